@@ -1,0 +1,264 @@
+#pragma once
+// TvgVisualObject: a node with a place on screen. Size, position, scale and
+// rotation relative to the parent give the local matrix; the absolute
+// matrix, absolute opacity, enabled state and update rectangle are caches,
+// marked stale top-down and recomputed on the next read. Setters store only
+// changed values, then repaint or realign. Realign lays out the aligned
+// children inside the node's margins, one pass per alignment kind.
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Event.h"
+#include "ui/core/vg_bitmap.h"
+#include "ui/core/vg_geometry.h"
+#include "ui/core/vg_object.h"
+#include "ui/core/vg_persistent.h"
+
+namespace vg {
+
+// Paint callbacks: the node, the canvas and the node's local rectangle.
+using TvgPaintEvent = rtl::TEvent<rtl::TObject*, TvgCanvas*, const TvgRect&>;
+
+// The stored value of each kind is its position in this list.
+RTL_ENUM(TvgAlign, vaNone, vaTopLeft, vaTopRight, vaBottomLeft, vaBottomRight, vaTop, vaLeft, vaRight,
+         vaBottom, vaMostTop, vaMostBottom, vaMostLeft, vaMostRight, vaClient, vaContents, vaCenter,
+         vaVertCenter, vaHorzCenter, vaHorizontal, vaVertical, vaScale, vaFit, vaFitLeft, vaFitRight)
+
+RTL_ENUM(TvgDragMode, vgDragManual, vgDragAutomatic)
+
+class TvgVisualObject : public TvgObject {
+  RTL_CLASS(TvgVisualObject, TvgObject)
+
+  explicit TvgVisualObject(rtl::TComponent* owner);
+  ~TvgVisualObject() override;
+
+  // --- size and place
+  float Width() const { return FWidth; }
+  float Height() const { return FHeight; }
+  virtual void SetWidth(float value);
+  virtual void SetHeight(float value);
+  float LastWidth() const { return FLastWidth; }
+  float LastHeight() const { return FLastHeight; }
+  void SetBounds(float x, float y, float width, float height);
+  // Size and last size at once; no repaint, no realign.
+  void SetSizeWithoutChange(float width, float height);
+  // A rectangle in the node's own coordinates becomes its new bounds.
+  virtual void SetBoundsRect(const TvgRect& rect);
+  TvgPosition* Position() const { return FPosition.get(); }
+  void SetPosition(const TvgPosition* value);
+  TvgPosition* Scale() const { return FScale.get(); }
+  TvgPosition* Skew() const { return FSkew.get(); }
+  TvgPosition* RotateCenter() const { return FRotateCenter.get(); }
+  float RotateAngle() const { return FRotateAngle; }
+  void SetRotateAngle(float value);
+  TvgBounds* Margins() const { return FMargins.get(); }
+  TvgBounds* Padding() const { return FPadding.get(); }
+  TvgAlign Align() const { return FAlign; }
+  virtual void SetAlign(TvgAlign value);
+
+  // --- appearance
+  float Opacity() const { return FOpacity; }
+  // Clamped to 0..1.
+  void SetOpacity(float value);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  bool ClipChildren() const { return FClipChildren; }
+  void SetClipChildren(bool value);
+  bool ClipParent() const { return FClipParent; }
+  void SetClipParent(bool value) { FClipParent = value; }
+  bool HitTest() const { return FHitTest; }
+  void SetHitTest(bool value) { FHitTest = value; }
+  bool Locked() const { return FLocked; }
+  void SetLocked(bool value) { FLocked = value; }
+  // Locks the node and every visual descendant.
+  void Lock();
+  bool DesignHide() const { return FDesignHide; }
+  void SetDesignHide(bool value);
+  void UpdateDesignHide(bool value);
+  std::int16_t Cursor() const { return FCursor; }
+  void SetCursor(std::int16_t value) { FCursor = value; }
+  TvgDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TvgDragMode value) { FDragMode = value; }
+  bool CanFocused() const { return FCanFocused; }
+  bool IsFocused() const { return FIsFocused; }
+  bool IsMouseOver() const { return FIsMouseOver; }
+  bool IsDragOver() const { return FIsDragOver; }
+  TvgCanvas* TempCanvas() const { return FTempCanvas; }
+  // Sets the canvas on the node and every visual descendant.
+  void SetTempCanvas(TvgCanvas* canvas);
+  bool DisableDefaultAlign() const { return FDisableDefaultAlign; }
+  void SetDisableDefaultAlign(bool value) { FDisableDefaultAlign = value; }
+
+  // --- geometry (scene coordinates unless said otherwise)
+  const TvgMatrix& LocalMatrix() const { return FLocalMatrix; }
+  virtual TvgMatrix GetAbsoluteMatrix();
+  // The transform between this node and its children; identity here.
+  virtual TvgMatrix GetChildrenMatrix();
+  TvgMatrix GetInvertAbsoluteMatrix();
+  virtual TvgPoint GetAbsoluteScale();
+  // Bounding box of the transformed corners of (0, 0, Width, Height).
+  virtual TvgRect GetAbsoluteRect();
+  virtual TvgRect GetLocalRect();
+  virtual TvgRect GetBoundsRect();
+  virtual TvgRect GetParentedRect();
+  virtual TvgRect GetClipRect();
+  virtual TvgRect GetUpdateRect();
+  TvgRect GetChildrenRect();
+  float GetAbsoluteWidth();
+  float GetAbsoluteHeight();
+  virtual TvgPoint AbsoluteToLocal(TvgPoint p);
+  virtual TvgPoint LocalToAbsolute(TvgPoint p);
+  virtual TvgVector AbsoluteToLocalVector(TvgVector v);
+  virtual TvgVector LocalToAbsoluteVector(TvgVector v);
+  virtual float GetAbsoluteOpacity();
+  virtual bool GetAbsoluteEnabled();
+  // False when this node or a visual ancestor is hidden.
+  virtual bool CheckParentVisible();
+
+  // --- change propagation
+  // Rebuilds the local matrix from scale, position and rotation.
+  virtual void MatrixChanged(rtl::TObject* sender = nullptr);
+  virtual void MarginsChanged(rtl::TObject* sender);
+  virtual void PaddingChanged(rtl::TObject* sender);
+  virtual void RecalcAbsolute();
+  virtual void RecalcOpacity();
+  void RecalcEnabled();
+  void RecalcUpdateRect();
+  void RecalcAbsoluteNow();
+  void RecalcNeedAlign();
+  // Marks the effect cache of this node and its ancestors dirty.
+  void UpdateEffects();
+  bool HasEffect() const { return FHasEffect; }
+  bool EffectsDirty() const { return FUpdateEffects; }
+  // Whether an enabled effect child exists (unless effects are disabled).
+  void RecalcHasEffect();
+  // Queues the node's update rectangle with the scene.
+  void Repaint();
+  virtual void BeginUpdate();
+  virtual void EndUpdate();
+  int Updating() const { return FUpdating; }
+  // Lays out the aligned children.
+  virtual void Realign();
+
+  void DeleteChildren() override;
+
+  // --- painting, effects and hit testing (vg_paint.cpp)
+  // The temporary canvas when set, else the scene's.
+  TvgCanvas* GetCanvas();
+  virtual void BeforePaint() {}
+  virtual void Paint() {}
+  virtual void AfterPaint() {}
+  // Paints the visible children that meet the scene's dirty rectangles,
+  // with their clips, clip-parent holes and effects.
+  virtual void PaintChildren();
+  // Queues a rectangle in local coordinates for repainting.
+  void InvalidateRect(const TvgRect& rect);
+  bool HasDisablePaintEffect();
+  bool HasAfterPaintEffect();
+  // The local rectangle united with what every enabled effect covers.
+  virtual TvgRect GetEffectsRect();
+  // Draws the node's effect images, rebuilding them when they are dirty.
+  void ApplyEffect();
+  bool DisableEffect() const { return FDisableEffect; }
+  void SetDisableEffect(bool value);
+  bool InPaintTo() const { return FInPaintTo; }
+  void SetInPaintTo(bool value);
+  // Paints the node and its subtree into canvas so that the node fills
+  // rect, with parent (may be nullptr) as its parent meanwhile; the node's
+  // geometry and the scene's update state are as before afterwards.
+  void PaintTo(TvgCanvas& canvas, const TvgRect& rect, TvgObject* parent = nullptr);
+  // A new bitmap (the caller owns it) of Round(Width) x Round(Height) with
+  // the node painted into it.
+  TvgBitmap* MakeScreenshot();
+  // The point (scene coordinates) lies strictly inside the node.
+  virtual bool PointInObject(float x, float y);
+  bool CheckHitTest();
+  // The topmost hit node at a point in scene coordinates, or nullptr.
+  virtual TvgVisualObject* ObjectByPoint(float x, float y);
+  bool DragDisableHighlight = false;
+  TvgPaintEvent OnBeforePaint, OnPaint;
+
+  rtl::TNotifyEvent OnClick, OnDblClick, OnMouseEnter, OnMouseLeave, OnEnterFocus, OnKillFocus,
+      OnApplyResource;
+
+ protected:
+  void Loaded() override;
+  // Whether a parent realigns when an unaligned child changes size (scroll
+  // contents do).
+  virtual bool RealignsOnChildResize() const { return false; }
+  // Controls say yes: disabled, they and their subtree let the mouse through.
+  virtual bool IsControl() const { return false; }
+
+  bool FIsMouseOver = false;
+  bool FIsFocused = false;
+  bool FIsDragOver = false;
+  bool FCanFocused = false;
+
+ private:
+  static void Publish(rtl::TPublisher<TvgVisualObject>& p);
+  TvgVisualObject* VisualParent() const;
+  bool InDesign();
+  // A negative size in design mode flips the scale's sign instead.
+  float DesignSize(float value, TvgPosition* scale, bool isX);
+  void SizeChanged();
+  void AttachChild(TvgVisualObject* child);
+  void DetachChild(TvgVisualObject* child);
+  // Alignment (vg_realign.cpp).
+  // Places the visible children of one kind; `list` is scratch space.
+  void AlignPass(TvgAlign kind, TvgRect& client, std::vector<TvgVisualObject*>& list);
+  void PlaceChild(TvgVisualObject* child, TvgRect& client);
+  void SetPositionSilently(float x, float y);
+  // Painting one child: steps after culling (vg_paint.cpp).
+  void PaintSelf(TvgCanvas& canvas);
+
+  bool FHitTest = true;
+  bool FClipChildren = false;
+  TvgOwned<TvgBounds> FMargins;
+  TvgAlign FAlign = vaNone;
+  bool FDisableDefaultAlign = false;
+  TvgOwned<TvgBounds> FPadding;
+  TvgCanvas* FTempCanvas = nullptr;
+  float FRotateAngle = 0;
+  TvgOwned<TvgPosition> FPosition;
+  TvgOwned<TvgPosition> FScale;
+  TvgOwned<TvgPosition> FSkew;
+  TvgOwned<TvgPosition> FRotateCenter;
+  bool FClipParent = false;
+  bool FDesignHide = false;
+  bool FCanClipped = true;
+  std::int16_t FCursor = 0;
+  TvgDragMode FDragMode = vgDragManual;
+  bool FDragDisableHighlight = false;
+  rtl::WideString FHint;
+  bool FShowHint = false;
+  bool FRecalcEnabled = true;
+  bool FEnabled = true;
+  bool FAbsoluteEnabled = true;
+  std::int16_t FTabOrder = -1;
+  std::vector<TvgVisualObject*> FTabList;
+  bool FNeedAlign = false;
+  float FHeight = 50, FLastHeight = 50, FWidth = 50, FLastWidth = 50;
+  bool FVisible = true;
+  TvgMatrix FLocalMatrix = IdentityMatrix;
+  TvgMatrix FAbsoluteMatrix = IdentityMatrix;
+  bool FRecalcAbsolute = true;
+  bool FUpdateEffects = true;
+  bool FLocked = false;
+  float FOpacity = 1;
+  float FAbsoluteOpacity = 1;
+  bool FRecalcOpacity = true;
+  bool FInPaintTo = false;
+  TvgRect FUpdateRect;
+  bool FRecalcUpdateRect = true;
+  int FUpdating = 0;
+  bool FDisableAlign = false;
+  bool FDisableEffect = false;
+  bool FHasEffect = false;
+  TvgOwned<TvgBitmap> FEffectBitmap;
+
+  friend class TvgObject;
+};
+
+}  // namespace vg
