@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,18 @@ TEST_F(Display, SceneWindowRepaintsOnlyItsDirtyAreas) {
   EXPECT_EQ(host.Paints, second + 1);
   EXPECT_EQ(host.Dirty, (std::vector<TRect>{{0, 0, 5, 5}, {100, 100, 110, 104}}));
   form->Free();
+}
+
+// The GL driver is a large library set to load and relocate; a painted
+// window must not have pulled it in, nor left its setting to child processes.
+TEST_F(Display, WindowsPaintWithoutLoadingOpenGl) {
+  TRecordingHost host;
+  ShowForm(host)->Free();
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(mapped.find("libGLX"), std::string::npos);
+  EXPECT_EQ(mapped.find("_dri.so"), std::string::npos);
+  EXPECT_EQ(std::getenv("GDK_GL"), nullptr);
 }
 
 TEST_F(Display, SizeableFormsFollowTheUsersResizing) {
