@@ -368,12 +368,15 @@ void TvgObject::SetParentComponent(rtl::TComponent* value) {
 
 const std::vector<TvgObjectListEntry>& ObjectList() { return Palette(); }
 
+// The list stays sorted by category, the newest first among equals: the
+// place a pair put at the front would reach in a stable re-sort, found
+// without sorting the whole list for every class at start-up.
 void RegisterVGObject(const std::string& category, rtl::TClass cls) {
   auto& list = Palette();
-  list.insert(list.begin(), {category, cls});
-  std::stable_sort(list.begin(), list.end(), [](const TvgObjectListEntry& a, const TvgObjectListEntry& b) {
-    return rtl::AnsiCompareText(a.first, b.first) < 0;
+  const auto place = std::partition_point(list.begin(), list.end(), [&](const TvgObjectListEntry& entry) {
+    return rtl::AnsiCompareText(entry.first, category) < 0;
   });
+  list.insert(place, {category, cls});
 }
 
 void RegisterVGObjects(const std::string& category, std::initializer_list<rtl::TClass> classes) {
