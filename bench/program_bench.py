@@ -22,6 +22,11 @@ import threading
 import time
 
 MS = 1_000_000
+# What identifying a controller waits by its protocol, whatever the device:
+# the pause before the information read, then two block reads (information,
+# settings), each opened by a 50 ms pause and a drain of ten 150 ms receive
+# attempts that a device with nothing stale to send leaves unanswered.
+PROTOCOL_WAITS_MS = 500 + 2 * (50 + 10 * 150)
 
 
 def file_version(path):
@@ -170,9 +175,9 @@ class Bench:
         shutil.copytree(self.program, folder, dirs_exist_ok=True, ignore=shutil.ignore_patterns("esctool"))
         return folder
 
-    def run(self, args, device=None, report=None, sample_memory=False):
+    def run(self, args, device=None, report=None, sample_memory=False, extra_env=None):
         folder = self.folder()
-        env = dict(os.environ, NO_AT_BRIDGE="1", ESCTOOL_PROGRAM_DIR=folder)
+        env = dict(os.environ, NO_AT_BRIDGE="1", ESCTOOL_PROGRAM_DIR=folder, **(extra_env or {}))
         env.pop("ESCTOOL_SIMULATED_HID", None)
         if device:
             env["ESCTOOL_SIMULATED_HID"] = device
@@ -189,19 +194,29 @@ class Bench:
         self.row(figure, f"{value:.{digits}f} {unit}", target_text, "met" if value <= limit else "MISSED")
 
     def startup(self, runs):
+        """The program starts GTK without OpenGL, which it does not draw with;
+        a bare window started the same way is the stricter reference."""
         print(f"start-up, {runs} runs of each, interleaved:", flush=True)
-        bare, frame, settings = [], [], []
+        bare, bare_without_gl, frame, settings = [], [], [], []
         for _ in range(runs):
             run = self.run(["bare"])
             bare.append((run.at("frame") - run.start) / MS)
+            run = self.run(["bare"], extra_env={"GDK_GL": "disable"})
+            bare_without_gl.append((run.at("frame") - run.start) / MS)
             run = self.run(["start"], device="CAR_ESC")
             frame.append((run.at("frame") - run.start) / MS)
             settings.append((run.at("settings") - run.start) / MS)
-        b, f, s = statistics.median(bare), statistics.median(frame), statistics.median(settings)
+        b, g = statistics.median(bare), statistics.median(bare_without_gl)
+        f, s = statistics.median(frame), statistics.median(settings)
         self.row("first frame, bare GTK window (median)", f"{b:.0f} ms")
+        self.row("first frame, bare GTK window without OpenGL (median)", f"{g:.0f} ms")
         self.row("first frame, program (median)", f"{f:.0f} ms")
         self.check("first frame, program / bare", f / b, 1.15, "x", "<= 1.15x", 2)
-        self.check("start to settings shown (median)", s, 1200, "ms", "<= 1200 ms", 0)
+        self.row("first frame, program / bare without OpenGL", f"{f / g:.2f} x")
+        self.check("start to settings shown (median)", s, 1200, "ms",
+                   f"<= 1200 ms; the protocol's own waits are {PROTOCOL_WAITS_MS} ms", 0)
+        self.row(f"start to settings shown beyond the protocol's {PROTOCOL_WAITS_MS} ms of waits",
+                 f"{s - PROTOCOL_WAITS_MS:.0f} ms (first frame {f:.0f} ms)")
 
     def session(self):
         print(f"session on a car controller (idle {self.idle} s):", flush=True)
@@ -238,12 +253,10 @@ class Bench:
         ok_ms = (run.report_written - run.at("sheet-ok")) / MS
         self.check(f"race sheet OK to report of {pages} parameter pages written", ok_ms, 1000, "ms", "<= 1000 ms", 0)
 
-    def idle_row(self, figure, run, device=False, target=True):
+    def idle_row(self, figure, run, device=False):
         cpu, poll, wall, frames = run.idle_cpu[0]
         share, poll_share = 100 * cpu / wall, 100 * poll / wall
-        if not target:
-            self.row(figure, f"{share:.2f} % of a core (poll handler {poll_share:.2f} %, {frames} frames)")
-        elif device:
+        if device:
             self.check(f"{figure}, beyond the poll handler's {poll_share:.2f} % ({frames} frames)",
                        share - poll_share, 0.5, "% of a core", "<= 0.5 %", 2)
         else:
@@ -261,7 +274,7 @@ class Bench:
             run = runs[variant]
             self.row(f"peak resident memory {label} the web view",
                      f"program {run.peak_kib / 1024:.1f} MiB, with its child processes {run.tree_peak_kib / 1024:.1f} MiB")
-        self.idle_row("idle CPU after help column and report (with child processes)", runs["web"], target=False)
+        self.idle_row("idle CPU after help column and report (with child processes)", runs["web"], device=True)
 
     def no_device(self):
         print("no device:", flush=True)
