@@ -9,10 +9,15 @@ function(esctool_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# esctool_test(<name> [LABEL <label>] [TSAN] [TIMEOUT <s>] SOURCES <files...> [DEPS <targets...>])
+# esctool_test(<name> [LABEL <label>] [TSAN] [PROGRAM] [TIMEOUT <s>] SOURCES <files...>
+#              [DEPS <targets...>] [ENVIRONMENT <name=value...>])
 # A GoogleTest executable registered with CTest under one label
 # (unit, display, readers, sim, e2e), linked with the test-support library. TSAN
-# also runs it in the ThreadSanitizer build.
+# also runs it in the ThreadSanitizer build; PROGRAM builds the program folder
+# (the executable and the sample databases) before it. RUNS registers one CTest
+# entry per GoogleTest filter (<name>_0, <name>_1, ...) instead of one for the
+# whole program: a test program that starts the whole program can run it once
+# per process, so each of its cases is a run of its own.
 # The target <label>_tests builds every test of a label, so that a build
 # configuration compiles only the tests it runs.
 foreach(label IN ITEMS unit display readers sim tsan e2e)
@@ -54,7 +59,7 @@ function(esctool_test_sources target)
 endfunction()
 
 function(esctool_test name)
-  cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN;PROGRAM" "LABEL;TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;RUNS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -66,7 +71,9 @@ function(esctool_test name)
   esctool_test_code(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_PROGRAM)
+    add_dependencies(${name} esctool sample_databases)
+  endif()
   set(labels ${ARG_LABEL})
   if(ARG_TSAN)
     list(APPEND labels tsan)
@@ -77,8 +84,30 @@ function(esctool_test name)
     endif()
     add_dependencies(${label}_tests ${name})
   endforeach()
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(NOT ARG_RUNS)
+    esctool_add_test(${name} ${name} "${labels}" ${ARG_TIMEOUT} "${ARG_ENVIRONMENT}")
+    return()
+  endif()
+  set(run 0)
+  foreach(filter IN LISTS ARG_RUNS)
+    esctool_add_test(${name}_${run} ${name} "${labels}" ${ARG_TIMEOUT} "${ARG_ENVIRONMENT}" --gtest_filter=${filter})
+    math(EXPR run "${run} + 1")
+  endforeach()
+endfunction()
+
+# esctool_add_test(<test> <executable> <labels> <timeout> <environment> [args...]):
+# one CTest entry of a test executable. Every test sees the pinned fonts; a
+# test of a window label runs on an X server of its own, so window tests run
+# in parallel, and a test of real X input has its server to itself.
+function(esctool_add_test test executable labels timeout environment)
+  set(command $<TARGET_FILE:${executable}> ${ARGN})
+  if(labels MATCHES "display|e2e")
+    list(PREPEND command ${PROJECT_SOURCE_DIR}/tests/support/with_own_display.sh)
+  endif()
+  add_test(NAME ${test} COMMAND ${command})
+  list(PREPEND environment ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}
+       FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/fonts.conf)
+  set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
 
 # esctool_fuzz(<name> SOURCES <files...> [DEPS <targets...>])

@@ -1,8 +1,8 @@
 // The program started from its program folder when that folder or the
 // system holds something unexpected: a size limit on files, temporary files
 // a crash left behind, a lang.ini that cannot be read, a device description
-// whose numbers are none. The program runs once per process: the build makes
-// one test program for each run (ESCTOOL_FILES_RUN), which runs one test.
+// whose numbers are none. The program runs once per process: the build runs
+// each test as a test run of its own.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -36,7 +36,6 @@ std::vector<std::string> TemporariesOf(const fs::path& folder) {
 // the end of the process; temporaries of writers long gone are cleared at
 // start, those of a running writer are not.
 TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
-  if (ESCTOOL_FILES_RUN != 0) GTEST_SKIP() << "another run's test";
   unsetenv("ESCTOOL_SIMULATED_HID");
   testing::ProgramRun run;
   const fs::path stale = run.folder / ".lang.ini.999999999-0.tmp";  // above any process id
@@ -69,7 +68,6 @@ TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
 
 // A start that fails tells the user, then ends with a failure status.
 TEST(ProgramFiles, AFailedStartEndsWithAFailureStatus) {
-  if (ESCTOOL_FILES_RUN != 1) GTEST_SKIP() << "another run's test";
   unsetenv("ESCTOOL_SIMULATED_HID");
   testing::ProgramRun run;
   fs::remove(run.folder / "lang.ini");
@@ -83,7 +81,6 @@ TEST(ProgramFiles, AFailedStartEndsWithAFailureStatus) {
 // number: its pages are not built, a translated box names the parameter,
 // the progress box goes and neither settings button can be used.
 TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
-  if (ESCTOOL_FILES_RUN != 2) GTEST_SKIP() << "another run's test";
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   testing::ProgramRun run;
   std::string lang = testing::ReadLang(run.folder);

@@ -54,12 +54,16 @@ void ReadSettingsAgain(TfrmInterface& form) {
   form.Params().BuildParameterPages();
 }
 
-// A classic car controller and one on the register protocol. The program
-// runs once per process: the build makes one test program for each model.
-constexpr Model kModels[] = {{"CAR_ESC", "cbItem1", 3, 1}, {"CAR_ESC_QV4", "cbItem0", 2, 0}};
+class ProgramPages : public ::testing::TestWithParam<Model> {};
 
-TEST(ProgramPages, ShowsTheControllersSettingsAndWritesAChangedValue) {
-  const Model& model = kModels[ESCTOOL_PAGES_MODEL];
+// A classic car controller and one on the register protocol. The program
+// runs once per process: the build runs each model as a test run of its own.
+INSTANTIATE_TEST_SUITE_P(Models, ProgramPages,
+                         ::testing::Values(Model{"CAR_ESC", "cbItem1", 3, 1}, Model{"CAR_ESC_QV4", "cbItem0", 2, 0}),
+                         [](const ::testing::TestParamInfo<Model>& tested) { return std::string(tested.param.name); });
+
+TEST_P(ProgramPages, ShowsTheControllersSettingsAndWritesAChangedValue) {
+  const Model& model = GetParam();
   setenv("ESCTOOL_SIMULATED_HID", model.name, 1);
   testing::ProgramRun run;
   int shownIndex = -1, storedByte = -1, readBack = -1, drawsBefore = 0;

@@ -1,8 +1,8 @@
 // The link adapter's channel firmware upgrade as its owner does it: in the
 // UART mode the channels are scanned, only channel 1 is left checked, a
 // version is chosen from the channel firmware list and the channel upgrade
-// button clicked, its release notes confirmed. Each case is its own test
-// program (CHANNEL_CASE 0 or 1):
+// button clicked, its release notes confirmed. Each case is a test run of
+// its own (the program runs once per process):
 // 0. the package of the program folder's sample database goes up, and the
 //    channel's controller reports the new version when scanned again;
 // 1. the same package with one enciphered byte flipped is refused before any
@@ -53,11 +53,18 @@ void Scan(ProgramRun& run, const std::string& what, const std::string& expected,
       });
 }
 
-TEST(ChannelUpgrade, TheCheckedChannelGoesUpOrATamperedPackageIsRefused) {
+class ChannelUpgrade : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Packages, ChannelUpgrade, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& tested) {
+                           return std::string(tested.param ? "Tampered" : "Sound");
+                         });
+
+TEST_P(ChannelUpgrade, TheCheckedChannelGoesUpOrATamperedPackageIsRefused) {
   setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
   ProgramRun run;
   e2e::ShowEveryFeature(run.folder);
-  const bool tampered = CHANNEL_CASE == 1;
+  const bool tampered = GetParam();
   if (tampered) {
     ASSERT_NO_FATAL_FAILURE(e2e::FlipPackageByte(run.folder / "CARFAMILY1_settings.db3", "V1.1A"));
   }

@@ -1,7 +1,7 @@
 // A user opens a table parameter's editor by choosing the custom entry of
 // its drop-down list with the mouse, edits the table and closes the editor
 // with OK, then once more with Cancel: the program goes on, the edited table
-// stays after OK and Cancel leaves it. One editor kind per program (the
+// stays after OK and Cancel leaves it. One editor kind per run (the
 // program runs once per process): the throttle curve of the classic car
 // controller, the rpm table of the register one and the brake frequency
 // curve, whose editor's own list closes alone on Esc.
@@ -29,20 +29,17 @@ struct EditorCase {
   const char* table;   // its table box
   const char* editor;  // the editor's class
   const char* edited;  // the node of the editor a click edits
+  bool editorHasAList;
 };
 
-#if EDITOR_CASE == 0
-constexpr EditorCase kCase{"CAR_ESC", "ListBoxItem4", "cbItem14", "eItem14", "TfrmGraph", "PlotGrid1"};
-#elif EDITOR_CASE == 1
-constexpr EditorCase kCase{"CAR_ESC_QV4", "ListBoxItem2", "cbItem3", "eItem3", "TfrmAdjust", "Trackbar2"};
-#else
-constexpr EditorCase kCase{"CAR_ESC_BSD", "ListBoxItem2", "cbItem0", "eItem0", "TfrmGraph2", "PlotGrid1"};
-#endif
-constexpr bool kEditorHasAList = EDITOR_CASE == 2;
+// The case of this process's run: the program runs once per process, so
+// the build runs each case as a test run of its own.
+const EditorCase* runCase = nullptr;
+const EditorCase& Case() { return *runCase; }
 
-bool Ready(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form) && e2e::Reachable(form, kCase.list); }
+bool Ready(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form) && e2e::Reachable(form, Case().list); }
 
-int LastEntry(TfrmInterface& form) { return form.Node<vg::TvgComboBox>(kCase.list)->ListBox()->Count() - 1; }
+int LastEntry(TfrmInterface& form) { return form.Node<vg::TvgComboBox>(Case().list)->ListBox()->Count() - 1; }
 
 struct Round {
   std::string entryShown, tableAfter;
@@ -52,32 +49,32 @@ struct Round {
 // Chooses `entry` of the parameter's list with the mouse (the last one
 // for -1); done once the list has closed with it chosen.
 void ChooseEntry(ProgramRun& run, const std::string& what, int entry) {
-  run.Then(what + ": list opened", [](TfrmInterface& form) { return Ready(form) && e2e::Click(form, kCase.list); })
+  run.Then(what + ": list opened", [](TfrmInterface& form) { return Ready(form) && e2e::Click(form, Case().list); })
       .Then(what + ": entry clicked",
             [entry](TfrmInterface& form) {
-              return e2e::ClickDropDownEntry(form, kCase.list, entry < 0 ? LastEntry(form) : entry);
+              return e2e::ClickDropDownEntry(form, Case().list, entry < 0 ? LastEntry(form) : entry);
             })
       .Then(what + ": entry chosen", [entry](TfrmInterface& form) {
-        return !e2e::DropDownWindow(form, kCase.list) &&
-               form.Node<vg::TvgComboBox>(kCase.list)->ItemIndex() == (entry < 0 ? LastEntry(form) : entry);
+        return !e2e::DropDownWindow(form, Case().list) &&
+               form.Node<vg::TvgComboBox>(Case().list)->ItemIndex() == (entry < 0 ? LastEntry(form) : entry);
       });
 }
 
 // Esc with the editor's own list open closes that list only.
 void EscapeFromTheEditorsList(ProgramRun& run, Round& round) {
   run.Then("its list opened", [](TfrmInterface&) {
-       e2e::TSceneForm* editor = e2e::Dialog(kCase.editor);
+       e2e::TSceneForm* editor = e2e::Dialog(Case().editor);
        return editor && e2e::Click(*editor, "scbSelect");
      })
       .Then("Esc pressed in the list",
             [](TfrmInterface&) {
-              e2e::TSceneForm* editor = e2e::Dialog(kCase.editor);
+              e2e::TSceneForm* editor = e2e::Dialog(Case().editor);
               if (!editor || !e2e::DropDownWindow(*editor, "scbSelect")) return false;
               e2e::Press(*editor, GDK_KEY_Escape);
               return true;
             })
       .Then("the list closed", [&round](TfrmInterface&) {
-        e2e::TSceneForm* editor = e2e::Dialog(kCase.editor);
+        e2e::TSceneForm* editor = e2e::Dialog(Case().editor);
         if (editor && e2e::DropDownWindow(*editor, "scbSelect")) return false;
         round.editorStayedOnEsc = editor != nullptr;
         return true;
@@ -88,41 +85,51 @@ void EscapeFromTheEditorsList(ProgramRun& run, Round& round) {
 void EditFromTheList(ProgramRun& run, const std::string& what, const char* button, Round& round) {
   ChooseEntry(run, what, -1);
   run.Then(what + ": editor shown", [](TfrmInterface&) {
-    e2e::TSceneForm* editor = e2e::Dialog(kCase.editor);
+    e2e::TSceneForm* editor = e2e::Dialog(Case().editor);
     return editor && editor->ControlsScene->DrawCount() > 0;
   });
   if (button == std::string("btnOk"))
-    run.Then(what + ": shot", e2e::ShotStep(std::string("e2e_editor_from_list_") + kCase.model));
-  if (kEditorHasAList && button == std::string("btnCancel")) EscapeFromTheEditorsList(run, round);
+    run.Then(what + ": shot", e2e::ShotStep(std::string("e2e_editor_from_list_") + Case().model));
+  if (Case().editorHasAList && button == std::string("btnCancel")) EscapeFromTheEditorsList(run, round);
   run.Then(what + ": edited",
            [](TfrmInterface&) {
-             e2e::TSceneForm* editor = e2e::Dialog(kCase.editor);
-             vg::TvgVisualObject* node = editor ? e2e::Reachable(*editor, kCase.edited) : nullptr;
+             e2e::TSceneForm* editor = e2e::Dialog(Case().editor);
+             vg::TvgVisualObject* node = editor ? e2e::Reachable(*editor, Case().edited) : nullptr;
              return node && e2e::ClickNodeAt(*editor, *node, {node->Width() / 2, node->Height() / 5});
            })
       .Then(what + ": closed", [button](TfrmInterface&) {
-        e2e::TSceneForm* editor = e2e::Dialog(kCase.editor);
+        e2e::TSceneForm* editor = e2e::Dialog(Case().editor);
         return editor && e2e::Click(*editor, button);
       })
       .Then(what + ": table read", [&round](TfrmInterface& form) {
         if (!Ready(form)) return false;
-        round.entryShown = e2e::ShownEntry(form, kCase.list);
-        round.tableAfter = e2e::Shows(form, kCase.table);
+        round.entryShown = e2e::ShownEntry(form, Case().list);
+        round.tableAfter = e2e::Shows(form, Case().table);
         return true;
       });
 }
 
-TEST(EditorFromList, OkKeepsTheEditedTableAndCancelLeavesIt) {
-  setenv("ESCTOOL_SIMULATED_HID", kCase.model, 1);
+class EditorFromList : public ::testing::TestWithParam<EditorCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, EditorFromList,
+    ::testing::Values(EditorCase{"CAR_ESC", "ListBoxItem4", "cbItem14", "eItem14", "TfrmGraph", "PlotGrid1", false},
+                      EditorCase{"CAR_ESC_QV4", "ListBoxItem2", "cbItem3", "eItem3", "TfrmAdjust", "Trackbar2", false},
+                      EditorCase{"CAR_ESC_BSD", "ListBoxItem2", "cbItem0", "eItem0", "TfrmGraph2", "PlotGrid1", true}),
+    [](const ::testing::TestParamInfo<EditorCase>& tested) { return std::string(tested.param.model); });
+
+TEST_P(EditorFromList, OkKeepsTheEditedTableAndCancelLeavesIt) {
+  runCase = &GetParam();
+  setenv("ESCTOOL_SIMULATED_HID", Case().model, 1);
   ProgramRun run;
   std::string before, customEntry;
   Round ok, cancel;
   run.Then("identified", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); })
-      .Then("page shown", [](TfrmInterface& form) { return e2e::Click(form, kCase.page); })
+      .Then("page shown", [](TfrmInterface& form) { return e2e::Click(form, Case().page); })
       .Then("table read", [&](TfrmInterface& form) {
         if (!Ready(form)) return false;
-        before = e2e::Shows(form, kCase.table);
-        auto* list = form.Node<vg::TvgComboBox>(kCase.list);
+        before = e2e::Shows(form, Case().table);
+        auto* list = form.Node<vg::TvgComboBox>(Case().list);
         customEntry = rtl::GetPropText(list->ListBox()->ItemByIndex(LastEntry(form)), "Text");
         return true;
       });
@@ -139,7 +146,7 @@ TEST(EditorFromList, OkKeepsTheEditedTableAndCancelLeavesIt) {
   EXPECT_NE(ok.tableAfter, before);
   EXPECT_EQ(cancel.entryShown, customEntry);
   EXPECT_EQ(cancel.tableAfter, ok.tableAfter);
-  if (kEditorHasAList) {
+  if (Case().editorHasAList) {
     EXPECT_TRUE(cancel.editorStayedOnEsc);
   }
 }

@@ -2,7 +2,7 @@
 // adapter is identified, the firmware page is opened from the page list, a
 // version is chosen from its list and the upgrade button clicked, its
 // release notes confirmed; the boxes are answered with their buttons. The program runs once per process, so
-// each case is its own test program (FIRMWARE_CASE 0 or 1):
+// each case is a test run of its own:
 // 0. the package of the program folder's sample database goes up and the
 //    controller reports the new version once it is identified again, its
 //    settings pages shown as before;
@@ -111,8 +111,6 @@ void Exit(app::testing::ProgramRun& run) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
-#if FIRMWARE_CASE == 0
-
 TEST(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   app::testing::ProgramRun run;
@@ -155,8 +153,6 @@ TEST(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   EXPECT_TRUE(listMarksPage);
 }
 
-#else
-
 TEST(FirmwareUpgrade, APackageWithAFlippedByteIsRefusedBeforeAnyFirmwareIsSent) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   app::testing::ProgramRun run;
@@ -184,7 +180,5 @@ TEST(FirmwareUpgrade, APackageWithAFlippedByteIsRefusedBeforeAnyFirmwareIsSent) 
   EXPECT_EQ(seen.firmwareFrames, 0) << "nothing of the firmware reached the controller";
   EXPECT_TRUE(reidentifying);
 }
-
-#endif
 
 }  // namespace

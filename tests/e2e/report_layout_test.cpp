@@ -3,14 +3,13 @@
 // picture of the page lies on another, and after each print the window
 // shows the page the user was on; the page list marks the page shown. The
 // texts' boxes are read back with `pdftotext -bbox`, the pictures' from the
-// page's image placements. One model per run (ESCTOOL_REPORT_CASE, 0 when
-// unset); the last case is the car controller with its curves listed on its
-// first page instead of its third.
+// page's image placements. One model per run (the program runs once per
+// process); the last case is the car controller with its curves listed on
+// its first page instead of its third.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,21 +36,6 @@ struct ReportCase {
   const char* model;
   bool curvesOnFirstPage;
 };
-
-constexpr std::array<ReportCase, 9> kCases = {{{"AIRPLANE", false},
-                                                {"AIRPLANE_V2", false},
-                                                {"AIRPLANE_ESC", false},
-                                                {"Corvanel_V4", false},
-                                                {"CAR_ESC", false},
-                                                {"CAR_ESC_BSD", false},
-                                                {"CAR_ESC_QV4", false},
-                                                {"CAR_ESC_KZ", false},
-                                                {"CAR_ESC", true}}};
-
-const ReportCase& ThisRunsCase() {
-  const char* number = std::getenv("ESCTOOL_REPORT_CASE");
-  return kCases.at(number ? std::stoul(number) : 0);
-}
 
 constexpr double kPageHeight = 4508, kPageWidth = 2479;
 constexpr int kFirstParameterPage = 2;  // the page layout ListBoxItem2 shows
@@ -155,8 +139,20 @@ void MoveCurvesToFirstPage(const fs::path& folder) {
   rtl::WriteFileBytes((folder / "lang.ini").string(), lang.substr(0, at) + rest);
 }
 
-TEST(SettingsReportLayout, NothingLiesOnAnotherAndTheUsersPageStays) {
-  const ReportCase& thisCase = ThisRunsCase();
+class SettingsReportLayout : public ::testing::TestWithParam<ReportCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Models, SettingsReportLayout,
+                         ::testing::Values(ReportCase{"AIRPLANE", false}, ReportCase{"AIRPLANE_V2", false},
+                                           ReportCase{"AIRPLANE_ESC", false}, ReportCase{"Corvanel_V4", false},
+                                           ReportCase{"CAR_ESC", false}, ReportCase{"CAR_ESC_BSD", false},
+                                           ReportCase{"CAR_ESC_QV4", false}, ReportCase{"CAR_ESC_KZ", false},
+                                           ReportCase{"CAR_ESC", true}),
+                         [](const ::testing::TestParamInfo<ReportCase>& tested) {
+                           return std::string(tested.param.model) + (tested.param.curvesOnFirstPage ? "_curves_first" : "");
+                         });
+
+TEST_P(SettingsReportLayout, NothingLiesOnAnotherAndTheUsersPageStays) {
+  const ReportCase& thisCase = GetParam();
   setenv("ESCTOOL_SIMULATED_HID", thisCase.model, 1);
   app::testing::ProgramRun run;
   if (thisCase.curvesOnFirstPage) MoveCurvesToFirstPage(run.folder);
