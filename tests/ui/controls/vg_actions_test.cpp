@@ -1,6 +1,7 @@
 // Controls linked to actions: what a control keeps of its own when it is
-// linked while its form is read, and the update step the scene asks of the
-// actions of its visible controls.
+// linked while its form is read, the update step the scene asks of the
+// actions of its visible controls, and the bitmap button's glyph from the
+// action's image list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypeInfo.h"
 #include "tests/ui/controls/controls_fixture.h"
+#include "ui/core/vg_imagelist.h"
 
 namespace {
 
@@ -122,6 +124,69 @@ TEST_F(ControlScene, TheSceneAsksTheActionsOfItsVisibleControlsToUpdate) {
   updated.clear();
   inHidden->InitiateAction();  // asked by itself, a hidden control's action updates too
   EXPECT_EQ(updated, std::vector<std::string>{"InHidden"});
+}
+
+TEST_F(ControlScene, ABitmapButtonTakesItsGlyphFromTheActionsImageList) {
+  constexpr TvgColor kBlue = 0xFF2040C0, kGreen = 0xFF20A040;
+  TvgOwned<TvgImageList> images{new TvgImageList(nullptr)};
+  images->SetWidth(24);
+  images->SetHeight(24);
+  for (TvgColor color : {kBlue, kGreen}) {
+    TvgBitmap picture(24, 24);
+    images->GetBitmap(images->Add(picture))->Clear(color);
+  }
+  TvgOwned<rtl::TCustomImageList> otherImages{new rtl::TCustomImageList(nullptr)};
+  TvgOwned<rtl::TActionList> list{new rtl::TActionList(nullptr)};
+  list->SetImages(images.get());
+  TvgOwned<rtl::TActionList> otherList{new rtl::TActionList(nullptr)};
+  otherList->SetImages(otherImages.get());
+
+  TvgBitmap own(16, 16);
+  own.Clear(0xFFFF0000);
+  const struct {
+    const char* what;
+    rtl::TActionList* actionList;
+    int imageIndex;
+    bool hasBitmap;
+    TvgColor glyph;  // 0: the glyph stays empty
+  } cases[] = {
+      {"an image of the list", list.get(), 1, false, kGreen},
+      {"an index past the list", list.get(), 2, false, 0},
+      {"no index", list.get(), -1, false, 0},
+      {"a list of other images", otherList.get(), 0, false, 0},
+      {"a button with a bitmap of its own", list.get(), 0, true, 0xFFFF0000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TvgOwned<rtl::TAction> action{new rtl::TAction(nullptr)};
+    action->SetActionList(c.actionList);
+    action->SetImageIndex(c.imageIndex);
+    auto* button = Add<TvgBitmapButton>();
+    if (c.hasBitmap) button->SetBitmap(&own);
+    button->SetAction(action.get());
+    EXPECT_EQ(button->Bitmap()->GetPixels(8, 8), c.glyph);
+    EXPECT_EQ(button->BitmapSize(), c.glyph == kGreen ? 24 : 32);
+    button->Free();
+  }
+
+  // An action given its list after the link: the glyph follows then.
+  TvgOwned<rtl::TAction> action{new rtl::TAction(nullptr)};
+  action->SetImageIndex(0);
+  auto* button = Add<TvgBitmapButton>();
+  button->SetAction(action.get());
+  EXPECT_EQ(button->Bitmap()->Width(), 1);
+  action->SetActionList(list.get());
+  EXPECT_EQ(button->Bitmap()->GetPixels(8, 8), kBlue);
+  auto* image = dynamic_cast<TvgImage*>(button->FindResource("image"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Bitmap()->Width(), 24);
+  EXPECT_EQ(image->Width(), 24);  // the glyph's place on the left, BitmapSize wide
+
+  // A freed image list or action list is forgotten.
+  images.reset();
+  EXPECT_EQ(list->Images(), nullptr);
+  list.reset();
+  EXPECT_EQ(action->ActionList(), nullptr);
 }
 
 }  // namespace
