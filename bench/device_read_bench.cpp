@@ -1,7 +1,7 @@
 // A full classic settings-image read (4,832 bytes) against the simulated
-// adapter on the real clock, set against the waits the protocol itself
-// mandates: the 50 ms settle and the 10 x 150 ms drain of a stale reply
-// (the device answers every frame at once). "ratio" is measured / mandated.
+// adapter on the real clock, set against the protocol's own waits: the
+// 50 ms settle and the 10 x 150 ms drain of a stale reply (the device
+// answers every frame at once). "ratio" is measured / the protocol's waits.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +12,7 @@ namespace {
 
 using namespace device;
 
-constexpr double kMandatedMs = 50.0 + 10 * 150.0;
+constexpr double kProtocolWaitsMs = 50.0 + 10 * 150.0;
 
 void BM_ClassicSettingsRead(benchmark::State& bench) {
   rig::RealClockLink rig;
@@ -28,8 +28,8 @@ void BM_ClassicSettingsRead(benchmark::State& bench) {
     if (link.ReadBlocks(9, image, false) != 1) bench.SkipWithError("read failed");
     totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  bench.counters["mandated_ms"] = kMandatedMs;
-  bench.counters["ratio"] = totalMs / bench.iterations() / kMandatedMs;
+  bench.counters["protocol_waits_ms"] = kProtocolWaitsMs;
+  bench.counters["ratio"] = totalMs / bench.iterations() / kProtocolWaitsMs;
 }
 BENCHMARK(BM_ClassicSettingsRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

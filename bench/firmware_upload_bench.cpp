@@ -1,10 +1,10 @@
 // A 32 KB firmware upload (part A 30 KB, part B 2 KB) from a settings
 // database to the simulated classic device on the real clock, set against
-// the waits the upload itself mandates when the device answers every frame
-// at once and its loader restarts at once: the 50 ms pass delay, the 100 ms
+// the upload protocol's own waits when the device answers every frame at
+// once and its loader restarts at once: the 50 ms pass delay, the 100 ms
 // pause before the handshake after the restart, and per part the 50 ms
 // settle, the 10 x 150 ms drain of a stale reply and the 300 ms tail.
-// "ratio" is measured / mandated.
+// "ratio" is measured / the protocol's waits.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +20,7 @@ namespace {
 
 using namespace device;
 
-constexpr double kMandatedMs = 50.0 + 100.0 + 2 * (50.0 + 10 * 150.0 + 300.0);
+constexpr double kProtocolWaitsMs = 50.0 + 100.0 + 2 * (50.0 + 10 * 150.0 + 300.0);
 
 void BM_ClassicFirmwareUpload32K(benchmark::State& bench) {
   fakes::TempFolder folder;
@@ -53,8 +53,8 @@ void BM_ClassicFirmwareUpload32K(benchmark::State& bench) {
       bench.SkipWithError("upload failed");
     totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  bench.counters["mandated_ms"] = kMandatedMs;
-  bench.counters["ratio"] = totalMs / bench.iterations() / kMandatedMs;
+  bench.counters["protocol_waits_ms"] = kProtocolWaitsMs;
+  bench.counters["ratio"] = totalMs / bench.iterations() / kProtocolWaitsMs;
 }
 BENCHMARK(BM_ClassicFirmwareUpload32K)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

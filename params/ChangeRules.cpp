@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "params/ParamEditor.h"
 #include "params/ParamText.h"
@@ -36,11 +37,19 @@ std::optional<int> SpeedOf(const std::string& entry) {
   return WholeInteger(std::string_view(entry).substr(0, rpm));
 }
 
-// Marks a parameter as being handled for the time of its handler.
-struct ActiveGuard {
-  ActiveGuard(std::vector<int>& active, int i) : active(active) { active.push_back(i); }
-  ~ActiveGuard() { active.pop_back(); }
-  std::vector<int>& active;
+// Keeps an entry on a stack for the time of a handler.
+template <class T>
+struct StackGuard {
+  StackGuard(std::vector<T>& stack, T entry) : stack(stack) { stack.push_back(entry); }
+  ~StackGuard() { stack.pop_back(); }
+  std::vector<T>& stack;
+};
+
+// Holds a flag set for the time of a call.
+struct FlagScope {
+  explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+  ~FlagScope() { flag = false; }
+  bool& flag;
 };
 
 // UTF-8 lead bytes of characters outside the basic plane take two UTF-16 units.
@@ -66,6 +75,7 @@ std::string FirstUtf16Units(std::string_view text, std::size_t units) {
 }  // namespace
 
 void ParamEditor::itemChange(const std::string& sender) {
+  const bool selectedByRule = std::exchange(ruleSelecting_, false);
   if (sender == kModeList) {
     ModeReload();
     return;
@@ -77,8 +87,12 @@ void ParamEditor::itemChange(const std::string& sender) {
   std::optional<int> i = IndexAfter(sender, "cbItem");
   if (!i || *i < 0 || *i >= std::min(version_.item, MaxItems)) return;
   // Rules may form a cycle: a parameter whose handler is running is not entered again.
-  if (std::find(active_.begin(), active_.end(), *i) != active_.end()) return;
-  ActiveGuard active(active_, *i);
+  if (std::any_of(active_.begin(), active_.end(), [&](const ActiveChange& a) { return a.index == *i; })) return;
+  // The user's choice goes on into the selections its rules make; a second
+  // pass's visit changes nothing and is nobody's choice.
+  const bool userChoice =
+      programmatic_ == 0 && (active_.empty() || (selectedByRule && active_.back().userChoice));
+  StackGuard<ActiveChange> active(active_, {*i, userChoice});
   if (Item(*i).mode != 3 && !ApplyRules(*i)) return;
   UpdateOwnCustomControl(*i);
 }
@@ -122,7 +136,10 @@ void ParamEditor::ApplyRule(const Rule& rule, int selected) {
     case 0: controls_.SetVisible(list, selected != rule.trigger); break;
     case 1: controls_.SetEnabled(list, selected != rule.trigger); break;
     case 2:
-      if (selected == rule.trigger) controls_.SetItemIndex(list, rule.value);
+      if (selected == rule.trigger) {
+        const FlagScope selecting(ruleSelecting_);
+        controls_.SetItemIndex(list, rule.value);
+      }
       break;
     default: return;
   }
@@ -155,9 +172,9 @@ void ParamEditor::UpdateOwnCustomControl(int i) {
   if (IsTableMode(mode)) form_.Post([this, custom] { OpenChosenTable(custom); });
 }
 
-// A change the user made: not the editor's own setting of controls, nor a
-// rule's selection or second pass inside another parameter's handler.
-bool ParamEditor::UserChoice() const { return programmatic_ == 0 && active_.size() == 1; }
+// A change the user made, or a rule's selection inside it: not the editor's
+// own setting of controls, nor a second rule pass's visit.
+bool ParamEditor::UserChoice() const { return programmatic_ == 0 && !active_.empty() && active_.back().userChoice; }
 
 void ParamEditor::OpenChosenTable(const std::string& custom) {
   const std::optional<int> i = IndexAfter(custom, "eItem");

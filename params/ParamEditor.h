@@ -109,7 +109,16 @@ class ParamEditor {
   // Above 0 while the editor sets controls itself (the settings shown or
   // imported, the link pass): their change events are nobody's choice.
   int programmatic_ = 0;
-  std::vector<int> active_;   // parameters whose change handler runs, outermost first
+  // A parameter whose change handler runs, and whether the change is the
+  // user's: chosen by the user, or selected by a rule of a parameter the
+  // user chose.
+  struct ActiveChange {
+    int index;
+    bool userChoice;
+  };
+  std::vector<ActiveChange> active_;  // outermost first
+  // Set while a rule of kind 2 selects an entry of its target list.
+  bool ruleSelecting_ = false;
 };
 
 }  // namespace params

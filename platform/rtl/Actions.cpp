@@ -25,6 +25,17 @@ bool TBasicAction::Execute() {
   return true;
 }
 
+bool TBasicAction::Update() {
+  if (!onUpdate_) return false;
+  onUpdate_(this);
+  return true;
+}
+
+void TBasicAction::Change() {
+  for (TActionLink* link : std::vector<TActionLink*>(clients_))
+    if (link->OnChange) link->OnChange(this);
+}
+
 // ----- TCustomAction
 
 void TCustomAction::Publish(rtl::TPublisher<TCustomAction>& p) {
@@ -40,32 +51,51 @@ void TCustomAction::Publish(rtl::TPublisher<TCustomAction>& p) {
 }
 
 template <class T, class F>
-void TCustomAction::Change(T& field, const T& value, F tellLink) {
+void TCustomAction::ChangeValue(T& field, const T& value, F tellLink) {
   if (field == value) return;
   for (TActionLink* link : std::vector<TActionLink*>(Clients())) tellLink(*link);
   field = value;
 }
 
 void TCustomAction::SetCaption(const rtl::WideString& value) {
-  Change(caption_, value, [&](TActionLink& link) { link.SetCaption(value); });
+  ChangeValue(caption_, value, [&](TActionLink& link) { link.SetCaption(value); });
 }
 void TCustomAction::SetEnabled(bool value) {
-  Change(enabled_, value, [&](TActionLink& link) { link.SetEnabled(value); });
+  ChangeValue(enabled_, value, [&](TActionLink& link) { link.SetEnabled(value); });
 }
 void TCustomAction::SetVisible(bool value) {
-  Change(visible_, value, [&](TActionLink& link) { link.SetVisible(value); });
+  ChangeValue(visible_, value, [&](TActionLink& link) { link.SetVisible(value); });
 }
 void TCustomAction::SetHint(const rtl::WideString& value) {
-  Change(hint_, value, [&](TActionLink& link) { link.SetHint(value); });
+  ChangeValue(hint_, value, [&](TActionLink& link) { link.SetHint(value); });
 }
 void TCustomAction::SetHelpContext(int value) {
-  Change(helpContext_, value, [&](TActionLink& link) { link.SetHelpContext(value); });
+  ChangeValue(helpContext_, value, [&](TActionLink& link) { link.SetHelpContext(value); });
 }
 void TCustomAction::SetHelpKeyword(const std::string& value) {
-  Change(helpKeyword_, value, [&](TActionLink& link) { link.SetHelpKeyword(value); });
+  ChangeValue(helpKeyword_, value, [&](TActionLink& link) { link.SetHelpKeyword(value); });
 }
 void TCustomAction::SetHelpType(THelpType value) {
-  Change(helpType_, value, [&](TActionLink& link) { link.SetHelpType(value); });
+  ChangeValue(helpType_, value, [&](TActionLink& link) { link.SetHelpType(value); });
+}
+
+void TCustomAction::SetImageIndex(int value) {
+  if (value == imageIndex_) return;
+  imageIndex_ = value;
+  Change();
+}
+
+void TCustomAction::SetActionList(TCustomActionList* value) {
+  if (value == actionList_) return;
+  if (actionList_) actionList_->RemoveFreeNotification(this);
+  actionList_ = value;
+  if (actionList_) actionList_->FreeNotification(this);
+  Change();
+}
+
+void TCustomAction::Notification(TComponent* component, TOperation operation) {
+  TBasicAction::Notification(component, operation);
+  if (operation == opRemove && component == actionList_) actionList_ = nullptr;
 }
 
 bool TCustomAction::DoHint(rtl::WideString&) { return true; }
@@ -89,6 +119,26 @@ void TCustomImageList::Publish(rtl::TPublisher<TCustomImageList>& p) {
   p.Property("Height", &T::Height, &T::SetHeight).Default(16);
 }
 
-void RegisterActionClasses() { rtl::RegisterClasses<TBasicAction, TCustomAction, TAction, TCustomImageList>(); }
+// ----- TCustomActionList
+
+void TCustomActionList::Publish(rtl::TPublisher<TCustomActionList>& p) {
+  p.Property("Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
+}
+
+void TCustomActionList::SetImages(TCustomImageList* value) {
+  if (value == images_) return;
+  if (images_) images_->RemoveFreeNotification(this);
+  images_ = value;
+  if (images_) images_->FreeNotification(this);
+}
+
+void TCustomActionList::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == images_) images_ = nullptr;
+}
+
+void RegisterActionClasses() {
+  rtl::RegisterClasses<TBasicAction, TCustomAction, TAction, TCustomImageList, TCustomActionList, TActionList>();
+}
 
 }  // namespace rtl

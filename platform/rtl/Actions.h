@@ -1,10 +1,12 @@
 #pragma once
 // The class library's actions and image lists, as far as the toolkit uses
 // them: an action holds a caption, enabled and visible state, hint, help
-// data, an image index and an execute handler; each client control follows
+// data, an image index and an execute handler, and may belong to an action
+// list that names an image list for its images; each client control follows
 // it through an action link, whose Set... operations a client's link class
-// overrides. TCustomImageList is the base of image lists (size of the
-// images, Clear). No display is needed.
+// overrides. Its update event lets the program set the action's state when
+// a client asks (the controls' InitiateAction). TCustomImageList is the base
+// of image lists (size of the images, Clear). No display is needed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 namespace rtl {
 
 class TActionLink;
+class TCustomActionList;
 
 RTL_ENUM(THelpType, htKeyword, htContext)
 
@@ -31,6 +34,13 @@ class TBasicAction : public TComponent {
   void SetOnExecute(const TNotifyEvent& value);
   // Runs OnExecute; false when there is none.
   virtual bool Execute();
+  const TNotifyEvent& OnUpdate() const { return onUpdate_; }
+  void SetOnUpdate(const TNotifyEvent& value) { onUpdate_ = value; }
+  // Runs OnUpdate, which sets the action's state; false when there is none.
+  virtual bool Update();
+  // Tells every client's link that the action changed as a whole (its
+  // OnChange), for the changes that have no Set... of their own.
+  void Change();
 
   // The links of the clients that follow the action (not owned).
   const std::vector<TActionLink*>& Clients() const { return clients_; }
@@ -38,6 +48,7 @@ class TBasicAction : public TComponent {
  private:
   friend class TActionLink;
   TNotifyEvent onExecute_;
+  TNotifyEvent onUpdate_;
   std::vector<TActionLink*> clients_;
 };
 
@@ -62,16 +73,23 @@ class TCustomAction : public TBasicAction {
   void SetHelpKeyword(const std::string& value);
   THelpType HelpType() const { return helpType_; }
   void SetHelpType(THelpType value);
+  // A new image index or action list is told to the clients by Change.
   int ImageIndex() const { return imageIndex_; }
-  void SetImageIndex(int value) { imageIndex_ = value; }
+  void SetImageIndex(int value);
+  // The list the action belongs to (not owned; forgotten when it is freed).
+  TCustomActionList* ActionList() const { return actionList_; }
+  void SetActionList(TCustomActionList* value);
 
   // The hint about to be shown; true lets it show.
   virtual bool DoHint(rtl::WideString& hint);
 
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
  private:
   static void Publish(rtl::TPublisher<TCustomAction>& p);
   template <class T, class F>
-  void Change(T& field, const T& value, F tellLink);
+  void ChangeValue(T& field, const T& value, F tellLink);
 
   rtl::WideString caption_;
   bool enabled_ = true;
@@ -81,6 +99,7 @@ class TCustomAction : public TBasicAction {
   std::string helpKeyword_;
   THelpType helpType_ = htKeyword;
   int imageIndex_ = -1;
+  TCustomActionList* actionList_ = nullptr;
 };
 
 class TAction : public TCustomAction {
@@ -102,6 +121,10 @@ class TActionLink : public rtl::TObject {
   rtl::TObject* Client() const { return client_; }
   // Runs the action.
   bool Execute() { return action_ && action_->Execute(); }
+  // Asks the action to update its state; false when nothing did.
+  bool Update() { return action_ && action_->Update(); }
+  // Raised with the action as sender when the action changed as a whole.
+  TNotifyEvent OnChange;
 
   virtual bool IsCaptionLinked() const { return CustomAction() != nullptr; }
   virtual bool IsEnabledLinked() const { return CustomAction() != nullptr; }
@@ -145,6 +168,29 @@ class TCustomImageList : public TComponent {
   static void Publish(rtl::TPublisher<TCustomImageList>& p);
   int width_ = 16;
   int height_ = 16;
+};
+
+// A list of actions: here, what they share, the image list their image
+// indices point into (not owned; forgotten when it is freed).
+class TCustomActionList : public TComponent {
+  RTL_CLASS(TCustomActionList, TComponent)
+
+  explicit TCustomActionList(TComponent* owner) : TComponent(owner) {}
+
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* value);
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  static void Publish(rtl::TPublisher<TCustomActionList>& p);
+  TCustomImageList* images_ = nullptr;
+};
+
+class TActionList : public TCustomActionList {
+  RTL_CLASS(TActionList, TCustomActionList)
+  using TCustomActionList::TCustomActionList;
 };
 
 // Registers the action and image-list classes for streaming.

@@ -179,8 +179,8 @@ void CheckLockDefault(const std::string& section, const params::VERSION& v, int 
   if (item.mode != 9) return;
   const int lock = item.locklink.empty() ? index - 3 : std::stoi(item.locklink);
   ASSERT_TRUE(lock >= 0 && lock < v.item) << section << " item " << index;
-  for (const std::string& spec : {v.items[lock].cvalue, v.items[lock].evalue}) {
-    const auto options = params::ExpandValueList(spec);
+  for (const std::string& valueList : {v.items[lock].cvalue, v.items[lock].evalue}) {
+    const auto options = params::ExpandValueList(valueList);
     const auto marked = std::find_if(options.begin(), options.end(),
                                      [](const std::string& o) { return o.find("(*)") != std::string::npos; });
     const long defaultIndex = marked == options.end() ? 0 : marked - options.begin();

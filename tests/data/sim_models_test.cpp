@@ -150,8 +150,8 @@ class ImageCheck {
   void CheckList(int i, int defaultIndex, int maximum, int offset, bool enabled) {
     const params::ITEM& item = v_.items[static_cast<std::size_t>(i)];
     const int value = Byte(l_.valueOffset + i);
-    for (const std::string& spec : {item.cvalue, item.evalue}) {
-      Filled f = FillList(params::ExpandValueList(spec), defaultIndex, value - offset, maximum, enabled);
+    for (const std::string& valueList : {item.cvalue, item.evalue}) {
+      Filled f = FillList(params::ExpandValueList(valueList), defaultIndex, value - offset, maximum, enabled);
       if (!f.fault.empty()) return Fault(i, f.fault);
       if (f.selected + offset != value) return Fault(i, "writes back " + std::to_string(f.selected + offset));
     }
@@ -160,8 +160,8 @@ class ImageCheck {
   void CheckPercentList(int i, bool enabled) {
     const params::ITEM& item = v_.items[static_cast<std::size_t>(i)];
     const int value = Byte(l_.valueOffset + i);
-    for (const std::string& spec : {item.cvalue, item.evalue}) {
-      Filled f = FillPercentList(params::ExpandValueList(spec), Byte(l_.defaultOffset + i), value,
+    for (const std::string& valueList : {item.cvalue, item.evalue}) {
+      Filled f = FillPercentList(params::ExpandValueList(valueList), Byte(l_.defaultOffset + i), value,
                                  Byte(l_.maximumOffset + i), enabled);
       if (!f.fault.empty()) return Fault(i, f.fault);
       int written = PercentOf(f.entries[static_cast<std::size_t>(f.selected)]);

@@ -43,7 +43,7 @@ TEST_F(WaitFixture, ConnectedSenderRetriesOnlyTheFirstRetryDelayed) {
   EXPECT_EQ(rig.hid.Faults(fakes::LinkRig::kPath).failWrites, 89);  // one attempt
 }
 
-TEST_F(WaitFixture, SilentWaitsTakeTheirMandatedTime) {
+TEST_F(WaitFixture, SilentWaitsTakeTheirFullTime) {
   const std::pair<std::function<int(DeviceLink&)>, std::uint32_t> table[] = {
       {[](DeviceLink& l) { return l.WaitAck(1); }, 1500},
       {[](DeviceLink& l) { return l.WaitBlockAck(2, 50); }, 1500},

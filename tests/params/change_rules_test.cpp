@@ -2,6 +2,9 @@
 // the table-editor launch and the mode-name key rule.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "params/ParamEditor.h"
@@ -11,6 +14,7 @@ namespace params {
 namespace {
 
 using fakes::EditorRig;
+namespace fs = std::filesystem;
 
 // Seven option-list parameters on one page ("a|b|c|Custom"), connected to a
 // classic device; `modes` and `links` override single items.
@@ -118,16 +122,66 @@ TEST(ChangeRulesTest, OwnCustomValueFollowsTheCustomEntry) {
   }
 }
 
+// Item 2 is a table with a rule of its own; item 3 selects its custom entry
+// (1) and names it as a target (2); item 4 selects that entry of item 3 (1).
+void DescribeTableTarget(EditorRig& rig) {
+  Describe(rig, {{2, 4}}, {{2, "0,1,6,0"}, {3, "1,2,2,3|0,1,2,0"}, {4, "1,2,3,1"}});
+}
+
+// A rule that selects another parameter's custom table inside the user's
+// own choice opens that table's editor, as choosing the entry would.
+TEST(ChangeRulesTest, ARuleSelectingACustomTableInTheUsersChoiceOpensItsEditor) {
+  const struct {
+    const char* what;
+    const char* chosen;
+  } cases[] = {
+      {"the user chooses the trigger", "cbItem3"},
+      {"the user's choice selects the trigger by a rule", "cbItem4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorRig rig;
+    DescribeTableTarget(rig);
+    rig.controls.focused.clear();
+    rig.controls.SetItemIndex(c.chosen, 1);
+    EXPECT_EQ(rig.controls.ItemIndex("cbItem2"), 3);
+    EXPECT_EQ(rig.controls.focused, std::vector<std::string>{"eItem2"});
+    EXPECT_TRUE(rig.editors.requests.empty());  // not inside the list's own event
+    rig.form.RunPosted();
+    ASSERT_EQ(rig.editors.requests.size(), 1u);
+    EXPECT_EQ(rig.editors.requests[0].item, 2);
+  }
+}
+
 // The editor opens for the user's own choice only, and only when the
 // choice still stands once the list's event has returned.
 TEST(ChangeRulesTest, NoEditorOpensForAChoiceNobodyMade) {
+  const fs::path folder = fs::temp_directory_path() / ("change_rules_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
   struct Case {
     const char* what;
     bool userChose;
     std::function<void(EditorRig&)> act;
   };
   const Case cases[] = {
-      {"a rule selects the custom entry", false, [](EditorRig& rig) { rig.controls.SetItemIndex("cbItem3", 1); }},
+      {"the link pass finds the trigger chosen", false,
+       [](EditorRig& rig) {
+         rig.controls.At("cbItem3").index = 1;
+         rig.editor.RunLinkPass();
+       }},
+      {"an import chooses the trigger", false,
+       [&folder](EditorRig& rig) {
+         rig.controls.At("cbItem3").index = 1;
+         rig.controls.At("cbItem2").index = 3;
+         rig.form.saveFile = rig.form.openFile = (folder / "settings.txt").string();
+         rig.editor.Export1Click();
+         rig.controls.At("cbItem3").index = 0;
+         rig.controls.At("cbItem2").index = 0;
+         rig.editor.Import1Click();
+         ASSERT_TRUE(rig.form.infoBoxes.empty());
+         EXPECT_EQ(rig.controls.ItemIndex("cbItem3"), 1);
+         EXPECT_EQ(rig.controls.ItemIndex("cbItem2"), 3);
+       }},
       {"the second rule pass visits it", false,
        [](EditorRig& rig) {
          rig.controls.At("cbItem2").index = 3;
@@ -147,9 +201,7 @@ TEST(ChangeRulesTest, NoEditorOpensForAChoiceNobodyMade) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EditorRig rig;
-    // Item 2 is a table with a rule of its own; item 3 selects its custom
-    // entry (1) and names it as a target (2).
-    Describe(rig, {{2, 4}}, {{2, "0,1,6,0"}, {3, "1,2,2,3|0,1,2,0"}});
+    DescribeTableTarget(rig);
     rig.controls.focused.clear();
     c.act(rig);
     rig.form.RunPosted();
@@ -158,6 +210,7 @@ TEST(ChangeRulesTest, NoEditorOpensForAChoiceNobodyMade) {
       EXPECT_TRUE(rig.controls.focused.empty());
     }
   }
+  fs::remove_all(folder);
 }
 
 TEST(ChangeRulesTest, RuleCycleEnds) {

@@ -1,5 +1,6 @@
 #include "ui/controls/vg_glyphbuttons.h"
 
+#include "ui/core/vg_imagelist.h"
 #include "ui/render/vg_objects.h"
 
 namespace vg {
@@ -72,6 +73,17 @@ void TvgBitmapButton::ApplyStyle() {
   inherited::ApplyStyle();
   UpdateGlyph();
   if (TvgVisualObject* text = VisualPart(*this, "text")) PadAllSides(*text, FBitmapPadding);
+}
+
+void TvgBitmapButton::ActionChange(rtl::TBasicAction* sender, bool checkDefaults) {
+  inherited::ActionChange(sender, checkDefaults);
+  auto* action = dynamic_cast<rtl::TCustomAction*>(sender);
+  if (!action || FBitmap->Width() > 1 || !action->ActionList()) return;
+  auto* images = dynamic_cast<TvgImageList*>(action->ActionList()->Images());
+  TvgBitmap* glyph = images ? images->GetBitmap(action->ImageIndex()) : nullptr;
+  if (!glyph) return;
+  SetBitmapSize(float(images->Width()));
+  SetBitmap(glyph);
 }
 
 void TvgBitmapButton::UpdateGlyph() {

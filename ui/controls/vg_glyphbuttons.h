@@ -1,6 +1,7 @@
 #pragma once
 // Push buttons with a glyph beside their text: the bitmap button (glyph in
-// the style's "image" part) and the path button (glyph path in the "path"
+// the style's "image" part, or from its action's image list) and the path
+// button (glyph path in the "path"
 // part, placed through "pathowner"), each with a tool variant that takes no
 // focus and puts the glyph on top; and the state button, which paints one
 // of three bitmaps by its state instead of a style.
@@ -34,6 +35,10 @@ class TvgBitmapButton : public TvgCustomButton {
 
  protected:
   void ApplyStyle() override;
+  // A button still without a bitmap takes its glyph from the action's image
+  // list (a TvgImageList of its action list) at the action's image index,
+  // and the list's image width as BitmapSize.
+  void ActionChange(rtl::TBasicAction* sender, bool checkDefaults) override;
 
  private:
   static void Publish(rtl::TPublisher<TvgBitmapButton>& p);

@@ -10,8 +10,9 @@ namespace vg {
 
 namespace {
 
-// Below this share of the track's length a key's screen direction counts as
-// crossing the track rather than running along it.
+// Below this share of the track's length a screen direction counts as none:
+// a key whose direction runs less along the track crosses it, and an axis
+// that drifts less off its own direction is not turned.
 constexpr float kAcrossTrack = 0.01f;
 
 float Snap(float value, float frequency) {
@@ -36,15 +37,24 @@ void FitSpan(float& start, float& end, float thickness, float limit) {
   }
 }
 
-// +1 when an arrow key raises the track's value, -1 when it lowers it: each
-// key moves the thumb the way it points on screen, however the track and its
-// parents are turned; Up and Right move it up or right.
+// Whether the track's axis on screen leaves its own direction (right for a
+// horizontal track, down for a vertical one): the track or a parent is
+// turned or mirrored.
+bool Turned(const TvgVector& axis, bool horizontal) {
+  const float along = horizontal ? axis.X : axis.Y, across = horizontal ? axis.Y : axis.X;
+  return along <= 0 || std::abs(across) >= kAcrossTrack * std::hypot(axis.X, axis.Y);
+}
+
+// +1 when an arrow key raises the track's value, -1 when it lowers it. On a
+// track that is not turned, Left and Up lower it, Right and Down raise it.
+// On a turned one each key moves the thumb the way it points on screen, and
+// a key across the track goes as Right (Up) or Left (Down) does.
 float ArrowStepSign(TvgCustomTrack& track, std::uint16_t key) {
   const bool horizontal = track.Orientation() == vgHorizontal;
   const TvgVector axis = track.LocalToAbsoluteVector(horizontal ? TvgVector{1, 0, 0} : TvgVector{0, 1, 0});
+  if (!Turned(axis, horizontal)) return key == kKeyLeft || key == kKeyUp ? -1.0f : 1.0f;
   float along = key == kKeyRight ? axis.X : key == kKeyLeft ? -axis.X : key == kKeyDown ? axis.Y : -axis.Y;
   if (std::abs(along) < kAcrossTrack * std::hypot(axis.X, axis.Y)) {
-    // A key across the track: Up goes the way Right does, Down the way Left does.
     const float upOrRight = axis.X - axis.Y;
     along = key == kKeyUp || key == kKeyRight ? upOrRight : -upOrRight;
   }

@@ -70,6 +70,9 @@ class TvgCustomTrack : public TvgControl, public IvgScrollTrack {
   // anything else sets Min through SetValue.
   void SetData(const rtl::Variant& value) override;
   void MouseDown(TvgMouseButton button, TvgShiftState shift, float x, float y) override;
+  // End and Home: Max and Min. Left and Up lower the value by a step
+  // (Frequency, else 1), Right and Down raise it; on a track turned on
+  // screen (itself or a parent) each arrow moves the thumb the way it points.
   void KeyDown(std::uint16_t& key, char16_t& keyChar, TvgShiftState shift) override;
   void Realign() override;
 

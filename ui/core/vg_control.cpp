@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/TextConvert.h"
 #include "ui/core/vg_actionlink.h"
 #include "ui/core/vg_canvas.h"
 
@@ -31,7 +32,7 @@ void TvgControl::Publish(rtl::TPublisher<TvgControl>& p) {
   p.Property("Resource", &T::Resource, &T::SetResource);
   p.Property("TabOrder", &T::GetTabOrder, &T::SetTabOrder).Default(-1);
   p.Property("Action", &T::Action, &T::SetAction);
-  p.Property("HelpContext", &T::HelpContext, &T::SetHelpContext).Default(0);
+  p.Property("HelpContext", &T::HelpContext, &T::SetHelpContext).Default(0).Stored(&T::IsHelpContextStored);
   p.Property("HelpKeyword", &T::HelpKeyword, &T::SetHelpKeyword);
   p.Property("HelpType", &T::HelpType, &T::SetHelpType).Default(rtl::htKeyword);
 }
@@ -43,23 +44,40 @@ void TvgControl::SetAction(rtl::TBasicAction* value) {
     FActionLink.reset();
     return;
   }
-  if (!FActionLink) FActionLink = std::make_unique<TvgControlActionLink>(this);
+  if (!FActionLink) {
+    FActionLink = std::make_unique<TvgControlActionLink>(this);
+    FActionLink->OnChange = [this](rtl::TObject* sender) { DoActionChange(sender); };
+  }
   FActionLink->SetAction(value);
-  ActionChange(value);
+  ActionChange(value, value->ComponentState().Contains(rtl::csLoading));
 }
 
-void TvgControl::ActionChange(rtl::TBasicAction* action) {
-  OnClick = action->OnExecute();
-  auto* custom = dynamic_cast<rtl::TCustomAction*>(action);
-  if (!custom) return;
-  vgSetTextOf(this, custom->Caption());
-  SetEnabled(custom->Enabled());
-  SetVisible(custom->Visible());
-  SetHint(custom->Hint());
-  FHelpContext = custom->HelpContext();
-  FHelpKeyword = custom->HelpKeyword();
-  FHelpType = custom->HelpType();
+void TvgControl::DoActionChange(rtl::TObject* sender) {
+  if (sender == Action()) ActionChange(Action(), false);
 }
+
+void TvgControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+void TvgControl::ActionChange(rtl::TBasicAction* sender, bool checkDefaults) {
+  if (!checkDefaults || !OnClick) OnClick = sender->OnExecute();
+  auto* action = dynamic_cast<rtl::TCustomAction*>(sender);
+  if (!action) return;
+  rtl::WideString text;
+  if (vgTextOf(this, text) && (!checkDefaults || text.empty() || text == rtl::Utf8ToUtf16(Name())))
+    vgSetTextOf(this, action->Caption());
+  if (!checkDefaults || Enabled()) SetEnabled(action->Enabled());
+  if (!checkDefaults || Hint().empty()) SetHint(action->Hint());
+  if (!checkDefaults || Visible()) SetVisible(action->Visible());
+  if (!checkDefaults || (FHelpContext == 0 && FHelpKeyword.empty())) {
+    FHelpContext = action->HelpContext();
+    FHelpKeyword = action->HelpKeyword();
+    FHelpType = action->HelpType();
+  }
+}
+
+bool TvgControl::IsHelpContextStored() const { return !FActionLink || !FActionLink->IsHelpLinked(); }
 
 void TvgControl::SetResource(const std::string& value) {
   FResource = value;

@@ -76,9 +76,12 @@ class TvgControl : public TvgVisualObject {
   // The action the control follows (see TvgControlActionLink), or nullptr.
   rtl::TBasicAction* Action() const;
   // Links the control to the action (nullptr unlinks); the action's values
-  // become the control's at once.
+  // become the control's at once, except, while the action is being loaded,
+  // those the control was given in the same stream (ActionChange).
   void SetAction(rtl::TBasicAction* value);
   TvgControlActionLink* ActionLink() const { return FActionLink.get(); }
+  // Asks the action to update its state (its OnUpdate).
+  virtual void InitiateAction();
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int value) { FHelpContext = value; }
   const std::string& HelpKeyword() const { return FHelpKeyword; }
@@ -87,9 +90,12 @@ class TvgControl : public TvgVisualObject {
   void SetHelpType(rtl::THelpType value) { FHelpType = value; }
 
  protected:
-  // Takes the action's caption (into a text control's Text), state, hint,
-  // help data and execute handler.
-  virtual void ActionChange(rtl::TBasicAction* action);
+  // Takes the action's caption (into a text control's Text), Enabled,
+  // Visible, hint, help data and execute handler (into OnClick). With
+  // checkDefaults a value the control already has is kept: a text that is
+  // not empty and not the control's name, Enabled or Visible off, a hint,
+  // help data, an OnClick.
+  virtual void ActionChange(rtl::TBasicAction* sender, bool checkDefaults);
   // A clone was inserted: find and connect the parts.
   virtual void ApplyStyle();
   // The clone is about to go: forget the parts.
@@ -107,6 +113,9 @@ class TvgControl : public TvgVisualObject {
 
  private:
   static void Publish(rtl::TPublisher<TvgControl>& p);
+  // The action changed as a whole: its values are taken again.
+  void DoActionChange(rtl::TObject* sender);
+  bool IsHelpContextStored() const;
   TvgObject* CloneStyle(TvgObject* style, bool keepResourceName);
   void DropStyle();
 

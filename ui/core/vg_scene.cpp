@@ -231,6 +231,22 @@ TvgVisualObject* TvgCustomScene::ObjectByPoint(float x, float y) {
   return nullptr;
 }
 
+namespace {
+
+// Reached only through visible parents, a node is shown when it is visible.
+void InitiateActions(TvgObject* node) {
+  if (node->IsVisual() && !node->Visual()->Visible()) return;
+  if (auto* control = dynamic_cast<TvgControl*>(node); control && control->Action()) control->InitiateAction();
+  // An update may add or remove children: walk by index, re-checked.
+  for (std::size_t i = 0; i < node->Children().size(); ++i) InitiateActions(node->Children()[i]);
+}
+
+}  // namespace
+
+void TvgCustomScene::InitiateAction() {
+  if (TvgObject* root = GetRoot()) InitiateActions(root);
+}
+
 // ----- references
 
 void TvgCustomScene::Forget(rtl::TComponent* component) {

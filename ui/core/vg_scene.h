@@ -188,6 +188,9 @@ class TvgCustomScene : public rtl::TComponent, public IvgScene {
   void RealignRoot();
   // The topmost hit node at a client point, roots last first.
   TvgVisualObject* ObjectByPoint(float x, float y);
+  // Every visible control of the root's tree that has an action asks it to
+  // update its state; the subtree of a hidden node is not entered.
+  void InitiateAction();
 
   // --- dirty rectangles and drawing
   void AddUpdateRect(const TvgRect& rect) override;

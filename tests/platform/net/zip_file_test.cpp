@@ -25,7 +25,7 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
-struct ZipEntrySpec {
+struct ZipEntry {
   std::string name;
   std::string content;  // ignored for folders (names ending in "/")
   bool symbolicLink = false;
@@ -33,11 +33,11 @@ struct ZipEntrySpec {
 
 // Writes an archive of stored (uncompressed) entries, so a test can find an
 // entry's bytes in the file and damage them.
-void MakeZip(const fs::path& path, const std::vector<ZipEntrySpec>& entries) {
+void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(archive, nullptr);
-  for (const ZipEntrySpec& entry : entries) {
+  for (const ZipEntry& entry : entries) {
     if (entry.name.ends_with('/')) {
       ASSERT_GE(zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8), 0);
       continue;
@@ -93,12 +93,12 @@ TEST_F(ZipFileTest, UnpacksEveryEntryWithItsFoldersOverTheOldFiles) {
 }
 
 TEST_F(ZipFileTest, AnEntryThatWouldLeaveTheFolderRefusesTheWholePackage) {
-  const std::vector<ZipEntrySpec> escapes = {
+  const std::vector<ZipEntry> escapes = {
       {"../evil.db3", "evil"},     {"sub/../../evil.db3", "evil"}, {"/tmp/evil.db3", "evil"},
       {"..\\evil.db3", "evil"},    {"C:/evil.db3", "evil"},        {"link", "/etc/passwd", true},
       {"sub/..", "evil"},
   };
-  for (const ZipEntrySpec& escape : escapes) {
+  for (const ZipEntry& escape : escapes) {
     MakeZip(package_, {{"esc_settings.db3", "new database"}, escape, {"z_settings.db3", "new"}});
     EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string()), net::EZipError) << escape.name;
     EXPECT_EQ(Files(), std::vector<std::string>{"program/esc_settings.db3"}) << escape.name;
@@ -109,7 +109,7 @@ TEST_F(ZipFileTest, AnEntryThatWouldLeaveTheFolderRefusesTheWholePackage) {
 }
 
 TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
-  const std::vector<ZipEntrySpec> entries = {
+  const std::vector<ZipEntry> entries = {
       {"esc_settings.db3", "new database"}, {"help/", ""}, {"help\\a.htm", "<p/>"}};  // 16 bytes
   std::vector<std::string> asked;
   const auto acceptHelpAndDatabases = [&asked](const std::string& path, bool folder) {
@@ -118,7 +118,7 @@ TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
   };
   struct Case {
     const char* what;
-    std::vector<ZipEntrySpec> extra;
+    std::vector<ZipEntry> extra;
     std::size_t maxEntries;
     std::int64_t maxUnpackedBytes;
   };
@@ -128,7 +128,7 @@ TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
       {"too many bytes", {}, 10, 15},
   };
   for (const Case& c : cases) {
-    std::vector<ZipEntrySpec> all = entries;
+    std::vector<ZipEntry> all = entries;
     all.insert(all.end(), c.extra.begin(), c.extra.end());
     MakeZip(package_, all);
     const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes};

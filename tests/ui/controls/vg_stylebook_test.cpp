@@ -1,7 +1,7 @@
 // The built-in style book: it reads strictly (every class and property
 // known), its styles carry only the toolkit's style names, and every part a
-// control looks up is there with the class the control expects. Each
-// control issue adds the rows of its styles to kStyles.
+// control looks up is there with the class the control expects. A control
+// given a style adds the rows of that style to kStyles.
 #include <gtest/gtest.h>
 
 #include <set>

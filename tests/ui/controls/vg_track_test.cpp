@@ -123,8 +123,8 @@ TEST_F(Tracks, KeysStepByFrequencyAndAreConsumed) {
     std::uint16_t key;
     float frequency, from, to;
     bool consumed;
-  } cases[] = {{35, 0, 50, 100, true}, {36, 0, 50, 0, true},  {37, 0, 50, 49, true}, {38, 5, 50, 55, true},
-               {39, 0, 50, 51, true},  {40, 5, 50, 45, true}, {65, 0, 50, 50, false}};
+  } cases[] = {{35, 0, 50, 100, true}, {36, 0, 50, 0, true},  {37, 0, 50, 49, true}, {38, 5, 50, 45, true},
+               {39, 0, 50, 51, true},  {40, 5, 50, 55, true}, {65, 0, 50, 50, false}};
   for (const auto& c : cases) {
     track->SetFrequency(c.frequency);
     track->SetValue(c.from);
@@ -144,7 +144,12 @@ TEST_F(Tracks, KeysStepByFrequencyAndAreConsumed) {
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(Tracks, ArrowKeysMoveTheThumbTheWayTheyPointOnScreen) {
+// Left and Up lower the value of a track that is not turned, Right and Down
+// raise it. On a turned track (the rotor slider and the table editor's bars
+// are vertical ones turned half round) the keys along it move the thumb the
+// way they point on screen, and a key across it goes as Right (Up) or Left
+// (Down) does.
+TEST_F(Tracks, ArrowKeysFollowTheScreenOnlyOnTurnedTracks) {
   enum : std::uint16_t { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
   auto* holder = new TvgLayout(nullptr);
   holder->SetParent(root);
@@ -155,17 +160,22 @@ TEST_F(Tracks, ArrowKeysMoveTheThumbTheWayTheyPointOnScreen) {
   track->ApplyResource();
   TvgVisualObject* thumb = track->FindResource("thumb")->Visual();
   const struct {
+    const char* what;
     TvgOrientation orientation;
     float holderAngle, ownAngle;
-    std::uint16_t key;
+    int left, up, right, down;  // the step each key adds
   } cases[] = {
-      {vgHorizontal, 0, 0, kRight},   {vgHorizontal, 0, 0, kLeft},   {vgHorizontal, 0, 180, kRight},
-      {vgHorizontal, 0, 180, kLeft},  {vgHorizontal, 90, 0, kUp},    {vgHorizontal, 90, 0, kDown},
-      {vgVertical, 0, 0, kUp},        {vgVertical, 0, 0, kDown},     {vgVertical, 0, -180, kUp},
-      {vgVertical, 0, -180, kDown},   {vgVertical, 90, 90, kUp},     {vgVertical, 180, 0, kDown},
-      {vgVertical, 0, 90, kLeft},     {vgVertical, 0, 90, kRight},
+      {"horizontal", vgHorizontal, 0, 0, -1, -1, +1, +1},
+      {"vertical", vgVertical, 0, 0, -1, -1, +1, +1},
+      {"horizontal turned half round", vgHorizontal, 0, 180, +1, -1, -1, +1},
+      {"vertical turned half round", vgVertical, 0, -180, -1, +1, +1, -1},
+      {"vertical turned half round by its parent", vgVertical, 180, 0, -1, +1, +1, -1},
+      {"horizontal turned a quarter by its parent", vgHorizontal, 90, 0, +1, -1, -1, +1},
+      {"vertical turned a quarter", vgVertical, 0, 90, +1, -1, -1, +1},
+      {"vertical turned three quarters", vgVertical, 90, 180, -1, +1, +1, -1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     track->SetOrientation(c.orientation);
     if (c.orientation == vgHorizontal)
       track->SetBounds(20, 90, 150, 15);
@@ -173,26 +183,24 @@ TEST_F(Tracks, ArrowKeysMoveTheThumbTheWayTheyPointOnScreen) {
       track->SetBounds(90, 20, 15, 150);
     holder->SetRotateAngle(c.holderAngle);
     track->SetRotateAngle(c.ownAngle);
-    track->SetValue(50);
-    const TvgPoint before = thumb->LocalToAbsolute({0, 0});
-    std::uint16_t key = c.key;
-    char16_t ch = 0;
-    track->KeyDown(key, ch, 0);
-    const TvgPoint after = thumb->LocalToAbsolute({0, 0});
-    const float moved = c.key == kLeft || c.key == kRight ? after.X - before.X : after.Y - before.Y;
-    const float wanted = c.key == kRight || c.key == kDown ? 1 : -1;
-    EXPECT_GT(moved * wanted, 0.5f) << c.orientation << " " << c.holderAngle << " " << c.ownAngle << " key " << c.key;
-  }
-  // The keys across a horizontal track: Up goes as Right does, Down as Left.
-  holder->SetRotateAngle(0);
-  track->SetRotateAngle(0);
-  track->SetOrientation(vgHorizontal);
-  track->SetValue(50);
-  for (const auto& [key, value] : {std::pair<std::uint16_t, float>{kUp, 55}, {kDown, 50}}) {
-    std::uint16_t pressed = key;
-    char16_t ch = 0;
-    track->KeyDown(pressed, ch, 0);
-    EXPECT_EQ(track->Value(), value) << key;
+    const bool turned = c.holderAngle != 0 || c.ownAngle != 0;
+    for (const auto& [key, step] : {std::pair{kLeft, c.left}, {kUp, c.up}, {kRight, c.right}, {kDown, c.down}}) {
+      track->SetValue(50);
+      const TvgPoint before = thumb->LocalToAbsolute({0, 0});
+      std::uint16_t pressed = key;
+      char16_t ch = 0;
+      track->KeyDown(pressed, ch, 0);
+      EXPECT_EQ(track->Value(), 50 + 5 * step) << "key " << key;
+      const TvgPoint after = thumb->LocalToAbsolute({0, 0});
+      const bool sideways = key == kLeft || key == kRight;
+      const float moved = sideways ? after.X - before.X : after.Y - before.Y;
+      const float across = sideways ? after.Y - before.Y : after.X - before.X;
+      const bool alongTheTrack = std::abs(moved) > std::abs(across);
+      if (turned && alongTheTrack) {
+        const float wanted = key == kRight || key == kDown ? 1 : -1;
+        EXPECT_GT(moved * wanted, 0.5f) << "key " << key << " moves the thumb the other way on screen";
+      }
+    }
   }
 }
 
