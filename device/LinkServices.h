@@ -106,6 +106,8 @@ class IDeviceView {
   virtual int CheckedLinkMode() = 0;
   virtual bool ProgramCardChecked() = 0;             ///< LCDProgramCard1
   virtual void DebugOutput(const std::string& line) = 0;
+  /// The folder of the executable, which holds the adapters' udev rule.
+  virtual std::string ProgramFolder() = 0;
 
   virtual std::uint32_t LedFill(Led led) = 0;          ///< the fill last set, read back as the link test
   virtual void SetMainWindowEnabled(bool enabled) = 0;

@@ -175,7 +175,7 @@ TEST(Adapters, AnAdapterThatCannotBeOpenedIsExplainedOncePerArrival) {
   EXPECT_EQ(rig.link.SelectedAdapter().inputReportLength, 0);
   ASSERT_EQ(boxes(), 1u);
   const std::string told = rig.InfoBoxes().back();
-  EXPECT_NE(told.find("70-esctool-adapters.rules"), std::string::npos) << told;
+  EXPECT_NE(told.find("/opt/esctool/70-esctool-adapters.rules "), std::string::npos) << told;
   EXPECT_NE(told.find("/etc/udev/rules.d/"), std::string::npos) << told;
   EXPECT_EQ(rig.messages.shown.front(),
             std::make_pair(std::string("cannot open /dev/hidraw1: Permission denied (is the udev rule "

@@ -124,6 +124,8 @@ struct FakeView : IDeviceView {
   int CheckedLinkMode() override { return linkMode; }
   bool ProgramCardChecked() override { return programCard; }
   void DebugOutput(const std::string& line) override { debug.push_back(line); }
+  std::string programFolder = "/opt/esctool/";
+  std::string ProgramFolder() override { return programFolder; }
   std::uint32_t LedFill(Led led) override { return fill.count(led) ? fill[led] : kLedOff; }
   void SetMainWindowEnabled(bool on) override { mainWindowEnabled = on; }
   void SetHourglassCursor(bool on) override { hourglass = on; }
