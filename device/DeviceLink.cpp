@@ -145,7 +145,8 @@ void DeviceLink::ReturnToNoAdapter(bool hideScanButton) {
   }
   if (state_.Markers == kScanMarkers) state_.Markers = kLinkMarkers;
   int linkMode = services_.view.CheckedLinkMode();
-  if (linkMode >= 2 && linkMode <= 4) services_.view.UncheckChannelBoxes();
+  // No scan finished: no channel is offered for an upgrade.
+  if (linkMode >= 2 && linkMode <= 4) services_.handlers.ClearChannelChecks();
 }
 
 void DeviceLink::UnplugPath() {

@@ -101,7 +101,6 @@ class IDeviceView {
   virtual void SetJobButtonsEnabled(bool enabled) = 0;  ///< btnUpdate, btnDefault, btnUpgrade
   virtual void EnableSupportedModelMenu() = 0;       ///< every item of Version1
   virtual void HideScanButton() = 0;                 ///< btnScan
-  virtual void UncheckChannelBoxes() = 0;            ///< cbChannel1..cbChannel8
   /// 1..5 when PORTAVEX1..PORTAVEX5 is checked, else 0.
   virtual int CheckedLinkMode() = 0;
   virtual bool ProgramCardChecked() = 0;             ///< LCDProgramCard1
@@ -146,13 +145,14 @@ class IRecorderGrids {
 };
 
 /// Handlers of the main form the unplug path runs: the arrival handler (the
-/// main form passes it on to DeviceLink::HidCtlDeviceArrival) and the
-/// channel-scan stop of the link-adapter part.
+/// main form passes it on to DeviceLink::HidCtlDeviceArrival), and the
+/// channel-scan stop and channel-box clear of the link-adapter part.
 class ILinkHandlers {
  public:
   virtual ~ILinkHandlers() = default;
   virtual void HidCtlDeviceArrival() = 0;
-  virtual void StopChannelScan() = 0;  ///< btnScanClick while ScanMode is set
+  virtual void StopChannelScan() = 0;     ///< btnScanClick while ScanMode is set
+  virtual void ClearChannelChecks() = 0;  ///< cbChannel1..cbChannel8 unchecked and disabled
 };
 
 /// The services one DeviceLink uses; all outlive it.

@@ -100,7 +100,7 @@ TEST(Adapters, OnlyAForeignDeviceResetsToNoAdapterUnlessUpgrading) {
     EXPECT_EQ(rig.view.mainWindowEnabled, !upgrading) << upgrading;
     EXPECT_EQ(rig.pages.shown, upgrading ? std::vector<int>{} : std::vector<int>{IPageSwitch::kHome});
     EXPECT_EQ(rig.editor.loads, upgrading ? std::vector<std::string>{} : std::vector<std::string>{""});
-    EXPECT_EQ(rig.view.channelUnchecks, upgrading ? 0 : 1);
+    EXPECT_EQ(rig.handlers.channelClears, upgrading ? 0 : 1);
     // Enumerate only, or enumerate plus the library reset (exit and init).
     EXPECT_EQ(rig.hid.CallCount() - callsBefore, upgrading ? 1 : 3);
     EXPECT_EQ(s.Markers, kLinkMarkers);  // link mode 3 checked

@@ -100,7 +100,7 @@ struct FakeEditor : IParamEditor {
 struct FakeView : IDeviceView {
   std::map<Led, bool> blinking;
   std::map<Led, std::uint32_t> fill;
-  int memoClears = 0, modelMenuEnables = 0, scanButtonHides = 0, channelUnchecks = 0;
+  int memoClears = 0, modelMenuEnables = 0, scanButtonHides = 0;
   bool jobButtonsEnabled = true;
   int linkMode = 0;
   bool programCard = false;
@@ -120,7 +120,6 @@ struct FakeView : IDeviceView {
   void SetJobButtonsEnabled(bool on) override { jobButtonsEnabled = on; }
   void EnableSupportedModelMenu() override { ++modelMenuEnables; }
   void HideScanButton() override { ++scanButtonHides; }
-  void UncheckChannelBoxes() override { ++channelUnchecks; }
   int CheckedLinkMode() override { return linkMode; }
   bool ProgramCardChecked() override { return programCard; }
   void DebugOutput(const std::string& line) override { debug.push_back(line); }
@@ -157,13 +156,14 @@ struct FakeRecorder : IRecorderGrids {
 };
 
 struct FakeHandlers : ILinkHandlers {
-  int arrivals = 0, scanStops = 0;
+  int arrivals = 0, scanStops = 0, channelClears = 0;
   std::function<void()> onArrival;  ///< the main form's arrival handler, when a test wires one
   void HidCtlDeviceArrival() override {
     ++arrivals;
     if (onArrival) onArrival();
   }
   void StopChannelScan() override { ++scanStops; }
+  void ClearChannelChecks() override { ++channelClears; }
 };
 
 /// The chooser: records the lines it was shown and answers `modalResult`,
