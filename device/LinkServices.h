@@ -104,6 +104,7 @@ class IDeviceView {
   /// 1..5 when PORTAVEX1..PORTAVEX5 is checked, else 0.
   virtual int CheckedLinkMode() = 0;
   virtual bool ProgramCardChecked() = 0;             ///< LCDProgramCard1
+  virtual bool MotorCheckerChecked() = 0;            ///< MotorChecker1
   virtual void DebugOutput(const std::string& line) = 0;
   /// The folder of the executable, which holds the adapters' udev rule.
   virtual std::string ProgramFolder() = 0;

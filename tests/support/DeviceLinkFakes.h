@@ -122,6 +122,8 @@ struct FakeView : IDeviceView {
   void HideScanButton() override { ++scanButtonHides; }
   int CheckedLinkMode() override { return linkMode; }
   bool ProgramCardChecked() override { return programCard; }
+  bool motorChecker = false;
+  bool MotorCheckerChecked() override { return motorChecker; }
   void DebugOutput(const std::string& line) override { debug.push_back(line); }
   std::string programFolder = "/opt/esctool/";
   std::string ProgramFolder() override { return programFolder; }
