@@ -20,7 +20,7 @@ constexpr int kEnglishTag = 2;
 void ForgetDevice(device::DeviceState& link) {
   link.DeviceKindChanged = true;
   link.Busy = link.Identifying = link.Connected = false;
-  link.DeviceInfoStrings = {};
+  link.ForgetDevice();
 }
 
 // The page list entry the user is on, by name ("ListBoxItem4"), or empty.

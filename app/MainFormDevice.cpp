@@ -121,10 +121,6 @@ void MainFormDevice::SetJobButtonsEnabled(bool enabled) {
   for (const char* name : {"btnUpdate", "btnDefault", "btnUpgrade"}) EnableNode(name, enabled);
 }
 
-void MainFormDevice::UncheckChannelBoxes() {
-  for (int n = 1; n <= 8; ++n) SetChecked(device::ChannelComponent("cbChannel", n), false);
-}
-
 int MainFormDevice::CheckedLinkMode() {
   for (int mode = 1; mode <= 5; ++mode)
     if (Checked("PORTAVEX" + std::to_string(mode))) return mode;

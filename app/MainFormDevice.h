@@ -93,7 +93,6 @@ class MainFormDevice final : public device::IMessagePump,
   void SetJobButtonsEnabled(bool enabled) override;
   void EnableSupportedModelMenu() override { SetModelMenuEnabled(true); }
   void HideScanButton() override { SetVisible("btnScan", false); }
-  void UncheckChannelBoxes() override;
   int CheckedLinkMode() override;
   bool ProgramCardChecked() override { return Checked("LCDProgramCard1"); }
   void DebugOutput(const std::string& line) override;
@@ -121,6 +120,7 @@ class MainFormDevice final : public device::IMessagePump,
   // ILinkHandlers
   void HidCtlDeviceArrival() override { link_->HidCtlDeviceArrival(); }
   void StopChannelScan() override { adapter_->btnScanClick(); }
+  void ClearChannelChecks() override { adapter_->ClearChannelChecks(); }
   // IAdapterChooser: the chooser window
   int ShowModal(const std::vector<std::string>& adapterLines) override { return chooser_.ShowModal(adapterLines); }
   // IFirmwareView

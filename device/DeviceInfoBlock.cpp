@@ -34,6 +34,8 @@ std::string InfoText(const InfoBlock& block, std::size_t offset) {
   return first < last ? std::string(first, last) : std::string();
 }
 
+bool IsLinkAdapter(const std::string& controller) { return controller.find("QV_PORTAVEX") != std::string::npos; }
+
 bool HardwareHas(const std::string& hardware, std::size_t position, const std::string& text) {
   std::size_t at = position - 1;
   return hardware.size() >= at + text.size() && hardware.compare(at, text.size(), text) == 0;
@@ -55,7 +57,7 @@ void TakeDeviceData(const std::string& c, const std::string& h, const InfoBlock&
     CopyHalf(block, kDataSecond, deviceData, 16);
   } else if (OneOf(c, {"Corvanel_HV_V4", "Corvanel_V4", "Corvanel_HV_V4.1", "Corvanel_V4_FL", "TESSIM_V5"})) {
     CopyHalf(block, kDataFirst, deviceData, 16);
-  } else if (c == "QZ_FOC_ESC_V5" || c.find("QV_PORTAVEX") != std::string::npos) {
+  } else if (c == "QZ_FOC_ESC_V5" || IsLinkAdapter(c)) {
     extra = InfoText(block, kDataFirst);
   }
 }

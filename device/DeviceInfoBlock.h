@@ -22,6 +22,9 @@ enum InfoBlockOffset : std::size_t { kFirmwareText = 0, kHardwareText = 16, kCon
 /// trailing characters with codes 32 or below.
 std::string InfoText(const InfoBlock& block, std::size_t offset);
 
+/// The controller text of the link adapter itself.
+bool IsLinkAdapter(const std::string& controller);
+
 /// The hardware text H holds `text` at 1-based character position `position`.
 bool HardwareHas(const std::string& hardware, std::size_t position, const std::string& text);
 /// H begins "VALTORINE_456", or "QV4" with "SD" at 6 or 7 or "BSD" at 6 or 7:

@@ -35,7 +35,7 @@ void DeviceJobs::IdentifyDevice() {
   Handshake handshake = HandshakeLoop();
   if (handshake != Handshake::Answered) {
     FailureEnd();
-  } else if (!s.Connected && !IdentifyNewDevice(scope)) {
+  } else if (!s.Connected && (s.LinkAdapterRefused || !IdentifyNewDevice(scope))) {
     FailureEnd();
   }
 }
@@ -85,7 +85,7 @@ bool DeviceJobs::IdentifyNewDevice(JobScope& scope) {
   link_.Delay(kInfoSettleMs);
   std::string message = ReadDeviceInfo(true);
   services.timer.SetEnabled(true);
-  if (!message.empty()) return false;
+  if (!message.empty() || RefusedAsMotorChecker()) return false;
 
   services.view.DebugOutput("获取硬件信息成功");
   description_.StartBackgroundLoad();
@@ -104,6 +104,19 @@ bool DeviceJobs::IdentifyNewDevice(JobScope& scope) {
     services.editor.BuildParameterPages();
   }
   if (services.view.CheckedLinkMode() == 5) services.timer.SetEnabled(false);
+  return true;
+}
+
+// In its CAN modes the link adapter answers the motor checker's frame
+// markers with its own identity. It is no motor checker: refused as if it
+// had not answered, and not read again until the device is forgotten
+// (another device kind, link mode or adapter), so that the poll does not
+// hold the window every tick.
+bool DeviceJobs::RefusedAsMotorChecker() {
+  DeviceState& s = State();
+  if (!Services().view.MotorCheckerChecked() || !IsLinkAdapter(s.DeviceInfoStrings[kController])) return false;
+  s.ForgetDevice();
+  s.LinkAdapterRefused = true;
   return true;
 }
 

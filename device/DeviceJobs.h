@@ -44,6 +44,8 @@ class DeviceJobs final : public IDeviceIdentity {
   /// a device not yet connected the information block, the description load,
   /// the database and firmware list, and for the models that read at once the
   /// settings (the third failed read in a row shows "Error to Read Parameter.").
+  /// The link adapter found with the motor checker chosen is refused, and
+  /// left alone until the device is forgotten.
   void IdentifyDevice();
   /// Reads the information block into the device texts, DeviceData and the
   /// settings image layout. keep = false re-checks that the same device is
@@ -68,6 +70,7 @@ class DeviceJobs final : public IDeviceIdentity {
   enum class Handshake { Answered, Failed, NoAutoConnect };
   Handshake HandshakeLoop();
   bool IdentifyNewDevice(JobScope& scope);
+  bool RefusedAsMotorChecker();
   void AnnounceLinkMode();
   bool ReadsSettingsAtOnce() const;
   bool AutomaticSettingsRead();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/hid/Crc16.h"
 #include "platform/hid/HidReportMap.h"
+#include "platform/rtl/TextTemplate.h"
 
 namespace device {
 namespace {
@@ -14,7 +16,8 @@ constexpr int kWriteTimeoutMs = 300;
 constexpr std::size_t kReportBytes = 65;
 const char* const kAdapterDeniedKey = "AdapterDenied";
 const char* const kAdapterDeniedText =
-    "没有打开适配器的权限：请将 data/70-esctool-adapters.rules 复制到 /etc/udev/rules.d/，然后重新插入适配器。";
+    "没有打开适配器的权限：请将 {rules} 复制到 /etc/udev/rules.d/，然后重新插入适配器。";
+const char* const kUdevRule = "70-esctool-adapters.rules";
 
 }  // namespace
 
@@ -34,7 +37,8 @@ void DeviceLink::SelectAdapter(const hid::DeviceInfo& adapter) {
 // An adapter that cannot be opened keeps no report lengths, and the user is
 // told why, since every job after it can only say "Connect Fail.". A node
 // the user may not open (no udev rule: the likeliest first-run problem)
-// is explained in a box, once per arrival, as it looks like no adapter at all.
+// is explained in a box, once per arrival, as it looks like no adapter at
+// all; the box names the rule file where it lies, in the program folder.
 void DeviceLink::OpenSelectedAdapter() {
   handle_ = api_.OpenPath(selected_.path);
   if (handle_) return;
@@ -44,7 +48,10 @@ void DeviceLink::OpenSelectedAdapter() {
   services_.messages.ShowInfo(failure.text, IMessageSink::kStatusLine);
   if (!failure.Denied() || deniedShown_) return;
   deniedShown_ = true;
-  services_.messages.ShowInfo(services_.texts.LangText(kAdapterDeniedKey, kAdapterDeniedText), IMessageSink::kInfoBox);
+  const std::string rule = (std::filesystem::path(services_.view.ProgramFolder()) / kUdevRule).string();
+  services_.messages.ShowInfo(
+      rtl::FillPlaces(services_.texts.LangText(kAdapterDeniedKey, kAdapterDeniedText), {{"rules", rule}}),
+      IMessageSink::kInfoBox);
 }
 
 void DeviceLink::PauseUntil(std::uint32_t since, std::uint32_t ms) {
@@ -138,7 +145,8 @@ void DeviceLink::ReturnToNoAdapter(bool hideScanButton) {
   }
   if (state_.Markers == kScanMarkers) state_.Markers = kLinkMarkers;
   int linkMode = services_.view.CheckedLinkMode();
-  if (linkMode >= 2 && linkMode <= 4) services_.view.UncheckChannelBoxes();
+  // No scan finished: no channel is offered for an upgrade.
+  if (linkMode >= 2 && linkMode <= 4) services_.handlers.ClearChannelChecks();
 }
 
 void DeviceLink::UnplugPath() {

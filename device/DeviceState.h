@@ -77,6 +77,9 @@ struct DeviceState {
   bool DeviceKindChanged = false;
   bool LoadingSettings = false;       ///< a settings read forces mode byte 0xFF
   bool SettingsValid = false;         ///< the connected device's settings image was read successfully
+  /// The link adapter answered the motor checker's identification and was
+  /// refused; the poll leaves it alone until the device is forgotten.
+  bool LinkAdapterRefused = false;
   std::uint8_t ProtocolSelector = 1;  ///< 1 classic, 0 register
   std::uint8_t AutoConnect = 1;
   FrameMarkers Markers = kEscMarkers;
@@ -92,11 +95,13 @@ struct DeviceState {
   SettingsImageLayout Layout;
   RecorderStats Recorder;
 
-  /// Forgets the device: its texts, and that its settings were read (so no
-  /// image of an earlier device can be written to the next one).
+  /// Forgets the device: its texts, that its settings were read (so no
+  /// image of an earlier device can be written to the next one), and that
+  /// it was refused (the next identification asks it afresh).
   void ForgetDevice() {
     DeviceInfoStrings = {};
     SettingsValid = false;
+    LinkAdapterRefused = false;
   }
 };
 

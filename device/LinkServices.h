@@ -101,11 +101,13 @@ class IDeviceView {
   virtual void SetJobButtonsEnabled(bool enabled) = 0;  ///< btnUpdate, btnDefault, btnUpgrade
   virtual void EnableSupportedModelMenu() = 0;       ///< every item of Version1
   virtual void HideScanButton() = 0;                 ///< btnScan
-  virtual void UncheckChannelBoxes() = 0;            ///< cbChannel1..cbChannel8
   /// 1..5 when PORTAVEX1..PORTAVEX5 is checked, else 0.
   virtual int CheckedLinkMode() = 0;
   virtual bool ProgramCardChecked() = 0;             ///< LCDProgramCard1
+  virtual bool MotorCheckerChecked() = 0;            ///< MotorChecker1
   virtual void DebugOutput(const std::string& line) = 0;
+  /// The folder of the executable, which holds the adapters' udev rule.
+  virtual std::string ProgramFolder() = 0;
 
   virtual std::uint32_t LedFill(Led led) = 0;          ///< the fill last set, read back as the link test
   virtual void SetMainWindowEnabled(bool enabled) = 0;
@@ -144,13 +146,14 @@ class IRecorderGrids {
 };
 
 /// Handlers of the main form the unplug path runs: the arrival handler (the
-/// main form passes it on to DeviceLink::HidCtlDeviceArrival) and the
-/// channel-scan stop of the link-adapter part.
+/// main form passes it on to DeviceLink::HidCtlDeviceArrival), and the
+/// channel-scan stop and channel-box clear of the link-adapter part.
 class ILinkHandlers {
  public:
   virtual ~ILinkHandlers() = default;
   virtual void HidCtlDeviceArrival() = 0;
-  virtual void StopChannelScan() = 0;  ///< btnScanClick while ScanMode is set
+  virtual void StopChannelScan() = 0;     ///< btnScanClick while ScanMode is set
+  virtual void ClearChannelChecks() = 0;  ///< cbChannel1..cbChannel8 unchecked and disabled
 };
 
 /// The services one DeviceLink uses; all outlive it.

@@ -13,10 +13,15 @@ namespace {
 
 SimulatedHid* g_simulatedAdapter = nullptr;
 
-// A classic model behind its firmware loader; a register model as it is.
+// A model behind the firmware loader of its protocol, so the versions the
+// sample databases offer it can be installed.
 std::shared_ptr<ISimDevice> ModelWithLoader(const SimModel& model, ITickClock& clock) {
   SimModelDevice made = MakeSimModelDevice(model);
-  if (!made.classic) return made.Device();
+  if (made.registers) {
+    auto loader = std::make_shared<SimRegisterFirmware>();
+    loader->device = std::move(*made.registers);
+    return loader;
+  }
   auto loader = std::make_shared<SimClassicFirmware>(clock);
   loader->device = std::move(*made.classic);
   return loader;

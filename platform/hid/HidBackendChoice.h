@@ -6,8 +6,9 @@
 // "AIRPLANE_ESC", "Corvanel_V4", "CAR_ESC", "CAR_ESC_BSD", "CAR_ESC_QV4",
 // "CAR_ESC_KZ", "BOAT_ESC") or "PORTAVEX", the link adapter with controllers
 // on its channels; "register" stands for "CAR_ESC_QV4", any other value for
-// the classic "CAR_ESC". A classic controller takes firmware uploads and
-// afterwards reports the version its new image names. Not a user feature.
+// the classic "CAR_ESC". A controller takes firmware uploads in its
+// protocol and afterwards reports the version its new image names. Not a
+// user feature.
 #include <memory>
 
 #include "platform/hid/HidApi.h"

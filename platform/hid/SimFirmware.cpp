@@ -102,6 +102,7 @@ void SimRegisterFirmware::OnOutputReport(const Bytes& report, ISimReplies& repli
   if (function == 0x10 && frame[4] == 0x2A && frame[5] == 0xF9 && room >= 27 &&
       CrcAt(Crc16Modbus(frame, 25), frame + 25)) {
     ended = true;
+    if (std::string version = SimFirmwareVersion(image); !version.empty()) NameSimFirmwareVersion(device.info, version);
     return replies.Reply(RegisterReply(frame, 0x10, 0));
   }
   device.OnOutputReport(report, replies);

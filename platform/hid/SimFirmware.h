@@ -45,7 +45,8 @@ class SimClassicFirmware final : public ISimDevice {
 /// A register-protocol device taking a firmware image: start (06 at 0x2AF8),
 /// per 1024-byte block an announce (0x41), the data frame (0x42) in pieces,
 /// a commit (0x41, answered with `commitStatus` at byte 9), then the end
-/// frame (0x10 at 0x2AF9).
+/// frame (0x10 at 0x2AF9). After the end frame the device reports the
+/// version the image names (if any) as its firmware.
 class SimRegisterFirmware final : public ISimDevice {
  public:
   SimRegisterDevice device;        ///< answers everything else

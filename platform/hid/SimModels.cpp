@@ -10,6 +10,7 @@ constexpr std::size_t kInfoBytes = 80;
 constexpr std::size_t kRegisterInfoBytes = 64;
 constexpr std::size_t kRegisterImageBytes = 4096;
 constexpr std::size_t kModeNameBytes = 15;
+constexpr std::size_t kFrequencyCurves = 544;  // after the value offset
 
 constexpr std::size_t kDataFirst = 48, kDataSecond = 64, kDataBytes = 16;
 // The readouts a controller keeps in its device data after a status byte:
@@ -69,6 +70,17 @@ SimParameter Custom(SimParameter list, std::uint16_t low, std::uint16_t high, st
   return list;
 }
 
+// A frequency-curve item: its option list, and a curve of 64 points that
+// stays at `first`, then rises a step a point to reach `last` at its end
+// (within the range its editor scales: 1 to 32 for a brake frequency, 2 to
+// 64 for a drive frequency).
+SimParameter FrequencyCurve(SimParameter list, int first, int last) {
+  constexpr int kPoints = 64;
+  for (int point = 0; point < kPoints; ++point)
+    list.frequencyCurve.push_back(static_cast<std::uint8_t>(std::max(first, last - (kPoints - 1 - point))));
+  return list;
+}
+
 void PutWord(Bytes& image, int offset, std::uint16_t value) {
   image[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value >> 8);
   image[static_cast<std::size_t>(offset) + 1] = static_cast<std::uint8_t>(value & 0xFF);
@@ -110,7 +122,7 @@ const std::vector<SimModel>& SimModels() {
         Percent({0, 5, 10, 15, 20, 25, 30}, 10), Unlisted(), Unlisted(), Unlisted(), Unlisted(), Unlisted(),
         List(3, 1), List(2, 0), List(2, 0), List(3, 1), List(3, 1), List(64, 40), List(2, 0), Unlisted()}},
       {"CAR_ESC_BSD", true, "CAR_ESC", "QV4-1BSD", "V3.15", {48, 688, 64, 1376, 1424, 16}, 4832, 1,
-       {List(2, 0), List(2, 0), List(3, 1, 1, true)}},
+       {FrequencyCurve(List(2, 0), 8, 24), FrequencyCurve(List(2, 0), 16, 48), List(3, 1, 1, true)}},
       {"CAR_ESC_QV4", false, "CAR_ESC", "QV4-ASD-2", "2.01", {2048, 688, 2064, 48, 96, 16}, kRegisterImageBytes, 1,
        {List(3, 0), List(3, 1), List(3, 1), List(2, 0), List(2, 0)}},
       {"CAR_ESC_KZ", false, "CAR_ESC", "QV4-AKZ-1", "1.00", {2048, 48, 2064, 48, 96, 16}, kRegisterImageBytes, 1,
@@ -140,10 +152,13 @@ Bytes SimInfoBlock(const SimModel& model) {
 Bytes SimSettingsImage(const SimModel& model, int mode, bool factory) {
   const SimImageLayout& l = model.layout;
   Bytes image(model.imageBytes, 0);
+  std::size_t frequencyCurve = static_cast<std::size_t>(l.valueOffset) + kFrequencyCurves;
   for (std::size_t i = 0; i < model.parameters.size(); ++i) {
     const SimParameter& p = model.parameters[i];
     const int at = static_cast<int>(i);
     image[static_cast<std::size_t>(l.valueOffset + at)] = ValueOf(p, mode, factory);
+    std::copy(p.frequencyCurve.begin(), p.frequencyCurve.end(), image.begin() + static_cast<std::ptrdiff_t>(frequencyCurve));
+    frequencyCurve += p.frequencyCurve.size();
     if (FixedAirplaneLayout(model)) continue;  // fixed tables: only the values live in the image
     image[static_cast<std::size_t>(l.maximumOffset + at)] = p.maximum;
     image[static_cast<std::size_t>(l.defaultOffset + at)] = p.defaultByte;

@@ -32,6 +32,9 @@ struct SimParameter {
   /// value offset + 16 + 2i) and its bounds (at maximum offset + 16 + 2i and + 48 + 2i).
   bool custom = false;
   std::uint16_t customLow = 0, customHigh = 0, customValue = 0;
+  /// The 64 bytes of a frequency-curve item (car and series families), at
+  /// value offset + 544 + 64k for the k-th such item; empty for other items.
+  std::vector<std::uint8_t> frequencyCurve;
 };
 
 struct SimModel {

@@ -29,6 +29,7 @@
 #include "app/UpdateForm.h"
 #include "platform/hid/SimModels.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TextTemplate.h"
 #include "tests/app/main_form_fixture.h"
 #include "tests/app/when_shown.h"
 #include "tests/support/gui_pump.h"
@@ -227,10 +228,13 @@ TEST_P(TextsFit, LinkAdapterPages) {
 TEST_P(TextsFit, Dialogs) {
   EXPECT_EQ(UnreadableModal<TfrmAbout>("text_fit_about", [&] { ShowAboutBox(form->Services()); }),
             std::vector<std::string>{});
+  // The denied-adapter box names the udev rule with the program folder's path.
+  const std::string rule = "/home/someone/programs/esctool/70-esctool-adapters.rules";
   for (const char* key : {"AdapterDenied", "description_parameter_error", "description_error", "please_upgrade_soft",
                           "importerror", "default_fail"}) {
+    const std::string text = rtl::FillPlaces(form->LangText(key, ""), {{"rules", rule}});
     EXPECT_EQ(UnreadableModal<TfrmInfo>(std::string("text_fit_info_") + key,
-                                        [&] { form->ShowInfo(form->LangText(key, ""), device::IMessageSink::kInfoBox); }),
+                                        [&] { form->ShowInfo(text, device::IMessageSink::kInfoBox); }),
               std::vector<std::string>{});
   }
   device::IAdapterChooser& chooser = form->Device();

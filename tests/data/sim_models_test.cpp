@@ -175,6 +175,18 @@ class ImageCheck {
     if (value < low || value > high) Fault(i, "track value " + std::to_string(value) + " outside its range");
   }
 
+  // The k-th frequency curve's 64 bytes at V + 544 + 64k, in the range its
+  // editor scales: 1 to 32 for the brake frequency, else 2 to 64.
+  void CheckFrequencyCurve(int i) {
+    const bool brake = v_.items[static_cast<std::size_t>(i)].cname == "刹车频率";
+    const int low = brake ? 1 : 2, high = brake ? 32 : 64;
+    const int curve = l_.valueOffset + 544 + 64 * frequencyCurves_++;
+    for (int point = 0; point < 64; ++point)
+      if (Byte(curve + point) < low || Byte(curve + point) > high)
+        return Fault(i, "frequency curve point " + std::to_string(point) + " is " + std::to_string(Byte(curve + point)) +
+                            ", outside " + std::to_string(low) + " to " + std::to_string(high));
+  }
+
   void CheckCustom(int i, int mode) {
     const params::ITEM& item = v_.items[static_cast<std::size_t>(i)];
     const int low = Word(image_, l_.maximumOffset + 16 + 2 * i), high = Word(image_, l_.maximumOffset + 48 + 2 * i);
@@ -197,6 +209,7 @@ class ImageCheck {
       return;
     }
     if (mode == 5 || mode == 6) return CheckTrack(i);
+    if (mode == 12) CheckFrequencyCurve(i);
     const bool offsetItem = mode == 0 || mode == 1 || mode == 2 || mode == 11 || mode > 13;
     const int offset = offsetItem ? min : 0;
     const bool offsetDefault = family_ == Family::Car && mode != 1 && mode != 2;
@@ -213,6 +226,7 @@ class ImageCheck {
   const hid::SimImageLayout& l_;
   const hid::Bytes& image_;
   std::vector<std::string> faults_;
+  int frequencyCurves_ = 0;
 };
 
 TEST(SimulatedModels, FitTheirDescriptions) {

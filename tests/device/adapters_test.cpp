@@ -100,7 +100,7 @@ TEST(Adapters, OnlyAForeignDeviceResetsToNoAdapterUnlessUpgrading) {
     EXPECT_EQ(rig.view.mainWindowEnabled, !upgrading) << upgrading;
     EXPECT_EQ(rig.pages.shown, upgrading ? std::vector<int>{} : std::vector<int>{IPageSwitch::kHome});
     EXPECT_EQ(rig.editor.loads, upgrading ? std::vector<std::string>{} : std::vector<std::string>{""});
-    EXPECT_EQ(rig.view.channelUnchecks, upgrading ? 0 : 1);
+    EXPECT_EQ(rig.handlers.channelClears, upgrading ? 0 : 1);
     // Enumerate only, or enumerate plus the library reset (exit and init).
     EXPECT_EQ(rig.hid.CallCount() - callsBefore, upgrading ? 1 : 3);
     EXPECT_EQ(s.Markers, kLinkMarkers);  // link mode 3 checked
@@ -175,7 +175,7 @@ TEST(Adapters, AnAdapterThatCannotBeOpenedIsExplainedOncePerArrival) {
   EXPECT_EQ(rig.link.SelectedAdapter().inputReportLength, 0);
   ASSERT_EQ(boxes(), 1u);
   const std::string told = rig.InfoBoxes().back();
-  EXPECT_NE(told.find("70-esctool-adapters.rules"), std::string::npos) << told;
+  EXPECT_NE(told.find("/opt/esctool/70-esctool-adapters.rules "), std::string::npos) << told;
   EXPECT_NE(told.find("/etc/udev/rules.d/"), std::string::npos) << told;
   EXPECT_EQ(rig.messages.shown.front(),
             std::make_pair(std::string("cannot open /dev/hidraw1: Permission denied (is the udev rule "

@@ -99,7 +99,7 @@ TEST_F(ReceiveFixture, UnplugResetsTheLinkAndAsksForArrival) {
   EXPECT_EQ(rig.editor.builds, 1);
   EXPECT_EQ(rig.handlers.scanStops, 1);
   EXPECT_EQ(rig.view.scanButtonHides, 1);
-  EXPECT_EQ(rig.view.channelUnchecks, 1);
+  EXPECT_EQ(rig.handlers.channelClears, 1);
   EXPECT_EQ(rig.handlers.arrivals, 1);
   EXPECT_FALSE(rig.link.SendFrame(ShortFrame(kEscMarkers, 0)));
 }

@@ -352,5 +352,48 @@ TEST(EndToEnd, TheLinkAdapterIsNoMotorChecker) {
   EXPECT_EQ(s.DeviceInfoStrings[kController], "");
 }
 
+// In its CAN modes the adapter answers the motor checker's markers, with its
+// own identity: the motor checker chosen after a CAN mode is refused as it
+// would be on a fresh start, and the following polls do not read the
+// adapter again (nor hold the window) until the device is forgotten.
+TEST(EndToEnd, AfterItsCanModeTheLinkAdapterIsStillNoMotorChecker) {
+  LinkAdapterRig r(49, hid::MakeSimLinkAdapter(loaderClock));
+  fakes::FakeDescriptionLoader description;
+  fakes::FakeCatalogue catalogue;
+  DeviceJobs jobs{r.link, description, catalogue};
+  DeviceState& s = r.link.State();
+  ClickMode(r.adapter, 3);
+  jobs.IdentifyDevice();
+  ASSERT_TRUE(s.Connected);
+  // What the motor checker's menu item does.
+  r.components.SetChecked("PORTAVEX3", false);
+  r.view.motorChecker = true;
+  s.Markers = kScanMarkers;
+  s.Connected = false;
+  s.ForgetDevice();
+  auto infoReads = [&r] {
+    return std::count_if(r.Written().begin(), r.Written().end(),
+                         [](const hid::Bytes& report) { return report.size() > 2 && report[1] == 0xA6 && report[2] == 7; });
+  };
+
+  jobs.IdentifyDevice();
+  EXPECT_FALSE(s.Connected);
+  EXPECT_EQ(s.DeviceInfoStrings, (std::array<std::string, 4>{}));
+  EXPECT_EQ(r.view.fill[Led::Link], kLedOff);
+  EXPECT_EQ(infoReads(), 1) << "the adapter answered the checker's markers";
+  r.view.mainWindowEnabled = true;
+  int disables = 0;
+  r.pump.onPump = [&] { disables += r.view.mainWindowEnabled ? 0 : 1; };
+  jobs.IdentifyDevice();
+  EXPECT_FALSE(s.Connected);
+  EXPECT_EQ(infoReads(), 1);
+  EXPECT_EQ(disables, 0);
+
+  ClickMode(r.adapter, 3);
+  r.view.motorChecker = false;
+  jobs.IdentifyDevice();
+  EXPECT_TRUE(s.Connected) << "a link mode chosen again identifies the adapter";
+}
+
 }  // namespace
 }  // namespace device

@@ -1,13 +1,14 @@
 // What a user sees of the adapter beyond a plain connection:
 // - plugged in but not to be opened (no udev rule): the program says so,
-//   naming the rule and how to install it, in the language chosen; once the
-//   rule is in place and the adapter is plugged in again, the controller is
-//   identified;
+//   in the language chosen, naming the rule file where it lies in the
+//   program folder and where it goes; once the rule is in place and the
+//   adapter is plugged in again, the controller is identified;
 // - the motor checker chosen with only a speed controller on the adapter:
 //   its lamp stays dark, and the data recorder, which needs no device, stays
 //   open while the program keeps looking for the checker.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -119,8 +120,10 @@ TEST(AdapterStates, ADeniedAdapterIsExplainedAndAMissingCheckerLeavesTheRecorder
   EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
   EXPECT_EQ(run.timedOut, "");
 
+  const std::filesystem::path rule = run.folder / "70-esctool-adapters.rules";
+  EXPECT_TRUE(std::filesystem::is_regular_file(rule)) << "the program folder holds the rule";
   for (const std::string& text : {told.chinese, told.english}) {
-    EXPECT_NE(text.find("70-esctool-adapters.rules"), std::string::npos) << text;
+    EXPECT_NE(text.find(rule.string() + " "), std::string::npos) << text;
     EXPECT_NE(text.find("/etc/udev/rules.d/"), std::string::npos) << text;
   }
   EXPECT_NE(told.chinese.find("权限"), std::string::npos) << told.chinese;

@@ -1,13 +1,14 @@
-// Firmware upgrade as a user does it: a classic controller on the simulated
-// adapter is identified, the firmware page is opened from the page list, a
-// version is chosen from its list and the upgrade button clicked, its
-// release notes confirmed; the boxes are answered with their buttons. The program runs once per process, so
-// each case is a test run of its own:
-// 0. the package of the program folder's sample database goes up and the
-//    controller reports the new version once it is identified again, its
-//    settings pages shown as before;
+// Firmware upgrade as a user does it: a controller on the simulated adapter
+// is identified, the firmware page is opened from the page list, a version
+// is chosen from its list and the upgrade button clicked, its release notes
+// confirmed; the boxes are answered with their buttons. The program runs
+// once per process, so each case is a test run of its own:
+// 0. the package of the program folder's sample database goes up to a
+//    classic controller, which reports the new version once it is
+//    identified again, its settings pages shown as before;
 // 1. the same package with one enciphered byte flipped is refused before any
-//    firmware frame is sent, and the controller keeps its version.
+//    firmware frame is sent, and the controller keeps its version;
+// 2. as 0, for a controller on the register protocol.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,28 @@ namespace {
 using app::TfrmInterface;
 
 constexpr const char* kAdapter = "/sim/hidraw0";
+
+// The simulated model, the version it reports, the version offered above
+// it with its release notes, the list the firmware page offers, and the
+// start of the screenshots' names.
+struct UpgradeCase {
+  const char* model;
+  bool classic;
+  const char* from;
+  const char* to;
+  const char* releaseNotes;
+  std::vector<std::string> offered;
+  std::string shots;
+};
+
+const UpgradeCase kClassic{"CAR_ESC", true, "V1.0", "V1.1", "V1.1: smoother brake; the settings stay as they are.",
+                           {"V1.1", "V1.0"}, "e2e_firmware"};
+const UpgradeCase kRegister{"CAR_ESC_QV4", false, "2.01", "2.02", "2.02: smoother start.", {"2.02", "2.01"},
+                            "e2e_register_firmware"};
+
+// The case of this process's run.
+const UpgradeCase* runCase = &kClassic;
+const UpgradeCase& Case() { return *runCase; }
 
 bool IdentifiedWith(TfrmInterface& form, const std::string& firmware) {
   return e2e::Settled(form) && e2e::Shows(form, "eController") == "CAR_ESC" && e2e::Shows(form, "eFirmware") == firmware &&
@@ -66,7 +89,7 @@ struct Seen {
 // Identification, the firmware page, the version chosen and the upgrade
 // clicked; then the progress (when the upload runs) and the box answered.
 void UpgradeSteps(app::testing::ProgramRun& run, Seen& seen, bool uploads) {
-  run.Then("identified", [](TfrmInterface& form) { return IdentifiedWith(form, "V1.0"); })
+  run.Then("identified", [](TfrmInterface& form) { return IdentifiedWith(form, Case().from); })
       .Then("firmware page opened", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem8"); })
       .Then("firmware page shown",
             [&seen](TfrmInterface& form) {
@@ -75,16 +98,16 @@ void UpgradeSteps(app::testing::ProgramRun& run, Seen& seen, bool uploads) {
                 seen.fieldNames.push_back(e2e::LabelBeside(form, field));
               return true;
             })
-      .Then("shot", e2e::ShotStep("e2e_firmware_page"))
-      .Then("version chosen", e2e::ChooseEntryStep("cbFirmware", "V1.1", &seen.offered))
+      .Then("shot", e2e::ShotStep(Case().shots + "_page"))
+      .Then("version chosen", e2e::ChooseEntryStep("cbFirmware", Case().to, &seen.offered))
       .Then("upgrade clicked", [&run](TfrmInterface& form) {
         // The version's release notes are confirmed with Yes.
         run.dialogs.ForgetBoxAnswers().AnswerBox(gui::IDYES);
         return e2e::Click(form, "btnUpgrade");
       });
-  if (uploads) run.Then("progress seen", ProgressSeen("e2e_firmware_progress", &seen.progressShot));
+  if (uploads) run.Then("progress seen", ProgressSeen(Case().shots + "_progress", &seen.progressShot));
   run.Then("box shown", [](TfrmInterface& form) { return e2e::Front() != &form; })
-      .Then("shot", e2e::ShotStep(uploads ? "e2e_firmware_success" : "e2e_firmware_refused"))
+      .Then("shot", e2e::ShotStep(Case().shots + (uploads ? "_success" : "_refused")))
       .Then("box answered", e2e::AnswerBoxStep(&seen.box))
       .Then("frames counted", [&seen](TfrmInterface& form) {
         seen.firmwareFrames = e2e::FirmwareFramesSent(kAdapter);
@@ -111,8 +134,16 @@ void Exit(app::testing::ProgramRun& run) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
-TEST(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+class FirmwareUpgrade : public ::testing::TestWithParam<const UpgradeCase*> {};
+
+INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade, ::testing::Values(&kClassic, &kRegister),
+                         [](const ::testing::TestParamInfo<const UpgradeCase*>& tested) {
+                           return std::string(tested.param->model);
+                         });
+
+TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
+  runCase = GetParam();
+  setenv("ESCTOOL_SIMULATED_HID", Case().model, 1);
   app::testing::ProgramRun run;
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
   Seen seen;
@@ -124,7 +155,7 @@ TEST(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   int pageIdentified = -1;
   run.Then("identified again with the new version",
            [&](TfrmInterface& form) {
-             if (!IdentifiedWith(form, "V1.1")) return false;
+             if (!IdentifiedWith(form, Case().to)) return false;
              pageIdentified = form.VisiblePage();
              listMarksPage = e2e::ListMarksShownPage(form);
              return true;
@@ -135,25 +166,27 @@ TEST(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
               pagesAfter = e2e::Reachable(form, "cbItem0") && e2e::Reachable(form, "btnUpdate");
               return pagesAfter;
             })
-      .Then("pages shot", e2e::ShotStep("e2e_firmware_upgraded_pages"));
-  ReopenFirmwarePage(run, "e2e_firmware_upgraded");
+      .Then("pages shot", e2e::ShotStep(Case().shots + "_upgraded_pages"));
+  ReopenFirmwarePage(run, Case().shots + "_upgraded");
   Exit(run);
   EXPECT_EQ(run.Run(std::chrono::seconds(80)), 0);
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(seen.fieldNames,
             (std::vector<std::string>{"Controller", "Hardware Version", "Firmware Version", "Firmware Upgrade"}));
-  EXPECT_EQ(seen.offered, (std::vector<std::string>{"V1.1", "V1.0"}));
+  EXPECT_EQ(seen.offered, Case().offered);
   EXPECT_TRUE(seen.progressShot);
   EXPECT_EQ(seen.box, "Upgrade succeeded.");
   EXPECT_EQ(FirstLine(seen.statusLine), "Upgrade succeeded.");
-  EXPECT_GT(seen.firmwareFrames, 1000) << "both parts went to the controller";
-  EXPECT_EQ(seen.releaseNotes, "V1.1: smoother brake; the settings stay as they are.");
+  if (Case().classic) {
+    EXPECT_GT(seen.firmwareFrames, 1000) << "both parts went to the controller";
+  }
+  EXPECT_EQ(seen.releaseNotes, Case().releaseNotes);
   EXPECT_TRUE(pagesAfter);
   EXPECT_EQ(pageIdentified, 2);
   EXPECT_TRUE(listMarksPage);
 }
 
-TEST(FirmwareUpgrade, APackageWithAFlippedByteIsRefusedBeforeAnyFirmwareIsSent) {
+TEST(FirmwarePackage, AFlippedByteIsRefusedBeforeAnyFirmwareIsSent) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   app::testing::ProgramRun run;
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
@@ -170,13 +203,13 @@ TEST(FirmwareUpgrade, APackageWithAFlippedByteIsRefusedBeforeAnyFirmwareIsSent) 
               return reidentifying = !form.Enabled() || e2e::ShownWindow(form, "TfrmProgress") != nullptr;
             })
       .Then("identified again", [](TfrmInterface& form) { return IdentifiedWith(form, "V1.0"); });
-  ReopenFirmwarePage(run, "e2e_firmware_unchanged");
+  ReopenFirmwarePage(run, Case().shots + "_unchanged");
   Exit(run);
   EXPECT_EQ(run.Run(std::chrono::seconds(80)), 0);
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(seen.box, "Upgrade failed, please try again!(Hash1 Error.)");
   EXPECT_EQ(FirstLine(seen.statusLine), seen.box);
-  EXPECT_EQ(seen.releaseNotes, "V1.1: smoother brake; the settings stay as they are.");
+  EXPECT_EQ(seen.releaseNotes, Case().releaseNotes);
   EXPECT_EQ(seen.firmwareFrames, 0) << "nothing of the firmware reached the controller";
   EXPECT_TRUE(reidentifying);
 }

@@ -100,7 +100,7 @@ struct FakeEditor : IParamEditor {
 struct FakeView : IDeviceView {
   std::map<Led, bool> blinking;
   std::map<Led, std::uint32_t> fill;
-  int memoClears = 0, modelMenuEnables = 0, scanButtonHides = 0, channelUnchecks = 0;
+  int memoClears = 0, modelMenuEnables = 0, scanButtonHides = 0;
   bool jobButtonsEnabled = true;
   int linkMode = 0;
   bool programCard = false;
@@ -120,10 +120,13 @@ struct FakeView : IDeviceView {
   void SetJobButtonsEnabled(bool on) override { jobButtonsEnabled = on; }
   void EnableSupportedModelMenu() override { ++modelMenuEnables; }
   void HideScanButton() override { ++scanButtonHides; }
-  void UncheckChannelBoxes() override { ++channelUnchecks; }
   int CheckedLinkMode() override { return linkMode; }
   bool ProgramCardChecked() override { return programCard; }
+  bool motorChecker = false;
+  bool MotorCheckerChecked() override { return motorChecker; }
   void DebugOutput(const std::string& line) override { debug.push_back(line); }
+  std::string programFolder = "/opt/esctool/";
+  std::string ProgramFolder() override { return programFolder; }
   std::uint32_t LedFill(Led led) override { return fill.count(led) ? fill[led] : kLedOff; }
   void SetMainWindowEnabled(bool on) override { mainWindowEnabled = on; }
   void SetHourglassCursor(bool on) override { hourglass = on; }
@@ -155,13 +158,14 @@ struct FakeRecorder : IRecorderGrids {
 };
 
 struct FakeHandlers : ILinkHandlers {
-  int arrivals = 0, scanStops = 0;
+  int arrivals = 0, scanStops = 0, channelClears = 0;
   std::function<void()> onArrival;  ///< the main form's arrival handler, when a test wires one
   void HidCtlDeviceArrival() override {
     ++arrivals;
     if (onArrival) onArrival();
   }
   void StopChannelScan() override { ++scanStops; }
+  void ClearChannelChecks() override { ++channelClears; }
 };
 
 /// The chooser: records the lines it was shown and answers `modalResult`,

@@ -97,6 +97,9 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
       whole.insert(whole.end(), maskedB.begin(), maskedB.end());
       EXPECT_EQ(device->image, whole);
       EXPECT_TRUE(device->ended);
+      if (!c.bound) {
+        EXPECT_EQ(hid::SimFirmwareVersion(device->device.info), "V1.2A") << "the new firmware runs";
+      }
     }
     EXPECT_FALSE(r.link.State().Upgrading);
     EXPECT_EQ(rig.progress.maximum, static_cast<int>(c.sizeA + c.sizeB));

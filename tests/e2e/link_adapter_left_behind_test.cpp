@@ -1,0 +1,129 @@
+// What the link adapter leaves behind when the user leaves it:
+// - a channel scan cut short by pulling the adapter out: once it is plugged
+//   in again and identified, no channel box is left checked or enabled, as
+//   no scan finished;
+// - its CAN mode, then the motor checker chosen with only the adapter on
+//   the USB side: the adapter, which in its CAN modes answers the checker's
+//   frame markers, is not taken for a motor checker; the lamp stays dark
+//   and no identity is shown, as on a fresh start.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/MainForm.h"
+#include "platform/hid/HidBackendChoice.h"
+#include "platform/hid/SimulatedHid.h"
+#include "tests/app/program_run.h"
+#include "tests/e2e/e2e_user.h"
+
+namespace {
+
+using app::TfrmInterface;
+using app::testing::ProgramRun;
+
+constexpr const char* kAdapter = "/sim/hidraw0";
+// Polls of 50 ms: several hot-plug checks; then several identification
+// attempts of the poll timer with the motor checker chosen.
+constexpr int kRemovalPolls = 6;
+constexpr int kCheckerPolls = 60;
+
+bool ConnectedAndSettled(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
+
+// The device kind chosen with the menu item `kind` is named beside the
+// lamp, on the home page (its handler has run).
+bool ShowsKind(TfrmInterface& form, const char* kind) {
+  return e2e::Shows(form, "Label1") == e2e::MenuCaption(form, kind) && !e2e::Reachable(form, "btnScan");
+}
+
+// The channel boxes a user finds checked or enabled, by channel number.
+std::string OfferedChannels(TfrmInterface& form) {
+  std::string offered;
+  for (int n = 1; n <= 8; ++n) {
+    const std::string name = "cbChannel" + std::to_string(n);
+    auto* box = form.Node<vg::TvgVisualObject>(name);
+    if (box && (e2e::Checked(form, name) || box->Enabled())) offered += std::to_string(n);
+  }
+  return offered;
+}
+
+struct Seen {
+  std::string scanned, afterReplug, checkerIdentity;
+  bool checkerDark = false, checkerLitAgain = false, checkerLampAtEnd = true;
+};
+
+void ScanCutShortByUnplugging(ProgramRun& run, Seen& seen) {
+  run.Then("the UART mode chosen", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "PORTAVEX2"); })
+      .Then("the adapter identified", ConnectedAndSettled)
+      .Then("its channel page opened",
+            e2e::ClickUntil("ListBoxItem8", [](TfrmInterface& form) { return e2e::Reachable(form, "btnScan") != nullptr; }))
+      .Then("scan started", e2e::ClickUntil("btnScan", [](TfrmInterface& form) { return e2e::Shows(form, "btnScan") == "停止"; }))
+      .Then("the answering channels listed",
+            [&seen](TfrmInterface& form) {
+              seen.scanned = OfferedChannels(form);
+              return !seen.scanned.empty();
+            })
+      .Then("the adapter pulled out during the scan",
+            [](TfrmInterface&) {
+              hid::SimulatedAdapterOfThisRun()->Unplug(kAdapter);
+              return true;
+            })
+      .Then("no device shown",
+            [polls = std::make_shared<int>(0)](TfrmInterface& form) {
+              return ++*polls >= kRemovalPolls && e2e::Settled(form) && !e2e::LampOn(form);
+            })
+      .Then("the adapter plugged in again",
+            [](TfrmInterface&) {
+              hid::SimulatedAdapterOfThisRun()->Replug(kAdapter);
+              return true;
+            })
+      .Then("the adapter identified again",
+            [&seen](TfrmInterface& form) {
+              if (!ConnectedAndSettled(form)) return false;
+              seen.afterReplug = OfferedChannels(form);
+              return true;
+            })
+      .Then("shot", e2e::ShotStep("e2e_link_left_after_replug"));
+}
+
+// The lamp keeps the adapter's connection until the first identification
+// attempt for the motor checker has failed; from then on it stays dark.
+void MotorCheckerAfterTheCanMode(ProgramRun& run, Seen& seen) {
+  auto polls = std::make_shared<int>(0);
+  run.Then("the CAN mode chosen", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "PORTAVEX3"); })
+      .Then("the home page shown for it", [](TfrmInterface& form) { return ShowsKind(form, "PORTAVEX3"); })
+      .Then("the adapter identified in it, its channel page shown",
+            [](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Reachable(form, "btnScan"); })
+      .Then("the motor checker chosen",
+            [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "MotorChecker1"); })
+      .Then("the motor checker named", [](TfrmInterface& form) { return ShowsKind(form, "MotorChecker1"); })
+      .Then("the lamp and the identity watched during the identification attempts",
+            [&seen, polls](TfrmInterface& form) {
+              const bool lit = e2e::LampOn(form);
+              seen.checkerLitAgain = seen.checkerLitAgain || (seen.checkerDark && lit);
+              seen.checkerDark = seen.checkerDark || !lit;
+              if (std::string shown = e2e::Shows(form, "eController"); !shown.empty()) seen.checkerIdentity = shown;
+              if (++*polls < kCheckerPolls || !e2e::Settled(form)) return false;
+              seen.checkerLampAtEnd = lit;
+              return true;
+            });
+}
+
+TEST(LinkAdapterLeftBehind, NoChannelsFromACutScanAndNoMotorCheckerAfterTheCanMode) {
+  setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
+  ProgramRun run;
+  e2e::ShowEveryFeature(run.folder);
+  Seen seen;
+  ScanCutShortByUnplugging(run, seen);
+  MotorCheckerAfterTheCanMode(run, seen);
+  run.Then("shot", e2e::ShotStep("e2e_link_left_motor_checker"))
+      .Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
+  EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(seen.scanned, "123");
+  EXPECT_EQ(seen.afterReplug, "") << "channel boxes left from the scan the unplugging cut short";
+  EXPECT_FALSE(seen.checkerLitAgain || seen.checkerLampAtEnd) << "the link adapter was taken for a motor checker";
+  EXPECT_EQ(seen.checkerIdentity, "");
+}
+
+}  // namespace
