@@ -73,6 +73,7 @@ void TfrmInterface::Publish(rtl::TPublisher<TfrmInterface>& p) {
   p.Method("Timer1Timer", &T::Timer1Timer);
   p.Method("Exit1Click", &T::Exit1Click);
   p.Method("ListBoxItemClick", &T::ListBoxItemClick);
+  p.Method("ListBox1KeyUp", &T::ListBox1KeyUp);
   p.Method("itemEnterFocus", &T::itemEnterFocus);
   p.Method("StyleClick", &T::StyleClick);
   p.Method("test1Click", &T::test1Click);
@@ -309,6 +310,12 @@ void TfrmInterface::ListBoxItemClick(rtl::TObject* sender) {
   if (!item) return;
   MarkShownEntry(dynamic_cast<vg::TvgListBoxItem*>(item));
   ShowPageOfTag(static_cast<int>(item->Tag()));
+}
+
+void TfrmInterface::ListBox1KeyUp(rtl::TObject* sender, std::uint16_t&, char16_t&, vg::TvgShiftState) {
+  auto* list = dynamic_cast<vg::TvgListBox*>(sender);
+  vg::TvgListBoxItem* entry = list ? list->Selected() : nullptr;
+  if (entry && entry->Tag() != shownPageTag_) ListBoxItemClick(entry);
 }
 
 // Whoever shows a page (a click, identification, a language switch, the

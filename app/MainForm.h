@@ -155,6 +155,10 @@ class TfrmInterface : public TSceneForm, public device::ITexts, public IStatusLo
   /// Tag, the help column beside the pages that have help, and resets the
   /// help frame; the page list marks the item.
   void ListBoxItemClick(rtl::TObject* sender);
+  /// The page list's key release: keys move its mark (arrows, Home, End, a
+  /// caption's first letter); the page of the marked entry then shows, as
+  /// a click on the entry shows it.
+  void ListBox1KeyUp(rtl::TObject* sender, std::uint16_t& key, char16_t& keyChar, vg::TvgShiftState shift);
   /// ListBoxItemClick with ListBoxItem<item>.
   void ShowPageItem(int item);
   /// The first visible page layout (1..13), 0 when none is.

@@ -1,6 +1,7 @@
 #include "app/RotorSpeedPage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
@@ -13,9 +14,20 @@ namespace app {
 namespace {
 
 constexpr int kWantedBoxes = 3;
+// Room the rpm beside the slider leaves before the page's frame, and the
+// steps and the floor of its font size when a long figure is set smaller.
+constexpr float kFrameRoom = 6;
+constexpr float kFontStep = 0.5f;
+constexpr float kSmallestFontSize = 6;
 
 // Box and labels of wanted rpm `index`; any index but 1 and 2 names the first.
 std::string WantedSuffix(int index) { return std::to_string(index == 1 || index == 2 ? index + 1 : 1); }
+
+// An auto-sized label takes its text's size again, after a change of font.
+void FitToText(vg::TvgLabel& label) {
+  label.SetAutoSize(false);
+  label.SetAutoSize(true);
+}
 
 }  // namespace
 
@@ -31,6 +43,26 @@ float RotorSpeedPage::Throttle() const {
 
 void RotorSpeedPage::SetLabel(const std::string& name, const std::string& text) {
   if (auto* label = Find<vg::TvgTextControl>(name)) label->SetText(rtl::W(text));
+}
+
+// The rpm keeps its size while it fits between the slider and the page's
+// frame; a longer figure (two poles and a gear of 1:1000 give ten digits
+// and two decimals) is set smaller, so that it stays whole on the page.
+void RotorSpeedPage::ShowRpmBesideSlider(const std::string& text) {
+  auto* label = Find<vg::TvgLabel>("lblRightRPM");
+  vg::TvgObject* page = label ? label->Parent() : nullptr;
+  if (!page || !page->IsVisual()) return;
+  if (rpmFontSize_ == 0) rpmFontSize_ = label->Font()->Size();
+  const float room = page->Visual()->Width() - kFrameRoom - label->Position()->X();
+  label->SetText(rtl::W(text));
+  float size = rpmFontSize_;
+  for (;;) {
+    label->Font()->SetSize(size);
+    FitToText(*label);
+    if (label->Width() <= room || size <= kSmallestFontSize) break;
+    const float fitting = std::floor(size * room / label->Width() / kFontStep) * kFontStep;
+    size = std::max(kSmallestFontSize, std::min(size - kFontStep, fitting));
+  }
 }
 
 void RotorSpeedPage::SelectLeading(const std::string& name, int count) {
@@ -55,7 +87,7 @@ void RotorSpeedPage::ShowHeadRpmLabels(RpmTextForm form) {
   const HeadRpmLabels labels = HeadRpmLabelTexts(maxHeadRpm_, Throttle(), form);
   SetLabel("lblHighRPM", labels.High);
   SetLabel("lblLowRPM", labels.Low);
-  SetLabel("lblRightRPM", labels.RightRpm);
+  ShowRpmBesideSlider(labels.RightRpm);
 }
 
 void RotorSpeedPage::SetWantedMaximum() {
@@ -129,7 +161,7 @@ void RotorSpeedPage::RatioModeChanged() {
 void RotorSpeedPage::ThrottleChanged() {
   const ThrottleSliderLabels labels = SliderLabelsAt(maxHeadRpm_, Throttle());
   SetLabel("lblPercent", labels.Percent);
-  SetLabel("lblRightRPM", labels.RightRpm);
+  ShowRpmBesideSlider(labels.RightRpm);
   for (const char* name : {"lblPercent", "lblRightRPM"})
     if (auto* label = Find<vg::TvgVisualObject>(name)) label->Position()->SetY(labels.LabelY);
   ShowWarning(labels.Warning);

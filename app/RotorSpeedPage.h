@@ -64,6 +64,7 @@ class RotorSpeedPage {
   float Value(const std::string& numberBox) const;
   float Throttle() const;
   void SetLabel(const std::string& name, const std::string& text);
+  void ShowRpmBesideSlider(const std::string& text);
   void SelectLeading(const std::string& box, int count);
   /// Reads the gear and the poles and computes the highest head speed.
   void ReadSetup(GearMode mode);
@@ -78,6 +79,7 @@ class RotorSpeedPage {
   WarningText warningText_;
   RotorSetup setup_;
   std::int32_t maxHeadRpm_ = 0;
+  float rpmFontSize_ = 0;  ///< the rpm label's own, taken from the form
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tests/support/gui_events.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/text_extent.h"
 #include "tests/support/window_shot.h"
 #include "ui/controls/vg_checkbox.h"
 #include "ui/controls/vg_textbox.h"
@@ -93,13 +95,74 @@ class CalculatorPagesOnScreen : public MainFormTest {
     if (!Shot(name + "_redrawn")) return -1;
     return DifferingPixels(name, name + "_redrawn");
   }
-  void ShowRotorPage() {
-    form->Demo1->SetChecked(true);
+  // The rotor page for the demo's motor, or for a controller whose highest
+  // electrical rpm is `maxERpmThousands` thousand.
+  void ShowRotorPage(int maxERpmThousands = 0) {
+    form->Demo1->SetChecked(maxERpmThousands == 0);
+    form->Device().State().DeviceData[19] = static_cast<std::uint8_t>(maxERpmThousands >> 8);
+    form->Device().State().DeviceData[20] = static_cast<std::uint8_t>(maxERpmThousands & 0xFF);
     form->Device().State().DeviceInfoStrings[device::kController] = "Corvanel_V4";
     form->ShowPageItem(4);
     ASSERT_EQ(form->VisiblePage(), 11);
   }
+  // Two poles and a main gear of 1 tooth to a motor gear of 1000: the
+  // highest head speed the motor's rpm can give.
+  void FastestGear() {
+    TypeInto(form->Node<vg::TvgVisualObject>("nbPoles"), "2");
+    ClickOn(form->Node<vg::TvgVisualObject>("rbDJC"));
+    TypeInto(form->Node<vg::TvgVisualObject>("nbDJC"), "1000");
+    TypeInto(form->Node<vg::TvgVisualObject>("nbZC"), "1");
+  }
 };
+
+// Room a figure of the rotor page keeps from the page's frame and from the
+// slider's thumb.
+constexpr float kFigureRoom = 4;
+
+// The figures beside the slider and at its ends, with its warning.
+constexpr const char* kSliderFigures[] = {"lblPercent",     "lblRightRPM",   "lblHighRPM", "lblLowRPM",
+                                          "lblHighPercent", "lblLowPercent", "lblTips"};
+
+// The figures of the rotor page that leave their page (GroupBox5, less its
+// frame's room), come near the slider's thumb or lie on another text of
+// the page, each with the text it shows.
+std::vector<std::string> FiguresOutOfPlace(TfrmInterface& form) {
+  namespace extent = test_support::text_extent;
+  auto* page = form.Node<vg::TvgVisualObject>("GroupBox5");
+  auto* slider = form.Node<vg::TvgControl>("tbPercent");
+  slider->ApplyResource();
+  auto* thumb = dynamic_cast<vg::TvgVisualObject*>(slider->FindResource("thumb"));
+  if (!page || !thumb) return {"no page or no thumb"};
+  vg::TvgRect inside = extent::Absolute(*page, page->GetLocalRect());
+  vg::vgInflateRect(inside, -kFigureRoom, -kFigureRoom);
+  vg::TvgRect nearThumb = extent::Absolute(*thumb, thumb->GetLocalRect());
+  vg::vgInflateRect(nearThumb, kFigureRoom, 0);
+  const auto drawn = [](vg::TvgText& text) { return extent::Absolute(text, extent::DrawnText(*text.GetCanvas(), text)); };
+  std::vector<vg::TvgText*> texts;
+  extent::EachShown(*page, [&](vg::TvgObject& node) {
+    if (auto* text = dynamic_cast<vg::TvgText*>(&node); text && !text->Text().empty() && extent::Shown(*text))
+      texts.push_back(text);
+  });
+  std::vector<std::string> found;
+  for (const char* name : kSliderFigures) {
+    auto* label = form.Node<vg::TvgLabel>(name);
+    label->ApplyResource();
+    auto* text = dynamic_cast<vg::TvgText*>(label->FindResource("text"));
+    if (!text) {
+      found.push_back(std::string(name) + " has no text");
+      continue;
+    }
+    if (text->Text().empty()) continue;
+    const vg::TvgRect figure = drawn(*text);
+    const std::string what = std::string(name) + " \"" + rtl::Utf16ToUtf8(text->Text()) + "\"";
+    if (!extent::Inside(figure, inside)) found.push_back(what + " leaves the page");
+    if (extent::Meets(figure, nearThumb)) found.push_back(what + " comes near the thumb");
+    for (vg::TvgText* other : texts)
+      if (other != text && extent::Meets(figure, drawn(*other)))
+        found.push_back(what + " lies on " + extent::Describe(*other));
+  }
+  return found;
+}
 
 TEST_F(CalculatorPagesOnScreen, GovernorPageShowsTheWorkedExample) {
   form->ShowPageItem(10);
@@ -172,20 +235,17 @@ TEST_F(CalculatorPagesOnScreen, APageSwitchLeavesNothingOfThePageBefore) {
 // figure leaves nothing of a wider one.
 TEST_F(CalculatorPagesOnScreen, TheRpmBesideTheSliderShowsWholeOnOneLine) {
   ShowRotorPage();
-  TypeInto(form->Node<vg::TvgVisualObject>("nbPoles"), "2");
-  ClickOn(form->Node<vg::TvgVisualObject>("rbDJC"));
-  TypeInto(form->Node<vg::TvgVisualObject>("nbDJC"), "1000");
-  TypeInto(form->Node<vg::TvgVisualObject>("nbZC"), "1");
+  FastestGear();
   form->ControlsScene->SetFocused(nullptr);  // no caret blinks between the shots
   auto* label = form->Node<vg::TvgLabel>("lblRightRPM");
   vg::TvgBitmap measuring(10, 10);
   vg::TvgCanvas& canvas = *measuring.GetCanvas();
-  canvas.Font()->Assign(label->Font());
   std::vector<std::string> shown;
   for (const float throttle : {100.0f, 77.0f, 40.0f}) {
     form->Node<vg::TvgCustomTrack>("tbPercent")->SetValue(throttle);
     test_support::PumpFor(20ms);
     shown.push_back(Label("lblRightRPM"));
+    canvas.Font()->Assign(label->Font());
     vg::TvgRect line{0, 0, 1000, 1000};
     canvas.MeasureText(line, line, label->Text(), false, vg::vgTextAlignNear, vg::vgTextAlignNear);
     const vg::TvgRect area = label->GetUpdateRect();
@@ -194,6 +254,40 @@ TEST_F(CalculatorPagesOnScreen, TheRpmBesideTheSliderShowsWholeOnOneLine) {
     EXPECT_EQ(LeftBehind("calculator_rotor_rpm_at_" + std::to_string(static_cast<int>(throttle))), 0) << shown.back();
   }
   EXPECT_EQ(shown.front(), "<-- 511999975");
+}
+
+// Every figure beside the slider, at every throttle the slider takes, lies
+// inside the page, clear of the thumb and of the wanted rpm's warnings
+// (the first too high, the others too low): with the demo's gear, with the
+// largest head speed the demo's motor gives and with the largest any
+// controller's motor gives.
+TEST_F(CalculatorPagesOnScreen, EveryFigureStaysInsideThePageAndClearOfTheThumb) {
+  const struct {
+    int maxERpmThousands;  // 0: the demo's
+    bool fastestGear;
+    const char* shot;
+    const char* rpmAtTop;
+  } setups[] = {{0, false, "calculator_rotor_figures_demo", "<-- 12800"},
+                {0, true, "calculator_rotor_figures_demo_fastest", "<-- 511999975"},
+                {0xFFFF, true, "calculator_rotor_figures_largest", "<-- 2147483647"}};
+  for (const auto& setup : setups) {
+    SCOPED_TRACE(setup.shot);
+    ShowRotorPage(setup.maxERpmThousands);
+    if (setup.fastestGear) FastestGear();
+    TypeInto(form->Node<vg::TvgVisualObject>("nbRPM1"), std::to_string(form->Rotor().MaxHeadRpm()));
+    EXPECT_EQ(Label("lblRP1"), "-->100%");
+    form->ControlsScene->SetFocused(nullptr);
+    auto* slider = form->Node<vg::TvgCustomTrack>("tbPercent");
+    for (int throttle = 40; throttle <= 100; ++throttle) {
+      slider->SetValue(static_cast<float>(throttle));
+      EXPECT_EQ(FiguresOutOfPlace(*form), std::vector<std::string>{}) << throttle << " %";
+      if (throttle == 40 || throttle == 77) {
+        EXPECT_TRUE(Shot(setup.shot + std::string("_at_") + std::to_string(throttle)));
+      }
+    }
+    EXPECT_EQ(Label("lblRightRPM"), setup.rpmAtTop);
+    EXPECT_TRUE(Shot(setup.shot + std::string("_at_100")));
+  }
 }
 
 }  // namespace

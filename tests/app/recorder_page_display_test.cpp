@@ -104,6 +104,46 @@ TEST_F(RecorderPageOnScreen, BothTablesShowTheRecordJustLoaded) {
   EXPECT_TRUE(Shot("recorder_page_second_record"));
 }
 
+// The statistics table shows its three rows whole, with no scroll bar, and
+// its hidden column 0 takes no width, in the table and in its header, and
+// carries no focus frame.
+TEST_F(RecorderPageOnScreen, TheStatisticsTableShowsItsThreeRowsWhole) {
+  using test_support::text_extent::Absolute;
+  using test_support::text_extent::Inside;
+  Load("first.txt", RecordText(1000));
+  test_support::PumpFor(20ms);
+  auto* statistics = form->Node<vg::TvgStringGrid>("StringGrid2");
+  vg::TvgVisualObject* view = statistics->ContentLayout();
+  ASSERT_NE(view, nullptr);
+  const vg::TvgRect shown = Absolute(*view, view->GetLocalRect());
+  EXPECT_TRUE(Inside(shown, Absolute(*statistics, statistics->GetLocalRect())));
+  for (vg::TvgVisualObject* bar : {static_cast<vg::TvgVisualObject*>(statistics->VScrollBar()),
+                                   static_cast<vg::TvgVisualObject*>(statistics->HScrollBar())})
+    EXPECT_FALSE(bar && bar->Visible() && bar->GetAbsoluteOpacity() > 0);
+  for (int column = 1; column <= 3; ++column)
+    for (int row = 0; row < 3; ++row) {
+      vg::TvgControl* cell = statistics->GetColumn(column)->CellControlByRow(row);
+      ASSERT_NE(cell, nullptr) << column << ", " << row;
+      EXPECT_TRUE(Inside(Absolute(*cell, cell->GetLocalRect()), shown)) << column << ", " << row;
+    }
+
+  vg::TvgColumn* hidden = statistics->GetColumn(0);
+  vg::TvgColumn* first = statistics->GetColumn(1);
+  EXPECT_FALSE(hidden->Visible());
+  EXPECT_FLOAT_EQ(Absolute(*first, first->GetLocalRect()).Left, shown.Left);
+  vg::TvgHeader* header = statistics->Header();
+  ASSERT_NE(header, nullptr);
+  EXPECT_FLOAT_EQ(Absolute(*header->GetItem(1), header->GetItem(1)->GetLocalRect()).Left,
+                  Absolute(*header->GetItem(0), header->GetItem(0)->GetLocalRect()).Left);
+  auto* focus = dynamic_cast<vg::TvgVisualObject*>(statistics->FindResource("focus"));
+  if (focus && focus->Visible()) {
+    const vg::TvgRect frame = Absolute(*focus, focus->GetLocalRect());
+    EXPECT_GT(vg::vgRectWidth(frame), 0);
+    EXPECT_GE(frame.Left, Absolute(*first, first->GetLocalRect()).Left);
+  }
+  EXPECT_TRUE(Shot("recorder_statistics_table"));
+}
+
 TEST_F(RecorderPageOnScreen, TheEnglishWindowShowsTheWholeRecorderPageInEnglish) {
   form->English1->Click();
   form->ShowPageItem(9);

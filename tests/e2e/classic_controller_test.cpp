@@ -1,6 +1,6 @@
 // A user's session with a classic car controller on the simulated adapter:
 // the controller is identified and its pages are listed; each page is
-// opened from the page list; an option list (through its drop-down) and a
+// opened from the page list, with the pointer and with keys; an option list (through its drop-down) and a
 // track bar are changed with the pointer and written; disconnecting and
 // connecting again reads the settings back; restoring the factory settings
 // brings every option list back to its default entry.
@@ -100,7 +100,7 @@ TEST(ClassicController, PagesAreShownChangedWrittenReadAgainAndRestored) {
   app::testing::ProgramRun run;
   std::string controller, hardware, trackBefore, trackMin, trackChosen, written, connectCaption;
   std::string trackRead, restored, trackRestored;
-  std::vector<std::string> listed, pagesShown, offAtStart, offRestored;
+  std::vector<std::string> listed, pagesShown, pagesByKeys, offAtStart, offRestored;
   int before = -1, chosen = -1, read = -1, restoredEntry = -1, dropDownPolls = 0;
   bool dropDownShot = false;
 
@@ -130,6 +130,30 @@ TEST(ClassicController, PagesAreShownChangedWrittenReadAgainAndRestored) {
               })
         .Then("shot " + item, e2e::ShotStep("e2e_classic_page_" + item));
   }
+
+  // By keys: the list has the focus from the last click; each key moves its
+  // mark and the marked entry's page shows.
+  const struct {
+    unsigned keyval;
+    const Page& page;
+  } keySteps[] = {{GDK_KEY_Up, kPages[3]},
+                  {GDK_KEY_Up, kPages[2]},
+                  {GDK_KEY_Home, kPages[0]},
+                  {GDK_KEY_Down, kPages[1]},
+                  {GDK_KEY_End, kPages[4]}};
+  for (const auto& step : keySteps) {
+    const std::string key = gdk_keyval_name(step.keyval);
+    run.Then("press " + key, [keyval = step.keyval](TfrmInterface& form) {
+         e2e::Press(form, keyval);
+         return true;
+       })
+        .Then(key + " shows " + step.page.item, [&, &page = step.page](TfrmInterface& form) {
+          if (!OnlyPageShown(form, page) || !e2e::ListMarksShownPage(form)) return false;
+          pagesByKeys.push_back(page.item);
+          return true;
+        });
+  }
+  run.Then("shot the page list after keys", e2e::ShotStep("e2e_classic_page_list_keys"));
 
   run.Then("open the first parameter page",
            [](TfrmInterface& form) { return e2e::Click(form, kFirstParamPage.item); })
@@ -203,6 +227,8 @@ TEST(ClassicController, PagesAreShownChangedWrittenReadAgainAndRestored) {
   for (const Page& page : kPages) expectedPages.push_back(page.item);
   EXPECT_EQ(listed, expectedPages);
   EXPECT_EQ(pagesShown, expectedPages);
+  EXPECT_EQ(pagesByKeys, (std::vector<std::string>{kPages[3].item, kPages[2].item, kPages[0].item,
+                                                   kPages[1].item, kPages[4].item}));
   EXPECT_TRUE(dropDownShot);
 
   // It does not start on its factory settings, so the restore is seen.

@@ -96,7 +96,7 @@ TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
     EXPECT_TRUE(seen.pageShown[i]) << switches[i].item;
     EXPECT_TRUE(seen.entryHighlighted[i]) << switches[i].item;
   }
-  EXPECT_EQ(seen.settingsLamp[0], "Settings Read");
+  EXPECT_EQ(seen.settingsLamp[0], "Activity");
   EXPECT_EQ(seen.settingsLamp[1], "工作指示");
 }
 

@@ -73,6 +73,19 @@ inline float DrawnHeight(vg::TvgCanvas& canvas, vg::TvgText& text, const vg::Tvg
   return lines <= 1 ? size : static_cast<float>(lines - 1) * lineHeight + text.Font()->Size();
 }
 
+// Where the text node draws its text, in its own coordinates: the text's
+// extent as measured, placed in its box as the alignments place it.
+inline vg::TvgRect DrawnText(vg::TvgCanvas& canvas, vg::TvgText& text) {
+  canvas.Font()->Assign(text.Font());
+  const vg::TvgRect box = text.GetLocalRect();
+  vg::TvgRect measured = box;
+  canvas.MeasureText(measured, box, text.Text(), text.WordWrap(), vg::vgTextAlignNear, vg::vgTextAlignNear);
+  vg::TvgRect drawn = box;
+  Place(drawn.Top, drawn.Bottom, DrawnHeight(canvas, text, box, vg::vgRectHeight(measured)), text.VertTextAlign());
+  Place(drawn.Left, drawn.Right, vg::vgRectWidth(measured), text.HorzTextAlign());
+  return drawn;
+}
+
 inline bool Meets(const vg::TvgRect& a, const vg::TvgRect& b) {
   return std::min(a.Right, b.Right) - std::max(a.Left, b.Left) > kTolerance &&
          std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top) > kTolerance;
@@ -129,16 +142,9 @@ inline std::vector<std::string> UnreadableTexts(vg::TvgObject& root) {
   EachShown(root, [&](vg::TvgObject& node) {
     auto* text = dynamic_cast<vg::TvgText*>(&node);
     if (!text || text->Text().empty() || !Shown(*text) || !text->GetCanvas()) return;
-    vg::TvgCanvas& canvas = *text->GetCanvas();
-    canvas.Font()->Assign(text->Font());
     const vg::TvgRect box = text->GetLocalRect();
-    vg::TvgRect measured = box;
-    canvas.MeasureText(measured, box, text->Text(), text->WordWrap(), vg::vgTextAlignNear, vg::vgTextAlignNear);
-    // The text's extent as measured, placed in the box as it is drawn.
-    const float breadth = vg::vgRectWidth(measured);
-    vg::TvgRect drawn = box;
-    Place(drawn.Top, drawn.Bottom, DrawnHeight(canvas, *text, box, vg::vgRectHeight(measured)), text->VertTextAlign());
-    Place(drawn.Left, drawn.Right, breadth, text->HorzTextAlign());
+    const vg::TvgRect drawn = DrawnText(*text->GetCanvas(), *text);
+    const float breadth = vg::vgRectWidth(drawn);
     const vg::TvgRect shownDrawn = Clipped(*text, Absolute(*text, drawn));
     if (vg::vgRectWidth(shownDrawn) <= 0 || vg::vgRectHeight(shownDrawn) <= 0) return;
     const std::string what = Describe(*text) + " \"" + rtl::Utf16ToUtf8(text->Text()) + "\"";
