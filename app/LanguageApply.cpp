@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "app/MainFormDevice.h"
 #include "app/ModelMenu.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/controls/vg_compound.h"
 #include "ui/controls/vg_gridcolumn.h"
@@ -49,6 +50,7 @@ class LanguageApplication {
     PlaceLogoAndIcons();
     SetLanguageTexts();
     SetSharedTexts(SharedTexts());
+    SetDialogButtons();
     ApplyFeatureFlags(kFirstOptionFlag, kFeatureTargets.size());
     SetConnectButtonText();
     SetDeviceKindLabel();
@@ -122,6 +124,17 @@ class LanguageApplication {
       return;
     }
     ui_.SetText(std::string(target), text);
+  }
+
+  // Message boxes are the platform's: their buttons take the language the
+  // window shows, whatever the process locale. OK and Cancel are the
+  // program's own buttons' texts.
+  void SetDialogButtons() {
+    const auto caption = [this](std::string_view suffix, std::string_view chinese, std::string_view english) {
+      return rtl::W(Text(LangKey(language_, suffix), language_ == Language::Chinese ? chinese : english));
+    };
+    gui::SetDialogButtons({caption("btn_Yes", "是", "&Yes"), caption("btn_No", "否", "&No"),
+                           caption("btn_Ok", "确定", "Ok"), caption("btn_Cancel", "取消", "Cancel")});
   }
 
   // The button names what it does: disconnect while connecting by itself.

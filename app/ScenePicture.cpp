@@ -31,6 +31,7 @@ rtl::TBitmap ScenePicture(vg::TvgCustomScene& scene, const SceneArea& area) {
   rtl::TBitmap picture(area.width, area.height, rtl::TPixelFormat::pf24bit);
   if (drawn.IsEmpty()) return picture;
   drawn.Clear(0);
+  const vg::TvgFocusLookHidden noFocusLook(scene);  // a picture shows what is set, not where the user is
   vg::TvgCanvas* canvas = drawn.GetCanvas();
   if (canvas->BeginScene()) {
     for (int i = 0; i < scene.GetCount(); ++i) {

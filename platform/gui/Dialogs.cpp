@@ -8,6 +8,7 @@ IDialogs& GtkDialogs();  // GtkDialogs.cpp
 
 namespace {
 IDialogs* g_dialogs = nullptr;
+TDialogButtons g_buttons;
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -22,6 +23,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 IDialogs& Dialogs() { return g_dialogs ? *g_dialogs : GtkDialogs(); }
 void SetDialogs(IDialogs* dialogs) { g_dialogs = dialogs; }
+
+const TDialogButtons& DialogButtons() { return g_buttons; }
+void SetDialogButtons(const TDialogButtons& buttons) { g_buttons = buttons; }
 
 std::vector<TFileFilter> ParseFilter(const std::string& filter) {
   std::vector<TFileFilter> filters;

@@ -44,6 +44,16 @@ class IDialogs {
   virtual bool ExecuteFont(TFontDialog& dialog) = 0;
 };
 
+// The captions of the message boxes' and the input box's buttons, in the
+// program's language; "&" marks a mnemonic, as in menu captions. GTK's own
+// labels follow the process locale, which need not be the language the
+// program shows, so the program gives its own. Built in: English.
+struct TDialogButtons {
+  rtl::WideString Yes = u"&Yes", No = u"&No", OK = u"&OK", Cancel = u"&Cancel";
+};
+const TDialogButtons& DialogButtons();
+void SetDialogButtons(const TDialogButtons& buttons);
+
 // The dialog service in use; SetDialogs(nullptr) restores the GTK one.
 // The service must outlive its installation.
 IDialogs& Dialogs();

@@ -9,6 +9,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiInit.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 
@@ -39,6 +40,10 @@ GtkMessageType MessageType(unsigned flags) {
   }
 }
 
+void AddButton(GtkWidget* dialog, const rtl::WideString& caption, int response) {
+  gtk_dialog_add_button(GTK_DIALOG(dialog), MnemonicLabel(caption).c_str(), response);
+}
+
 std::uint8_t Channel(double value) { return static_cast<std::uint8_t>(std::nearbyint(value * 255)); }
 
 class TGtkDialogs final : public IDialogs {
@@ -51,16 +56,16 @@ class TGtkDialogs final : public IDialogs {
     gtk_window_set_title(GTK_WINDOW(dialog), rtl::Utf16ToUtf8(caption).c_str());
     const unsigned buttons = flags & 0xF;
     int closed = IDCANCEL;
+    const TDialogButtons& captions = DialogButtons();
     if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), "_Yes", IDYES);
-      gtk_dialog_add_button(GTK_DIALOG(dialog), "_No", IDNO);
+      AddButton(dialog, captions.Yes, IDYES);
+      AddButton(dialog, captions.No, IDNO);
       if (buttons == MB_YESNO) closed = IDNO;
     } else {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", IDOK);
+      AddButton(dialog, captions.OK, IDOK);
       if (buttons == MB_OK) closed = IDOK;
     }
-    if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL)
-      gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", IDCANCEL);
+    if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL) AddButton(dialog, captions.Cancel, IDCANCEL);
     const int response = RunDialog(dialog);
     gtk_widget_destroy(dialog);
     return response > 0 ? response : closed;
@@ -112,8 +117,9 @@ class TGtkDialogs final : public IDialogs {
   bool InputQuery(const rtl::WideString& caption, const rtl::WideString& prompt, rtl::WideString& value) override {
     RequireDisplay();
     GtkWidget* dialog = gtk_dialog_new_with_buttons(rtl::Utf16ToUtf8(caption).c_str(), ParentWindow(nullptr),
-                                                    GTK_DIALOG_MODAL, "_Cancel", GTK_RESPONSE_CANCEL, "_OK",
-                                                    GTK_RESPONSE_OK, nullptr);
+                                                    GTK_DIALOG_MODAL, nullptr, nullptr);
+    AddButton(dialog, DialogButtons().Cancel, GTK_RESPONSE_CANCEL);
+    AddButton(dialog, DialogButtons().OK, GTK_RESPONSE_OK);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     GtkWidget* box = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(box), 8);

@@ -74,6 +74,7 @@ TEST(ProgramReport, PrintsTheCarControllersReportWithItsRaceSheet) {
               auto* sheet = form.Node<TfrmInput>("frmInput");
               if (!sheet || !sheet->IsModal() || sheet->ControlsScene->DrawCount() == 0) return false;
               sheetShown = std::chrono::steady_clock::now();
+              sheet->eMotor->SetFocus();  // the box typed in last keeps the focus: the report shows no focus look
               return true;
             })
       .Then("the race sheet is filled in and confirmed",

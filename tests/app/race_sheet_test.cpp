@@ -101,6 +101,25 @@ TEST_F(RaceSheetTest, LongEntryIsPicturedFromItsFirstCharacter) {
   EXPECT_TRUE(SameArea(fromStart, Header(), 206, 63, 356, 86));
 }
 
+// The box that has the focus when the sheet is confirmed (its frame lit,
+// its caret shown) is pictured as any other box, and keeps the focus.
+TEST_F(RaceSheetTest, FocusedBoxIsPicturedWithoutItsFocusLook) {
+  form->eMotor->SetText(u"540 13.5T");
+  form->btnOkClick(nullptr);
+  const rtl::TBitmap unfocused = Header();
+  vg::TvgTextBox& box = *form->eMotor;
+  box.SetFocus();
+  box.StopTriggerAnimation(&box);  // the look a moment after the focus came
+  ASSERT_TRUE(box.IsFocused());
+  form->btnOkClick(nullptr);
+  rtl::TFileStream shot((test_support::ArtifactDir() / "race_sheet_focused_box.jpg").string(), rtl::fmCreate);
+  form->HeaderPicture()->SaveToStream(shot);
+  // eMotor lies at (468, 93) in the header, 140 x 22, with room for a glow.
+  EXPECT_TRUE(SameArea(unfocused, Header(), 462, 87, 612, 121));
+  EXPECT_TRUE(box.IsFocused());
+  EXPECT_TRUE(box.Caret() && box.Caret()->Visible());
+}
+
 TEST_F(RaceSheetTest, WindowPictureHoldsTheHeaderAndTheButtons) {
   form->CaptureHeader();
   const rtl::TBitmap header = Header();

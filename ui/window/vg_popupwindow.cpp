@@ -45,14 +45,19 @@ class TvgPopupWindow final : public IvgPopupWindow {
   GdkWindow* GdkWin() const {
     return form_->HandleAllocated() ? gtk_widget_get_window(form_->Handle()) : nullptr;
   }
+  GtkWidget* Area() const { return form_->ClientWindow() ? form_->ClientWindow()->Widget() : nullptr; }
   // Takes the seat: keys and every press come here first.
   void Grab();
 
  private:
+  void TakeProgramGrab();
+  void ReleaseProgramGrab();
+
   TvgOwned<TvgPopupForm> form_;
   TvgScene* scene_;
   TvgSceneHost host_;
   bool shown_ = false;
+  gulong forwarding_ = 0;  // while this popup holds the program's grab
 };
 
 std::vector<TvgPopupWindow*>& Shown() {
@@ -103,6 +108,24 @@ void EventHandler(GdkEvent* event, gpointer) {
 
 void ShowPrepared(GdkSeat*, GdkWindow* window, gpointer) { gdk_window_show(window); }
 
+// GTK hands the pointer events of every window to the one holding the
+// program's grab: those of another shown popup (the one this popup opened
+// from) go on to that popup's scene.
+gboolean ForwardToShownPopup(GtkWidget* widget, GdkEvent* event, gpointer) {
+  switch (event->type) {
+    case GDK_MOTION_NOTIFY:
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_SCROLL:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY: break;
+    default: return FALSE;
+  }
+  TvgPopupWindow* meant = ShownWindowOf(event->any.window);
+  if (!meant || meant->GdkWin() == gtk_widget_get_window(widget) || !meant->Area()) return FALSE;
+  return gtk_widget_event(meant->Area(), event);
+}
+
 }  // namespace
 
 void TvgPopupWindow::Grab() {
@@ -112,12 +135,32 @@ void TvgPopupWindow::Grab() {
   gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, ShowPrepared, nullptr);
 }
 
+// A modal form holds the program's grab (gtk_window_set_modal), and GTK
+// drops the pointer events of every window outside the grab: a popup opened
+// while a grab is held takes it while shown, as GTK's own drop-down lists
+// do. Without one (over the main window) nothing changes.
+void TvgPopupWindow::TakeProgramGrab() {
+  GtkWidget* window = form_->Handle();
+  if (!gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(window)))) return;
+  gtk_grab_add(window);
+  forwarding_ = g_signal_connect(window, "event", G_CALLBACK(ForwardToShownPopup), nullptr);
+}
+
+void TvgPopupWindow::ReleaseProgramGrab() {
+  if (!forwarding_) return;
+  GtkWidget* window = form_->Handle();
+  g_signal_handler_disconnect(window, forwarding_);
+  forwarding_ = 0;
+  gtk_grab_remove(window);
+}
+
 void TvgPopupWindow::Show() {
   if (shown_) return;
   shown_ = true;
   form_->Show();
   Shown().push_back(this);
   if (gui::TSceneWindow* window = form_->ClientWindow()) window->SetFocus();
+  TakeProgramGrab();
   Grab();
 }
 
@@ -125,6 +168,7 @@ void TvgPopupWindow::Hide() {
   if (!shown_) return;
   shown_ = false;
   std::erase(Shown(), this);
+  ReleaseProgramGrab();
   if (GdkWindow* window = GdkWin()) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(window)));
   form_->Hide();
   if (!Shown().empty()) Shown().back()->Grab();

@@ -7,7 +7,10 @@
 // window (of this program or not) tells the shown popups that the
 // activation moved (TvgPopup::WindowDeactivated), before the press goes on
 // to where it landed. A grab taken away by another program closes the
-// popups that do not stay open.
+// popups that do not stay open. Opened over a modal form, whose GTK grab
+// would drop the popup window's pointer events, a popup takes that grab
+// while shown, and hands the pointer events of the popups it was opened
+// from on to them.
 #include <memory>
 
 #include "platform/gui/Forms.h"

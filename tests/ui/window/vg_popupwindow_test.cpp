@@ -161,5 +161,62 @@ TEST_F(PopupOnScreen, UnderAModalFormEscClosesOnlyTheOpenPopup) {
   EXPECT_EQ(result, gui::mrCancel);
 }
 
+// The screen pixel at the centre of a node, in the window its scene shows in.
+gui::TPoint CentreOnScreen(TvgVisualObject& node) {
+  const TvgPoint p = node.GetScene()->LocalToScreen(node.LocalToAbsolute({node.Width() / 2, node.Height() / 2}));
+  return {int(p.X), int(p.Y)};
+}
+
+// The modal form's grab keeps the pointer from every other window: a popup
+// opened over the form takes it, and so does one opened from that popup,
+// while the pointer resting on the first still reaches it. A press in the
+// second keeps both; one in the first closes only the second; one on the
+// form closes the first and reaches the form.
+TEST_F(PopupOnScreen, UnderAModalFormNestedPopupsTakeThePointer) {
+  form->Hide();
+  auto* inFirst = FilledShape<TvgRectangle>(popup, 10, 10, 40, 20, 0xFF3DB04A);
+  auto* second = new TvgPopup(nullptr);
+  second->SetParent(popup);
+  second->SetBounds(0, 0, 80, 40);
+  second->SetPlacementTarget(inFirst);
+  auto* inSecond = FilledShape<TvgRectangle>(second, 0, 0, 80, 40, 0xFF8E44AD);
+  int firstPresses = 0, secondPresses = 0, formPresses = 0;
+  inFirst->OnMouseDown = [&](rtl::TObject*, TvgMouseButton, TvgShiftState, float, float) { ++firstPresses; };
+  inSecond->OnMouseDown = [&](rtl::TObject*, TvgMouseButton, TvgShiftState, float, float) { ++secondPresses; };
+  root->OnMouseDown = [&](rtl::TObject*, TvgMouseButton, TvgShiftState, float, float) { ++formPresses; };
+  bool bothOpen = false, restedOnFirst = false, secondTookThePress = false, firstTookThePress = false,
+       formTookThePress = false;
+  After(150ms, [&] { popup->SetIsOpen(true); });
+  After(450ms, [&] {
+    second->SetIsOpen(true);
+    bothOpen = popup->IsOpen() && second->IsOpen();
+  });
+  After(750ms, [&] { test_support::MovePointer(CentreOnScreen(*inFirst).X, CentreOnScreen(*inFirst).Y); });
+  After(1000ms, [&] {
+    restedOnFirst = static_cast<TvgCustomScene*>(inFirst->GetScene())->Hovered() == inFirst;
+    ClickAt(CentreOnScreen(*inSecond).X, CentreOnScreen(*inSecond).Y);
+  });
+  After(1300ms, [&] {
+    secondTookThePress = secondPresses == 1 && second->IsOpen() && popup->IsOpen();
+    ClickAt(CentreOnScreen(*inFirst).X, CentreOnScreen(*inFirst).Y);
+  });
+  After(1600ms, [&] {
+    firstTookThePress = firstPresses == 1 && !second->IsOpen() && popup->IsOpen();
+    const gui::TPoint client = form->ClientWindow()->ClientToScreen({0, 0});
+    ClickAt(client.X + 250, client.Y + 150);
+  });
+  After(1900ms, [&] {
+    formTookThePress = formPresses == 1 && !popup->IsOpen();
+    if (form->IsModal()) form->SetModalResult(gui::mrOk);
+  });
+  EXPECT_EQ(form->ShowModal(), gui::mrOk);
+  PumpFor(100ms);
+  EXPECT_TRUE(bothOpen);
+  EXPECT_TRUE(restedOnFirst);
+  EXPECT_TRUE(secondTookThePress);
+  EXPECT_TRUE(firstTookThePress);
+  EXPECT_TRUE(formTookThePress);
+}
+
 }  // namespace
 }  // namespace vg
