@@ -4,24 +4,31 @@
 // the property inspector share.
 //
 // A class publishes its members in a static Publish function that RTL_CLASS
-// finds by itself; the table is built on first use, never per instance:
+// finds by itself; the table is built on first use, never per instance. The
+// header only declares Publish and the class's .cpp file defines it, so the
+// property templates are compiled once, not in every file that includes
+// the header:
 //
 //   class TvgButton : public TvgControl {
 //     RTL_CLASS(TvgButton, TvgControl)
 //     ...
-//     static void Publish(rtl::TPublisher<TvgButton>& p) {
-//       p.Property("Text", &TvgButton::GetText, &TvgButton::SetText);
-//       p.Property("Width", &TvgButton::GetWidth, &TvgButton::SetWidth).Default(80.0f);
-//       p.Property("Fill", &TvgButton::GetFill);            // nested persistent
-//       p.Property("OnClick", &TvgButton::OnClick);         // event field
-//       p.Property("IsMouseOver", &TvgButton::IsMouseOver).RunTimeOnly();
-//       p.Method("DoClick", &TvgButton::DoClick);           // handler bindable by name
-//     }
+//    private:
+//     static void Publish(rtl::TPublisher<TvgButton>& p);
+//   };
+//
+//   // vg_button.cpp
+//   void TvgButton::Publish(rtl::TPublisher<TvgButton>& p) {
+//     p.Property("Text", &TvgButton::GetText, &TvgButton::SetText);
+//     p.Property("Width", &TvgButton::GetWidth, &TvgButton::SetWidth).Default(80.0f);
+//     p.Property("Fill", &TvgButton::GetFill);            // nested persistent
+//     p.Property("OnClick", &TvgButton::OnClick);         // event field
+//     p.Property("IsMouseOver", &TvgButton::IsMouseOver).RunTimeOnly();
+//     p.Method("DoClick", &TvgButton::DoClick);           // handler bindable by name
+//   }
 //
 // A form publishes its component fields the same way,
 // p.Field("btnUpdate", &TfrmInterface::btnUpdate), and they follow the
 // owned components of those names.
-//   };
 //
 // The kind of a property follows from its value type: bool (Boolean),
 // integral (integer), an enumeration named with RTL_ENUM (enumeration),

@@ -212,6 +212,18 @@ void TvgBitmapListAnimation::ProcessAnimation() {
 
 // ----- key frames
 
+void TvgKey::Publish(rtl::TPublisher<TvgKey>& p) {
+  p.Property("Key", &TvgKey::Key, &TvgKey::SetKey);
+}
+
+void TvgColorKey::Publish(rtl::TPublisher<TvgColorKey>& p) {
+  p.Property("Value", &TvgColorKey::Value);
+}
+
+void TvgFloatKey::Publish(rtl::TPublisher<TvgFloatKey>& p) {
+  p.Property("Value", &TvgFloatKey::Value);
+}
+
 void TvgKey::SetKey(float value) { FKey = std::clamp(value, 0.0f, 1.0f); }
 
 bool TvgKeys::FindKeys(float time, TvgKey*& key1, TvgKey*& key2) const {
