@@ -20,10 +20,10 @@
 //   void TvgButton::Publish(rtl::TPublisher<TvgButton>& p) {
 //     p.Property("Text", &TvgButton::GetText, &TvgButton::SetText);
 //     p.Property("Width", &TvgButton::GetWidth, &TvgButton::SetWidth).Default(80.0f);
-//     p.Property("Fill", &TvgButton::GetFill);            // nested persistent
-//     p.Property("OnClick", &TvgButton::OnClick);         // event field
+//     p.Property("Fill", &TvgButton::GetFill, &TvgButton::SetFill);  // owned, copied in
+//     p.Property("OnClick", &TvgButton::OnClick);                    // event field
 //     p.Property("IsMouseOver", &TvgButton::IsMouseOver).RunTimeOnly();
-//     p.Method("DoClick", &TvgButton::DoClick);           // handler bindable by name
+//     p.Method("DoClick", &TvgButton::DoClick);                      // handler bindable by name
 //   }
 //
 // A form publishes its component fields the same way,
@@ -38,9 +38,11 @@
 // reference) or another TPersistent (nested object). A getter is a field or
 // a member function returning the value; the setter a member function taking
 // it. A field without a setter is read-write; a getter function without one
-// is read-only. Properties are listed base class first, in declaration
-// order; a class that declares a property of its parent again (to change its
-// default, say) replaces it in place.
+// is read-only. An owned nested object (a font, a brush, margins) gets a
+// setter that copies the given object into it (Assign): the property
+// inspector lists only properties that can be written. Properties are listed
+// base class first, in declaration order; a class that declares a property
+// of its parent again (to change its default, say) replaces it in place.
 //
 // Defaults: the writer stores a value only when the stored rule holds and
 // the value differs from the default. Without a declared default, integer,

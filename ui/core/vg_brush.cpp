@@ -63,9 +63,12 @@ TvgGradient::TvgGradient()
 void TvgGradient::Publish(rtl::TPublisher<TvgGradient>& p) {
   p.Property("Points", &TvgGradient::Points);
   p.Property("Style", &TvgGradient::Style, &TvgGradient::SetStyle);
-  p.Property("StartPosition", &TvgGradient::StartPosition).Stored(&TvgGradient::LinearStored);
-  p.Property("StopPosition", &TvgGradient::StopPosition).Stored(&TvgGradient::LinearStored);
-  p.Property("RadialTransform", &TvgGradient::RadialTransform).Stored(&TvgGradient::RadialStored);
+  p.Property("StartPosition", &TvgGradient::StartPosition, &TvgGradient::SetStartPosition)
+      .Stored(&TvgGradient::LinearStored);
+  p.Property("StopPosition", &TvgGradient::StopPosition, &TvgGradient::SetStopPosition)
+      .Stored(&TvgGradient::LinearStored);
+  p.Property("RadialTransform", &TvgGradient::RadialTransform, &TvgGradient::SetRadialTransform)
+      .Stored(&TvgGradient::RadialStored);
 }
 
 void TvgGradient::SetStyle(TvgGradientStyle style) {
@@ -125,7 +128,7 @@ void TvgGradient::Assign(const rtl::TPersistent* source) {
 TvgBrushBitmap::TvgBrushBitmap() : FBitmap(new TvgBitmap(0, 0)) {}
 
 void TvgBrushBitmap::Publish(rtl::TPublisher<TvgBrushBitmap>& p) {
-  p.Property("Bitmap", &TvgBrushBitmap::Bitmap);
+  p.Property("Bitmap", &TvgBrushBitmap::Bitmap, &TvgBrushBitmap::SetBitmap);
   p.Property("WrapMode", &TvgBrushBitmap::WrapMode, &TvgBrushBitmap::SetWrapMode);
 }
 
@@ -215,10 +218,10 @@ TvgBrush::TvgBrush(TvgBrushStyle defaultStyle, TvgColor defaultColor)
 void TvgBrush::Publish(rtl::TPublisher<TvgBrush>& p) {
   p.Property("Style", &TvgBrush::Style, &TvgBrush::SetStyle).Stored(&TvgBrush::StyleStored);
   p.Property("Color", &TvgBrush::GetColor, &TvgBrush::SetColor).Stored(&TvgBrush::ColorStored);
-  p.Property("Gradient", &TvgBrush::Gradient).Stored(&TvgBrush::GradientStored);
-  p.Property("Bitmap", &TvgBrush::Bitmap).Stored(&TvgBrush::BitmapStored);
-  p.Property("Resource", &TvgBrush::Resource).Stored(&TvgBrush::ResourceStored);
-  p.Property("Visual", &TvgBrush::Visual).Stored(&TvgBrush::VisualStored);
+  p.Property("Gradient", &TvgBrush::Gradient, &TvgBrush::SetGradient).Stored(&TvgBrush::GradientStored);
+  p.Property("Bitmap", &TvgBrush::Bitmap, &TvgBrush::SetBitmap).Stored(&TvgBrush::BitmapStored);
+  p.Property("Resource", &TvgBrush::Resource, &TvgBrush::SetResource).Stored(&TvgBrush::ResourceStored);
+  p.Property("Visual", &TvgBrush::Visual, &TvgBrush::SetVisual).Stored(&TvgBrush::VisualStored);
 }
 
 void TvgBrush::SetStyle(TvgBrushStyle style) {

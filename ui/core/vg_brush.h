@@ -193,6 +193,7 @@ class TvgBrush : public rtl::TPersistent {
   TvgGradient* Gradient() const { return FGradient.get(); }
   void SetGradient(const TvgGradient* gradient) { FGradient->Assign(gradient); }
   TvgBrushBitmap* Bitmap() const { return FBitmap.get(); }
+  void SetBitmap(const TvgBrushBitmap* bitmap) { FBitmap->Assign(bitmap); }
   TvgBrushResource* Resource() const { return FResource.get(); }
   void SetResource(const TvgBrushResource* resource) { FResource->Assign(resource); }
   TvgVisual* Visual() const { return FVisual.get(); }

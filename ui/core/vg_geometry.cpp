@@ -121,10 +121,10 @@ TvgTransform::TvgTransform()
 }
 
 void TvgTransform::Publish(rtl::TPublisher<TvgTransform>& p) {
-  p.Property("Position", &TvgTransform::Position);
-  p.Property("Scale", &TvgTransform::Scale);
+  p.Property("Position", &TvgTransform::Position, &TvgTransform::SetPosition);
+  p.Property("Scale", &TvgTransform::Scale, &TvgTransform::SetScale);
   p.Property("RotateAngle", &TvgTransform::RotateAngle, &TvgTransform::SetRotateAngle);
-  p.Property("RotateCenter", &TvgTransform::RotateCenter);
+  p.Property("RotateCenter", &TvgTransform::RotateCenter, &TvgTransform::SetRotateCenter);
 }
 
 void TvgTransform::SetRotateAngle(float degrees) {

@@ -100,9 +100,12 @@ class TvgTransform : public rtl::TPersistent {
   TvgTransform();
 
   TvgPosition* Position() const { return FPosition.get(); }
+  void SetPosition(const TvgPosition* value) { FPosition->Assign(value); }
   TvgPosition* Scale() const { return FScale.get(); }
+  void SetScale(const TvgPosition* value) { FScale->Assign(value); }
   TvgPosition* Skew() const { return FSkew.get(); }
   TvgPosition* RotateCenter() const { return FRotateCenter.get(); }
+  void SetRotateCenter(const TvgPosition* value) { FRotateCenter->Assign(value); }
   float RotateAngle() const { return FRotateAngle; }
   void SetRotateAngle(float degrees);
   const TvgMatrix& Matrix() const { return FMatrix; }
