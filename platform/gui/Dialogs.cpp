@@ -58,4 +58,12 @@ void TOpenDialog::Publish(rtl::TPublisher<TOpenDialog>& p) {
   p.Property("Title", &TOpenDialog::Title);
 }
 
+void TColorDialog::Publish(rtl::TPublisher<TColorDialog>& p) {
+  p.Property("Color", &TColorDialog::Color).Default(0);
+}
+
+void TFontDialog::Publish(rtl::TPublisher<TFontDialog>& p) {
+  p.Property("Font", &TFontDialog::GetFont);
+}
+
 }  // namespace gui

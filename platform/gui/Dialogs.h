@@ -108,7 +108,7 @@ class TColorDialog : public rtl::TComponent {
   TColor Color = 0;  // 0x00BBGGRR
   bool Execute() { return Dialogs().ExecuteColor(*this); }
 
-  static void Publish(rtl::TPublisher<TColorDialog>& p) { p.Property("Color", &TColorDialog::Color).Default(0); }
+  static void Publish(rtl::TPublisher<TColorDialog>& p);
 };
 
 class TFontDialog : public rtl::TComponent {
@@ -118,7 +118,7 @@ class TFontDialog : public rtl::TComponent {
   TFont* GetFont() { return &font_; }
   bool Execute() { return Dialogs().ExecuteFont(*this); }
 
-  static void Publish(rtl::TPublisher<TFontDialog>& p) { p.Property("Font", &TFontDialog::GetFont); }
+  static void Publish(rtl::TPublisher<TFontDialog>& p);
 
  private:
   TFont font_;

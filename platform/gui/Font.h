@@ -36,14 +36,7 @@ class TFont : public rtl::TPersistent {
     }
   }
 
-  static void Publish(rtl::TPublisher<TFont>& p) {
-    p.Property("Charset", &TFont::Charset).Default(1);
-    p.Property("Color", &TFont::Color).Default(0);
-    p.Property("Height", &TFont::Height, &TFont::SetHeight).Stored(false);
-    p.Property("Name", &TFont::Name);
-    p.Property("Size", &TFont::Size);
-    p.Property("Style", &TFont::Style);
-  }
+  static void Publish(rtl::TPublisher<TFont>& p);
 };
 
 }  // namespace gui

@@ -370,6 +370,10 @@ void TMenu::ItemChanged(TMenuItem* item, bool structure) {
   if (view_ && items_) view_->ItemChanged(item, structure);
 }
 
+void TPopupMenu::Publish(rtl::TPublisher<TPopupMenu>& p) {
+  p.Property("OnPopup", &TPopupMenu::OnPopup);
+}
+
 void TPopupMenu::Popup(int x, int y) {
   OnPopup(this);
   GtkMenu* menu = GTK_MENU(View(false, nullptr));

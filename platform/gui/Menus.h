@@ -162,7 +162,7 @@ class TPopupMenu : public TMenu {
   void SetPopupComponent(rtl::TComponent* component) { PopupComponent = component; }
   rtl::TNotifyEvent OnPopup;
 
-  static void Publish(rtl::TPublisher<TPopupMenu>& p) { p.Property("OnPopup", &TPopupMenu::OnPopup); }
+  static void Publish(rtl::TPublisher<TPopupMenu>& p);
 };
 
 }  // namespace gui

@@ -57,4 +57,12 @@ TClass FindClass(std::string_view name) {
   return cls;
 }
 
+std::vector<TClass> RegisteredClasses() {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  std::vector<TClass> classes;
+  for (const auto& entry : registry.classes) classes.push_back(entry.second);
+  return classes;
+}
+
 }  // namespace rtl

@@ -3,6 +3,7 @@
 // name without regard to case. Registration is explicit, from start-up code
 // (RegisterTimerClasses() and the like), never from static initialisers.
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/Object.h"
 
@@ -21,5 +22,7 @@ TClass GetClass(std::string_view name);
 // The registered class of that name; raises EClassNotFound
 // "Class %s not found".
 TClass FindClass(std::string_view name);
+// Every registered class, by name.
+std::vector<TClass> RegisteredClasses();
 
 }  // namespace rtl

@@ -4,24 +4,31 @@
 // the property inspector share.
 //
 // A class publishes its members in a static Publish function that RTL_CLASS
-// finds by itself; the table is built on first use, never per instance:
+// finds by itself; the table is built on first use, never per instance. The
+// header only declares Publish and the class's .cpp file defines it, so the
+// property templates are compiled once, not in every file that includes
+// the header:
 //
 //   class TvgButton : public TvgControl {
 //     RTL_CLASS(TvgButton, TvgControl)
 //     ...
-//     static void Publish(rtl::TPublisher<TvgButton>& p) {
-//       p.Property("Text", &TvgButton::GetText, &TvgButton::SetText);
-//       p.Property("Width", &TvgButton::GetWidth, &TvgButton::SetWidth).Default(80.0f);
-//       p.Property("Fill", &TvgButton::GetFill);            // nested persistent
-//       p.Property("OnClick", &TvgButton::OnClick);         // event field
-//       p.Property("IsMouseOver", &TvgButton::IsMouseOver).RunTimeOnly();
-//       p.Method("DoClick", &TvgButton::DoClick);           // handler bindable by name
-//     }
+//    private:
+//     static void Publish(rtl::TPublisher<TvgButton>& p);
+//   };
+//
+//   // vg_button.cpp
+//   void TvgButton::Publish(rtl::TPublisher<TvgButton>& p) {
+//     p.Property("Text", &TvgButton::GetText, &TvgButton::SetText);
+//     p.Property("Width", &TvgButton::GetWidth, &TvgButton::SetWidth).Default(80.0f);
+//     p.Property("Fill", &TvgButton::GetFill, &TvgButton::SetFill);  // owned, copied in
+//     p.Property("OnClick", &TvgButton::OnClick);                    // event field
+//     p.Property("IsMouseOver", &TvgButton::IsMouseOver).RunTimeOnly();
+//     p.Method("DoClick", &TvgButton::DoClick);                      // handler bindable by name
+//   }
 //
 // A form publishes its component fields the same way,
 // p.Field("btnUpdate", &TfrmInterface::btnUpdate), and they follow the
 // owned components of those names.
-//   };
 //
 // The kind of a property follows from its value type: bool (Boolean),
 // integral (integer), an enumeration named with RTL_ENUM (enumeration),
@@ -31,9 +38,11 @@
 // reference) or another TPersistent (nested object). A getter is a field or
 // a member function returning the value; the setter a member function taking
 // it. A field without a setter is read-write; a getter function without one
-// is read-only. Properties are listed base class first, in declaration
-// order; a class that declares a property of its parent again (to change its
-// default, say) replaces it in place.
+// is read-only. An owned nested object (a font, a brush, margins) gets a
+// setter that copies the given object into it (Assign): the property
+// inspector lists only properties that can be written. Properties are listed
+// base class first, in declaration order; a class that declares a property
+// of its parent again (to change its default, say) replaces it in place.
 //
 // Defaults: the writer stores a value only when the stored rule holds and
 // the value differs from the default. Without a declared default, integer,

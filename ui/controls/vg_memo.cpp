@@ -39,7 +39,7 @@ void TvgMemo::Publish(rtl::TPublisher<TvgMemo>& p) {
   p.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
   p.Property("CharCase", &T::CharCase, &T::SetCharCase).Default(vgecNormal);
   p.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
-  p.Property("Lines", &T::Lines);
+  p.Property("Lines", &T::Lines, &T::SetLines);
   p.Property("MaxLength", &T::MaxLength, &T::SetMaxLength).Default(0);
   p.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
   p.Property("OnChange", &T::OnChange);

@@ -85,7 +85,7 @@ class TvgMemoText {
   void SetMaxLength(int value) { FMaxLength = value; }
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool value);
-  TvgMemoLines* Lines() const { return FLines.get(); }
+  TvgWideStrings* Lines() const { return FLines.get(); }
   void SetLines(const TvgWideStrings* value) { FLines->Assign(value); }
   // While updating, edits do not realign the view; leaving realigns.
   void SetUpdateState(bool updating);

@@ -365,7 +365,7 @@ class TvgKey : public rtl::TCollectionItem {
   void SetKey(float value);
 
  private:
-  static void Publish(rtl::TPublisher<TvgKey>& p) { p.Property("Key", &TvgKey::Key, &TvgKey::SetKey); }
+  static void Publish(rtl::TPublisher<TvgKey>& p);
   float FKey = 0;
 };
 
@@ -376,7 +376,7 @@ class TvgColorKey : public TvgKey {
   std::string Value;  // colour text
 
  private:
-  static void Publish(rtl::TPublisher<TvgColorKey>& p) { p.Property("Value", &TvgColorKey::Value); }
+  static void Publish(rtl::TPublisher<TvgColorKey>& p);
 };
 
 class TvgFloatKey : public TvgKey {
@@ -386,7 +386,7 @@ class TvgFloatKey : public TvgKey {
   float Value = 0;
 
  private:
-  static void Publish(rtl::TPublisher<TvgFloatKey>& p) { p.Property("Value", &TvgFloatKey::Value); }
+  static void Publish(rtl::TPublisher<TvgFloatKey>& p);
 };
 
 class TvgKeys : public rtl::TCollection {

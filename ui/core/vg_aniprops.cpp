@@ -46,8 +46,8 @@ void TvgColorAnimation::ProcessAnimation() {
 
 void TvgGradientAnimation::Publish(rtl::TPublisher<TvgGradientAnimation>& p) {
   using T = TvgGradientAnimation;
-  p.Property("StartValue", &T::StartValue);
-  p.Property("StopValue", &T::StopValue);
+  p.Property("StartValue", &T::StartValue, &T::SetStartValue);
+  p.Property("StopValue", &T::StopValue, &T::SetStopValue);
   p.Property("StartFromCurrent", &T::StartFromCurrent, &T::SetStartFromCurrent).Default(false);
   p.Property("PropertyName", &T::PropertyName, &T::SetPropertyName);
 }
@@ -105,8 +105,8 @@ void TvgFloatAnimation::ProcessAnimation() {
 
 void TvgRectAnimation::Publish(rtl::TPublisher<TvgRectAnimation>& p) {
   using T = TvgRectAnimation;
-  p.Property("StartValue", &T::StartValue);
-  p.Property("StopValue", &T::StopValue);
+  p.Property("StartValue", &T::StartValue, &T::SetStartValue);
+  p.Property("StopValue", &T::StopValue, &T::SetStopValue);
   p.Property("StartFromCurrent", &T::StartFromCurrent, &T::SetStartFromCurrent).Default(false);
   p.Property("PropertyName", &T::PropertyName, &T::SetPropertyName);
 }
@@ -132,8 +132,8 @@ void TvgRectAnimation::ProcessAnimation() {
 
 void TvgBitmapAnimation::Publish(rtl::TPublisher<TvgBitmapAnimation>& p) {
   using T = TvgBitmapAnimation;
-  p.Property("StartValue", &T::StartValue);
-  p.Property("StopValue", &T::StopValue);
+  p.Property("StartValue", &T::StartValue, &T::SetStartValue);
+  p.Property("StopValue", &T::StopValue, &T::SetStopValue);
   p.Property("PropertyName", &T::PropertyName, &T::SetPropertyName);
 }
 
@@ -187,7 +187,7 @@ void TvgBitmapAnimation::ProcessAnimation() {
 void TvgBitmapListAnimation::Publish(rtl::TPublisher<TvgBitmapListAnimation>& p) {
   using T = TvgBitmapListAnimation;
   p.Property("PropertyName", &T::PropertyName, &T::SetPropertyName);
-  p.Property("AnimationBitmap", &T::AnimationBitmap);
+  p.Property("AnimationBitmap", &T::AnimationBitmap, &T::SetAnimationBitmap);
   p.Property("AnimationCount", &T::AnimationCount, &T::SetAnimationCount).Default(1);
 }
 
@@ -211,6 +211,18 @@ void TvgBitmapListAnimation::ProcessAnimation() {
 }
 
 // ----- key frames
+
+void TvgKey::Publish(rtl::TPublisher<TvgKey>& p) {
+  p.Property("Key", &TvgKey::Key, &TvgKey::SetKey);
+}
+
+void TvgColorKey::Publish(rtl::TPublisher<TvgColorKey>& p) {
+  p.Property("Value", &TvgColorKey::Value);
+}
+
+void TvgFloatKey::Publish(rtl::TPublisher<TvgFloatKey>& p) {
+  p.Property("Value", &TvgFloatKey::Value);
+}
 
 void TvgKey::SetKey(float value) { FKey = std::clamp(value, 0.0f, 1.0f); }
 
@@ -302,7 +314,7 @@ void TvgFloatKeyAnimation::ProcessAnimation() {
 TvgPathAnimation::TvgPathAnimation(rtl::TComponent* owner) : TvgAnimation(owner) {}
 
 void TvgPathAnimation::Publish(rtl::TPublisher<TvgPathAnimation>& p) {
-  p.Property("Path", &TvgPathAnimation::Path);
+  p.Property("Path", &TvgPathAnimation::Path, &TvgPathAnimation::SetPath);
   p.Property("Rotate", &TvgPathAnimation::Rotate, &TvgPathAnimation::SetRotate).Default(false);
 }
 

@@ -47,6 +47,10 @@ TvgBitmap::TvgBitmap(const TvgBitmap& bitmap, const TvgBitmap& mask)
     pixel = (*color++ & 0x00FFFFFFu) | (*alpha++ & 0x00FF0000u) << 8;
 }
 
+void TvgBitmap::Publish(rtl::TPublisher<TvgBitmap>& p) {
+  p.Property("ResourceName", &TvgBitmap::GetResourceName, &TvgBitmap::SetResourceName);
+}
+
 TvgBitmap::~TvgBitmap() {
   Fire(OnDestroyHandle, this);
   canvas_.reset();

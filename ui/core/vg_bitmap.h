@@ -157,9 +157,7 @@ class TvgBitmap : public rtl::TPersistent {
   void DefineProperties(rtl::TFiler& filer) override;
 
  private:
-  static void Publish(rtl::TPublisher<TvgBitmap>& p) {
-    p.Property("ResourceName", &TvgBitmap::GetResourceName, &TvgBitmap::SetResourceName);
-  }
+  static void Publish(rtl::TPublisher<TvgBitmap>& p);
   using PixelBlock = std::vector<std::uint32_t>;
   // Releases the pixels, handle and canvas, then takes shared, or a cleared
   // block of the current size when shared is null.

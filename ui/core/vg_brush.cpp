@@ -28,6 +28,11 @@ class HeldBack {
 TvgGradientPoint::TvgGradientPoint(rtl::TCollection* collection)
     : rtl::TCollectionItem(collection) {}
 
+void TvgGradientPoint::Publish(rtl::TPublisher<TvgGradientPoint>& p) {
+  p.Property("Color", &TvgGradientPoint::GetColor, &TvgGradientPoint::SetColor);
+  p.Property("Offset", &TvgGradientPoint::Offset, &TvgGradientPoint::SetOffset);
+}
+
 void TvgGradientPoint::Assign(const rtl::TPersistent* source) {
   const auto* other = dynamic_cast<const TvgGradientPoint*>(source);
   if (!other) return inherited::Assign(source);
@@ -53,6 +58,17 @@ TvgGradient::TvgGradient()
   FStartPosition->OnChange = positionChanged;
   FStopPosition->OnChange = positionChanged;
   FRadialTransform->OnChanged = positionChanged;
+}
+
+void TvgGradient::Publish(rtl::TPublisher<TvgGradient>& p) {
+  p.Property("Points", &TvgGradient::Points);
+  p.Property("Style", &TvgGradient::Style, &TvgGradient::SetStyle);
+  p.Property("StartPosition", &TvgGradient::StartPosition, &TvgGradient::SetStartPosition)
+      .Stored(&TvgGradient::LinearStored);
+  p.Property("StopPosition", &TvgGradient::StopPosition, &TvgGradient::SetStopPosition)
+      .Stored(&TvgGradient::LinearStored);
+  p.Property("RadialTransform", &TvgGradient::RadialTransform, &TvgGradient::SetRadialTransform)
+      .Stored(&TvgGradient::RadialStored);
 }
 
 void TvgGradient::SetStyle(TvgGradientStyle style) {
@@ -111,6 +127,11 @@ void TvgGradient::Assign(const rtl::TPersistent* source) {
 
 TvgBrushBitmap::TvgBrushBitmap() : FBitmap(new TvgBitmap(0, 0)) {}
 
+void TvgBrushBitmap::Publish(rtl::TPublisher<TvgBrushBitmap>& p) {
+  p.Property("Bitmap", &TvgBrushBitmap::Bitmap, &TvgBrushBitmap::SetBitmap);
+  p.Property("WrapMode", &TvgBrushBitmap::WrapMode, &TvgBrushBitmap::SetWrapMode);
+}
+
 void TvgBrushBitmap::SetBitmap(const TvgBitmap* bitmap) {
   if (bitmap) FBitmap->Assign(bitmap);
 }
@@ -127,6 +148,10 @@ void TvgBrushBitmap::Assign(const rtl::TPersistent* source) {
   FWrapMode = other->FWrapMode;
   FBitmap->Assign(other->FBitmap.get());
   Fire(OnChanged, this);
+}
+
+void TvgBrushResource::Publish(rtl::TPublisher<TvgBrushResource>& p) {
+  p.Property("ResourceName", &TvgBrushResource::GetResourceName, &TvgBrushResource::SetResourceName);
 }
 
 void TvgBrushResource::SetResource(IvgResourceNode* node) {
@@ -150,6 +175,10 @@ void TvgBrushResource::Assign(const rtl::TPersistent* source) {
 
 TvgVisual::~TvgVisual() {
   if (IvgFreeNotifier* notifier = Notifier()) notifier->RemoveFreeNotify(this);
+}
+
+void TvgVisual::Publish(rtl::TPublisher<TvgVisual>& p) {
+  p.Property("VisualObject", &TvgVisual::VisualObject, &TvgVisual::SetVisualObject);
 }
 
 void TvgVisual::SetVisualObject(rtl::TComponent* node) {
@@ -184,6 +213,15 @@ TvgBrush::TvgBrush(TvgBrushStyle defaultStyle, TvgColor defaultColor)
   FVisual->OnChanged = partChanged;
   FResource->OnChanged = partChanged;
   FBitmap->OnChanged = partChanged;
+}
+
+void TvgBrush::Publish(rtl::TPublisher<TvgBrush>& p) {
+  p.Property("Style", &TvgBrush::Style, &TvgBrush::SetStyle).Stored(&TvgBrush::StyleStored);
+  p.Property("Color", &TvgBrush::GetColor, &TvgBrush::SetColor).Stored(&TvgBrush::ColorStored);
+  p.Property("Gradient", &TvgBrush::Gradient, &TvgBrush::SetGradient).Stored(&TvgBrush::GradientStored);
+  p.Property("Bitmap", &TvgBrush::Bitmap, &TvgBrush::SetBitmap).Stored(&TvgBrush::BitmapStored);
+  p.Property("Resource", &TvgBrush::Resource, &TvgBrush::SetResource).Stored(&TvgBrush::ResourceStored);
+  p.Property("Visual", &TvgBrush::Visual, &TvgBrush::SetVisual).Stored(&TvgBrush::VisualStored);
 }
 
 void TvgBrush::SetStyle(TvgBrushStyle style) {

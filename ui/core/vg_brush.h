@@ -50,10 +50,7 @@ class TvgGradientPoint : public rtl::TCollectionItem {
   void Assign(const rtl::TPersistent* source) override;
 
  private:
-  static void Publish(rtl::TPublisher<TvgGradientPoint>& p) {
-    p.Property("Color", &TvgGradientPoint::GetColor, &TvgGradientPoint::SetColor);
-    p.Property("Offset", &TvgGradientPoint::Offset, &TvgGradientPoint::SetOffset);
-  }
+  static void Publish(rtl::TPublisher<TvgGradientPoint>& p);
 
   TvgColor FColor = 0;
   float FOffset = 0;
@@ -100,14 +97,7 @@ class TvgGradient : public rtl::TPersistent {
   TNotifyEvent OnChanged;
 
  private:
-  static void Publish(rtl::TPublisher<TvgGradient>& p) {
-    p.Property("Points", &TvgGradient::Points);
-    p.Property("Style", &TvgGradient::Style, &TvgGradient::SetStyle);
-    p.Property("StartPosition", &TvgGradient::StartPosition).Stored(&TvgGradient::LinearStored);
-    p.Property("StopPosition", &TvgGradient::StopPosition).Stored(&TvgGradient::LinearStored);
-    p.Property("RadialTransform", &TvgGradient::RadialTransform)
-        .Stored(&TvgGradient::RadialStored);
-  }
+  static void Publish(rtl::TPublisher<TvgGradient>& p);
 
   TvgOwned<TvgGradientPoints> FPoints;
   TvgOwned<TvgPosition> FStartPosition;
@@ -131,10 +121,7 @@ class TvgBrushBitmap : public rtl::TPersistent {
   TNotifyEvent OnChanged;
 
  private:
-  static void Publish(rtl::TPublisher<TvgBrushBitmap>& p) {
-    p.Property("Bitmap", &TvgBrushBitmap::Bitmap);
-    p.Property("WrapMode", &TvgBrushBitmap::WrapMode, &TvgBrushBitmap::SetWrapMode);
-  }
+  static void Publish(rtl::TPublisher<TvgBrushBitmap>& p);
 
   TvgOwned<TvgBitmap> FBitmap;
   TvgWrapMode FWrapMode = vgWrapTile;
@@ -158,10 +145,7 @@ class TvgBrushResource : public rtl::TPersistent {
   TNotifyEvent OnChanged;
 
  private:
-  static void Publish(rtl::TPublisher<TvgBrushResource>& p) {
-    p.Property("ResourceName", &TvgBrushResource::GetResourceName,
-               &TvgBrushResource::SetResourceName);
-  }
+  static void Publish(rtl::TPublisher<TvgBrushResource>& p);
 
   mutable TvgResourceLink link_;
 };
@@ -182,9 +166,7 @@ class TvgVisual : public rtl::TPersistent, private IvgFreeNotification {
   TNotifyEvent OnChanged;
 
  private:
-  static void Publish(rtl::TPublisher<TvgVisual>& p) {
-    p.Property("VisualObject", &TvgVisual::VisualObject, &TvgVisual::SetVisualObject);
-  }
+  static void Publish(rtl::TPublisher<TvgVisual>& p);
   void FreeNotification(IvgFreeNotifier* node) override;
   IvgFreeNotifier* Notifier() const { return dynamic_cast<IvgFreeNotifier*>(FVisualObject); }
 
@@ -211,6 +193,7 @@ class TvgBrush : public rtl::TPersistent {
   TvgGradient* Gradient() const { return FGradient.get(); }
   void SetGradient(const TvgGradient* gradient) { FGradient->Assign(gradient); }
   TvgBrushBitmap* Bitmap() const { return FBitmap.get(); }
+  void SetBitmap(const TvgBrushBitmap* bitmap) { FBitmap->Assign(bitmap); }
   TvgBrushResource* Resource() const { return FResource.get(); }
   void SetResource(const TvgBrushResource* resource) { FResource->Assign(resource); }
   TvgVisual* Visual() const { return FVisual.get(); }
@@ -235,14 +218,7 @@ class TvgBrush : public rtl::TPersistent {
   TNotifyEvent OnChanged;
 
  private:
-  static void Publish(rtl::TPublisher<TvgBrush>& p) {
-    p.Property("Style", &TvgBrush::Style, &TvgBrush::SetStyle).Stored(&TvgBrush::StyleStored);
-    p.Property("Color", &TvgBrush::GetColor, &TvgBrush::SetColor).Stored(&TvgBrush::ColorStored);
-    p.Property("Gradient", &TvgBrush::Gradient).Stored(&TvgBrush::GradientStored);
-    p.Property("Bitmap", &TvgBrush::Bitmap).Stored(&TvgBrush::BitmapStored);
-    p.Property("Resource", &TvgBrush::Resource).Stored(&TvgBrush::ResourceStored);
-    p.Property("Visual", &TvgBrush::Visual).Stored(&TvgBrush::VisualStored);
-  }
+  static void Publish(rtl::TPublisher<TvgBrush>& p);
   void Changed() { Fire(OnChanged, this); }
 
   TvgColor FColor;

@@ -229,6 +229,7 @@ class TvgBrushObject : public TvgResourceObject {
   explicit TvgBrushObject(rtl::TComponent* owner);
   ~TvgBrushObject() override;
   TvgBrush* Brush() const { return FBrush.get(); }
+  void SetBrush(const TvgBrush* value) { FBrush->Assign(value); }
 
  private:
   static void Publish(rtl::TPublisher<TvgBrushObject>& p);
@@ -241,6 +242,7 @@ class TvgPathObject : public TvgResourceObject {
   explicit TvgPathObject(rtl::TComponent* owner);
   ~TvgPathObject() override;
   TvgPathData* Path() const { return FPath.get(); }
+  void SetPath(const TvgPathData* value) { FPath->Assign(value); }
 
  private:
   static void Publish(rtl::TPublisher<TvgPathObject>& p);
@@ -253,6 +255,7 @@ class TvgBitmapObject : public TvgResourceObject {
   explicit TvgBitmapObject(rtl::TComponent* owner);
   ~TvgBitmapObject() override;
   TvgBitmap* Bitmap() const { return FBitmap.get(); }
+  void SetBitmap(const TvgBitmap* value) { FBitmap->Assign(value); }
 
  private:
   static void Publish(rtl::TPublisher<TvgBitmapObject>& p);

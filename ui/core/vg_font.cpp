@@ -2,6 +2,13 @@
 
 namespace vg {
 
+void TvgFont::Publish(rtl::TPublisher<TvgFont>& p) {
+  p.Property("Family", &TvgFont::Family, &TvgFont::SetFamily).Stored(&TvgFont::FamilyStored);
+  p.Property("Size", &TvgFont::Size, &TvgFont::SetSize).Stored(&TvgFont::SizeStored);
+  p.Property("Style", &TvgFont::Style, &TvgFont::SetStyle).Stored(&TvgFont::StyleStored);
+  p.Property("ClearType", &TvgFont::ClearType, &TvgFont::SetClearType).Stored(&TvgFont::ClearTypeStored);
+}
+
 void TvgFont::SetFamily(const rtl::WideString& family) { Set(FFamily, family); }
 void TvgFont::SetSize(float size) { Set(FSize, size); }
 void TvgFont::SetStyle(TvgFontStyle style) { Set(FStyle, style); }

@@ -45,13 +45,7 @@ class TvgFont : public rtl::TPersistent {
   TNotifyEvent OnChanged;
 
  private:
-  static void Publish(rtl::TPublisher<TvgFont>& p) {
-    p.Property("Family", &TvgFont::Family, &TvgFont::SetFamily).Stored(&TvgFont::FamilyStored);
-    p.Property("Size", &TvgFont::Size, &TvgFont::SetSize).Stored(&TvgFont::SizeStored);
-    p.Property("Style", &TvgFont::Style, &TvgFont::SetStyle).Stored(&TvgFont::StyleStored);
-    p.Property("ClearType", &TvgFont::ClearType, &TvgFont::SetClearType)
-        .Stored(&TvgFont::ClearTypeStored);
-  }
+  static void Publish(rtl::TPublisher<TvgFont>& p);
   template <class T>
   void Set(T& field, const T& value) {
     if (field == value) return;

@@ -1,6 +1,8 @@
 #include "ui/core/vg_frame.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/rtl/Rounding.h"
 #include "ui/core/vg_scene.h"
@@ -20,6 +22,27 @@ std::map<const TvgCustomScene*, TFramedScene>& Framed() {
   static std::map<const TvgCustomScene*, TFramedScene> framed;
   return framed;
 }
+
+// The scenes whose roots are being painted into previews, outermost first.
+// Two designed scenes that frame each other would preview each other without
+// end; a scene already in this list (which a frame painting its own preview
+// has put there) draws no nested preview.
+class TPreviewedScene {
+ public:
+  explicit TPreviewedScene(const TvgCustomScene* scene) { Stack().push_back(scene); }
+  ~TPreviewedScene() { Stack().pop_back(); }
+  TPreviewedScene(const TPreviewedScene&) = delete;
+  TPreviewedScene& operator=(const TPreviewedScene&) = delete;
+  static bool Painting(const TvgCustomScene* scene) {
+    return std::find(Stack().begin(), Stack().end(), scene) != Stack().end();
+  }
+
+ private:
+  static std::vector<const TvgCustomScene*>& Stack() {
+    static std::vector<const TvgCustomScene*> scenes;
+    return scenes;
+  }
+};
 
 }  // namespace
 
@@ -131,7 +154,7 @@ void TvgFrame::Paint() {
 void TvgFrame::PaintPreview() {
   TvgObject* root = FSceneObject ? FSceneObject->GetRoot() : nullptr;
   TvgCanvas* canvas = GetCanvas();
-  if (!root || !root->IsVisual() || !canvas) return;
+  if (!root || !root->IsVisual() || !canvas || TPreviewedScene::Painting(FSceneObject)) return;
   const int width = int(rtl::Round(Width())), height = int(rtl::Round(Height()));
   if (width <= 0 || height <= 0) return;
   if (!FBuffer) FBuffer = std::make_unique<TvgBitmap>(width, height);
@@ -142,7 +165,10 @@ void TvgFrame::PaintPreview() {
   const TvgPoint position = shown.Position()->GetPoint();
   const float shownWidth = shown.Width(), shownHeight = shown.Height();
   shown.SetBounds(0, 0, Width(), Height());
-  shown.PaintTo(*FBuffer->GetCanvas(), GetLocalRect());
+  {
+    const TPreviewedScene previewed(FSceneObject);
+    shown.PaintTo(*FBuffer->GetCanvas(), GetLocalRect());
+  }
   shown.SetBounds(position.X, position.Y, shownWidth, shownHeight);
   const float bufferWidth = float(FBuffer->Width()), bufferHeight = float(FBuffer->Height());
   canvas->DrawBitmap(*FBuffer, {0, 0, bufferWidth, bufferHeight}, {0, 0, bufferWidth - 1, bufferHeight - 1}, 1, false);

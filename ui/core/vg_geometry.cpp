@@ -56,6 +56,13 @@ void TvgBounds::Assign(const rtl::TPersistent* source) {
     inherited::Assign(source);
 }
 
+void TvgBounds::Publish(rtl::TPublisher<TvgBounds>& p) {
+  p.Property("Left", &TvgBounds::Left, &TvgBounds::SetLeft).Stored(false);
+  p.Property("Top", &TvgBounds::Top, &TvgBounds::SetTop).Stored(false);
+  p.Property("Right", &TvgBounds::Right, &TvgBounds::SetRight).Stored(false);
+  p.Property("Bottom", &TvgBounds::Bottom, &TvgBounds::SetBottom).Stored(false);
+}
+
 std::string TvgBounds::RectText() const { return vgRectToString(GetRect()); }
 void TvgBounds::SetRectText(const std::string& text) { SetRect(vgStringToRect(text)); }
 
@@ -89,6 +96,11 @@ void TvgPosition::Assign(const rtl::TPersistent* source) {
     inherited::Assign(source);
 }
 
+void TvgPosition::Publish(rtl::TPublisher<TvgPosition>& p) {
+  p.Property("X", &TvgPosition::X, &TvgPosition::SetX).Stored(false);
+  p.Property("Y", &TvgPosition::Y, &TvgPosition::SetY).Stored(false);
+}
+
 std::string TvgPosition::PointText() const { return vgPointToString(GetPoint()); }
 void TvgPosition::SetPointText(const std::string& text) { SetPoint(vgStringToPoint(text)); }
 
@@ -106,6 +118,13 @@ TvgTransform::TvgTransform()
       FRotateCenter(new TvgPosition({0.5f, 0.5f})) {
   for (TvgPosition* p : {FPosition.get(), FScale.get(), FSkew.get(), FRotateCenter.get()})
     p->OnChange = [this](rtl::TObject*) { MatrixChanged(); };
+}
+
+void TvgTransform::Publish(rtl::TPublisher<TvgTransform>& p) {
+  p.Property("Position", &TvgTransform::Position, &TvgTransform::SetPosition);
+  p.Property("Scale", &TvgTransform::Scale, &TvgTransform::SetScale);
+  p.Property("RotateAngle", &TvgTransform::RotateAngle, &TvgTransform::SetRotateAngle);
+  p.Property("RotateCenter", &TvgTransform::RotateCenter, &TvgTransform::SetRotateCenter);
 }
 
 void TvgTransform::SetRotateAngle(float degrees) {

@@ -50,12 +50,7 @@ class TvgBounds : public rtl::TPersistent {
 
  private:
   // The four values stream together as "Rect", never one by one.
-  static void Publish(rtl::TPublisher<TvgBounds>& p) {
-    p.Property("Left", &TvgBounds::Left, &TvgBounds::SetLeft).Stored(false);
-    p.Property("Top", &TvgBounds::Top, &TvgBounds::SetTop).Stored(false);
-    p.Property("Right", &TvgBounds::Right, &TvgBounds::SetRight).Stored(false);
-    p.Property("Bottom", &TvgBounds::Bottom, &TvgBounds::SetBottom).Stored(false);
-  }
+  static void Publish(rtl::TPublisher<TvgBounds>& p);
   void Changed() { Fire(OnChange, this); }
 
   float FRight = 0, FBottom = 0, FTop = 0, FLeft = 0;
@@ -93,10 +88,7 @@ class TvgPosition : public rtl::TPersistent {
 
  private:
   // X and Y stream together as "Point", never one by one.
-  static void Publish(rtl::TPublisher<TvgPosition>& p) {
-    p.Property("X", &TvgPosition::X, &TvgPosition::SetX).Stored(false);
-    p.Property("Y", &TvgPosition::Y, &TvgPosition::SetY).Stored(false);
-  }
+  static void Publish(rtl::TPublisher<TvgPosition>& p);
   friend class TvgTransform;
   float FY = 0, FX = 0;
   TvgPoint FDefaultValue;
@@ -108,9 +100,12 @@ class TvgTransform : public rtl::TPersistent {
   TvgTransform();
 
   TvgPosition* Position() const { return FPosition.get(); }
+  void SetPosition(const TvgPosition* value) { FPosition->Assign(value); }
   TvgPosition* Scale() const { return FScale.get(); }
+  void SetScale(const TvgPosition* value) { FScale->Assign(value); }
   TvgPosition* Skew() const { return FSkew.get(); }
   TvgPosition* RotateCenter() const { return FRotateCenter.get(); }
+  void SetRotateCenter(const TvgPosition* value) { FRotateCenter->Assign(value); }
   float RotateAngle() const { return FRotateAngle; }
   void SetRotateAngle(float degrees);
   const TvgMatrix& Matrix() const { return FMatrix; }
@@ -123,12 +118,7 @@ class TvgTransform : public rtl::TPersistent {
   TNotifyEvent OnChanged;
 
  private:
-  static void Publish(rtl::TPublisher<TvgTransform>& p) {
-    p.Property("Position", &TvgTransform::Position);
-    p.Property("Scale", &TvgTransform::Scale);
-    p.Property("RotateAngle", &TvgTransform::RotateAngle, &TvgTransform::SetRotateAngle);
-    p.Property("RotateCenter", &TvgTransform::RotateCenter);
-  }
+  static void Publish(rtl::TPublisher<TvgTransform>& p);
 
   TvgMatrix FMatrix = IdentityMatrix;
   float FRotateAngle = 0;

@@ -341,6 +341,11 @@ TvgPoint TvgPathData::FlattenToPolygon(TvgPolygon& polygon, float flatness) cons
   return {std::fabs(vgRectWidth(bounds)), std::fabs(vgRectHeight(bounds))};
 }
 
+void TvgPathData::Publish(rtl::TPublisher<TvgPathData>& p) {
+  p.Property("Data", &TvgPathData::GetPathString, &TvgPathData::SetPathString).Stored(false);
+  p.Property("ResourceName", &TvgPathData::GetResourceName, &TvgPathData::SetResourceName);
+}
+
 std::string TvgPathData::GetPathString() const {
   std::string text;
   auto point = [&](TvgPoint p) { text += vgFloatToStr(p.X) + "," + vgFloatToStr(p.Y) + " "; };

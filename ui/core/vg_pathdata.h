@@ -100,10 +100,7 @@ class TvgPathData : public rtl::TPersistent {
 
  private:
   // The text form is for code and the inspector; streams hold "Path".
-  static void Publish(rtl::TPublisher<TvgPathData>& p) {
-    p.Property("Data", &TvgPathData::GetPathString, &TvgPathData::SetPathString).Stored(false);
-    p.Property("ResourceName", &TvgPathData::GetResourceName, &TvgPathData::SetResourceName);
-  }
+  static void Publish(rtl::TPublisher<TvgPathData>& p);
   void Add(TvgPathPointKind kind, TvgPoint p) { PathData.push_back({kind, p}); }
   void AddArcPieces(TvgPoint center, TvgPoint radius, float startAngle, float sweepAngle,
                     bool connect);

@@ -130,7 +130,7 @@ void TvgPopup::Publish(rtl::TPublisher<TvgPopup>& p) {
   p.Property("StaysOpen", &T::StaysOpen, &T::SetStaysOpen).Default(false);
   p.Property("Placement", &T::Placement, &T::SetPlacement).Default(vgPlacementBottom);
   p.Property("PlacementTarget", &T::PlacementTarget, &T::SetPlacementTarget);
-  p.Property("PlacementRectangle", &T::PlacementRectangle);
+  p.Property("PlacementRectangle", &T::PlacementRectangle, &T::SetPlacementRectangle);
   p.Property("HorizontalOffset", &T::HorizontalOffset, &T::SetHorizontalOffset);
   p.Property("VerticalOffset", &T::VerticalOffset, &T::SetVerticalOffset);
   p.Property("DragWithParent", &T::DragWithParent, &T::SetDragWithParent).Default(false);

@@ -105,8 +105,8 @@ class TvgPopup : public TvgControl {
   void SetPlacement(TvgPlacement value) { FPlacement = value; }
   TvgVisualObject* PlacementTarget() const { return FPlacementTarget; }
   void SetPlacementTarget(TvgVisualObject* value);
-  // Set its four values one by one; assigning a whole rectangle does nothing.
   TvgBounds* PlacementRectangle() const { return FPlacementRectangle.get(); }
+  void SetPlacementRectangle(const TvgBounds* value) { FPlacementRectangle->Assign(value); }
   float HorizontalOffset() const { return FHorizontalOffset; }
   void SetHorizontalOffset(float value) { FHorizontalOffset = value; }
   float VerticalOffset() const { return FVerticalOffset; }

@@ -163,14 +163,20 @@ void TvgResourceObject::SetName(const std::string& newName) {
 TvgBrushObject::TvgBrushObject(rtl::TComponent* owner)
     : TvgResourceObject(owner), FBrush(new TvgBrush(vgBrushSolid, 0xFFFFFFFF)) {}
 TvgBrushObject::~TvgBrushObject() { TearDown(); }
-void TvgBrushObject::Publish(rtl::TPublisher<TvgBrushObject>& p) { p.Property("Brush", &TvgBrushObject::Brush); }
+void TvgBrushObject::Publish(rtl::TPublisher<TvgBrushObject>& p) {
+  p.Property("Brush", &TvgBrushObject::Brush, &TvgBrushObject::SetBrush);
+}
 
 TvgPathObject::TvgPathObject(rtl::TComponent* owner) : TvgResourceObject(owner), FPath(new TvgPathData) {}
 TvgPathObject::~TvgPathObject() { TearDown(); }
-void TvgPathObject::Publish(rtl::TPublisher<TvgPathObject>& p) { p.Property("Path", &TvgPathObject::Path); }
+void TvgPathObject::Publish(rtl::TPublisher<TvgPathObject>& p) {
+  p.Property("Path", &TvgPathObject::Path, &TvgPathObject::SetPath);
+}
 
 TvgBitmapObject::TvgBitmapObject(rtl::TComponent* owner) : TvgResourceObject(owner), FBitmap(new TvgBitmap(1, 1)) {}
 TvgBitmapObject::~TvgBitmapObject() { TearDown(); }
-void TvgBitmapObject::Publish(rtl::TPublisher<TvgBitmapObject>& p) { p.Property("Bitmap", &TvgBitmapObject::Bitmap); }
+void TvgBitmapObject::Publish(rtl::TPublisher<TvgBitmapObject>& p) {
+  p.Property("Bitmap", &TvgBitmapObject::Bitmap, &TvgBitmapObject::SetBitmap);
+}
 
 }  // namespace vg

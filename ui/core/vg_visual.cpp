@@ -42,8 +42,8 @@ void TvgVisualObject::Publish(rtl::TPublisher<TvgVisualObject>& p) {
   p.Property("Skew", &T::Skew, &T::SetSkew);
   p.Property("RotateAngle", &T::RotateAngle, &T::SetRotateAngle);
   p.Property("RotateCenter", &T::RotateCenter, &T::SetRotateCenter);
-  p.Property("Margins", &T::Margins);
-  p.Property("Padding", &T::Padding);
+  p.Property("Margins", &T::Margins, &T::SetMargins);
+  p.Property("Padding", &T::Padding, &T::SetPadding);
   p.Property("Opacity", &T::Opacity, &T::SetOpacity).Default(1.0f);
   p.Property("Width", &T::Width, &T::SetWidth);
   p.Property("Height", &T::Height, &T::SetHeight);
@@ -234,6 +234,8 @@ void TvgVisualObject::SetPosition(const TvgPosition* value) { FPosition->Assign(
 void TvgVisualObject::SetScale(const TvgPosition* value) { FScale->Assign(value); }
 void TvgVisualObject::SetSkew(const TvgPosition* value) { FSkew->Assign(value); }
 void TvgVisualObject::SetRotateCenter(const TvgPosition* value) { FRotateCenter->Assign(value); }
+void TvgVisualObject::SetMargins(const TvgBounds* value) { FMargins->Assign(value); }
+void TvgVisualObject::SetPadding(const TvgBounds* value) { FPadding->Assign(value); }
 
 void TvgVisualObject::SetRotateAngle(float value) {
   value = vgNormalizeAngle(value);

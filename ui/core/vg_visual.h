@@ -85,7 +85,9 @@ class TvgVisualObject : public TvgObject {
   float RotateAngle() const { return FRotateAngle; }
   void SetRotateAngle(float value);
   TvgBounds* Margins() const { return FMargins.get(); }
+  void SetMargins(const TvgBounds* value);
   TvgBounds* Padding() const { return FPadding.get(); }
+  void SetPadding(const TvgBounds* value);
   TvgAlign Align() const { return FAlign; }
   virtual void SetAlign(TvgAlign value);
 

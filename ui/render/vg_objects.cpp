@@ -108,8 +108,9 @@ void TvgShape::AfterPaint() {
 // ----- TvgLine
 
 void TvgLine::Publish(rtl::TPublisher<TvgLine>& p) {
-  // A line has no interior: its fill is never written.
-  p.Property("Fill", &TvgLine::Fill).Stored(false);
+  // A line has no interior: its fill is neither written nor listed, only
+  // reached by property paths.
+  p.Property("Fill", &TvgLine::Fill).RunTimeOnly();
   p.Property("LineType", &TvgLine::LineType, &TvgLine::SetLineType).Default(vgLineNormal);
 }
 

@@ -359,6 +359,7 @@ class TvgImage : public TvgVisualObject {
   TvgBitmap* Bitmap() const { return FBitmap.get(); }
   void SetBitmap(const TvgBitmap* value);
   TvgBounds* BitmapMargins() const { return FBitmapMargins.get(); }
+  void SetBitmapMargins(const TvgBounds* value) { FBitmapMargins->Assign(value); }
   TvgImageWrap WrapMode() const { return FWrapMode; }
   void SetWrapMode(TvgImageWrap value);
   bool DisableInterpolation() const { return FDisableInterpolation; }

@@ -43,7 +43,7 @@ TvgText::~TvgText() { FFont.reset(); }
 void TvgText::Publish(rtl::TPublisher<TvgText>& p) {
   using T = TvgText;
   p.Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(false);
-  p.Property("Font", &T::Font);
+  p.Property("Font", &T::Font, &T::SetFont);
   p.Property("HorzTextAlign", &T::HorzTextAlign, &T::SetHorzTextAlign).Default(vgTextAlignCenter);
   p.Property("VertTextAlign", &T::VertTextAlign, &T::SetVertTextAlign).Default(vgTextAlignCenter);
   p.Property("Text", &T::Text, &T::SetText);
@@ -197,7 +197,7 @@ TvgImage::~TvgImage() {
 void TvgImage::Publish(rtl::TPublisher<TvgImage>& p) {
   using T = TvgImage;
   p.Property("Bitmap", &T::Bitmap, &T::SetBitmap);
-  p.Property("BitmapMargins", &T::BitmapMargins);
+  p.Property("BitmapMargins", &T::BitmapMargins, &T::SetBitmapMargins);
   p.Property("WrapMode", &T::WrapMode, &T::SetWrapMode);
   p.Property("DisableInterpolation", &T::DisableInterpolation, &T::SetDisableInterpolation)
       .Default(false);

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <map>
 
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "ui/core/vg_designmenu.h"
 #include "ui/core/vg_keys.h"
+#include "ui/render/vg_layouts.h"
+#include "ui/render/vg_objects.h"
 
 namespace {
 
@@ -45,6 +50,13 @@ struct Inspector : ControlScene {
     inspector->SetSelected(nullptr);  // leaving the item commits
   }
   rtl::WideString Shown(const std::string& path) { return inspector->ValueText(inspector->ItemOf(path)); }
+  // A node that is not a control (no style), on `parent` or the root.
+  template <class T>
+  T* AddNode(TvgObject* parent = nullptr) {
+    auto* node = new T(nullptr);
+    node->SetParent(parent ? parent : root);
+    return node;
+  }
 };
 
 TEST_F(Inspector, ListsTheWritablePublishedPropertiesByName) {
@@ -166,6 +178,139 @@ TEST_F(Inspector, AShapesBrushesAndItsPlaceAreListedAndEdited) {
 
   TypeInto("Position.X", u"40");
   EXPECT_FLOAT_EQ(rectangle->Position()->X(), 40);
+}
+
+// The inspector lists only properties with a writer: an owned value object
+// (a font, a brush, margins) published without one could never be edited.
+// The walk goes on into the classes of the values, which the inspector
+// lists below their property.
+TEST_F(Inspector, EveryOwnedValueOfEveryRegisteredClassHasAWriter) {
+  std::vector<rtl::TClass> classes = rtl::RegisteredClasses();
+  std::set<rtl::TClass> seen(classes.begin(), classes.end());
+  std::map<const rtl::TPropertyInfo*, std::string> readOnly;  // named after the first class seen
+  for (std::size_t i = 0; i < classes.size(); ++i)
+    for (const rtl::TPropertyInfo* property : rtl::PublishedOf(classes[i]).Properties()) {
+      if (property->Kind() != rtl::pkObject || property->IsRunTimeOnly()) continue;
+      if (property->IsReadOnly()) readOnly.emplace(property, std::string(classes[i]->name) + "." + property->Name());
+      if (seen.insert(property->ClassOf()).second) classes.push_back(property->ClassOf());
+    }
+  std::set<std::string> names;
+  for (const auto& entry : readOnly) names.insert(entry.second);
+  EXPECT_EQ(names, std::set<std::string>{});
+}
+
+// Owned values of nodes, resource nodes and animations are listed with their
+// own properties below them.
+TEST_F(Inspector, ListsTheOwnedValuesOfNodesResourcesAndAnimations) {
+  const std::pair<rtl::TClass, const char*> cases[] = {
+      {TvgButton::StaticClass(), "Margins.Left"},
+      {TvgButton::StaticClass(), "Padding.Top"},
+      {TvgText::StaticClass(), "Font.Size"},
+      {TvgMemo::StaticClass(), "Lines"},
+      {TvgPopup::StaticClass(), "PlacementRectangle.Right"},
+      {TvgImage::StaticClass(), "BitmapMargins.Bottom"},
+      {TvgBrushObject::StaticClass(), "Brush.Color"},
+      {TvgPathObject::StaticClass(), "Path.Data"},
+      {TvgBitmapObject::StaticClass(), "Bitmap.ResourceName"},
+      {TvgGradientAnimation::StaticClass(), "StopValue.Style"},
+      {TvgRectAnimation::StaticClass(), "StartValue.Left"},
+      {TvgBitmapAnimation::StaticClass(), "StopValue"},
+      {TvgPathAnimation::StaticClass(), "Path.Data"},
+      {TvgRectangle::StaticClass(), "Fill.Gradient.StartPosition.X"},
+  };
+  for (const auto& [cls, path] : cases) {
+    TvgOwned<rtl::TComponent> object(cls->createComponent(nullptr));
+    inspector->SetSelectedObject(object.get());
+    EXPECT_NE(inspector->ItemOf(path), nullptr) << cls->name << "." << path;
+    inspector->SetSelectedObject(nullptr);
+  }
+}
+
+TEST_F(Inspector, MarginsAndPaddingTypedInRealignTheNodes) {
+  auto* layout = AddNode<TvgLayout>();
+  layout->SetBounds(0, 0, 100, 60);
+  auto* child = AddNode<TvgRectangle>(layout);
+  child->SetAlign(vaClient);
+  inspector->SetSelectedObject(layout);
+  TypeInto("Margins.Left", u"10");
+  EXPECT_FLOAT_EQ(child->Position()->X(), 10);
+  EXPECT_FLOAT_EQ(child->Width(), 90);
+  inspector->SetSelectedObject(child);
+  TypeInto("Padding.Top", u"5");
+  EXPECT_FLOAT_EQ(child->Position()->Y(), 5);
+  EXPECT_FLOAT_EQ(child->Height(), 55);
+}
+
+TEST_F(Inspector, TheEditButtonOpensAShapesFont) {
+  auto* text = AddNode<TvgText>();
+  inspector->SetSelectedObject(text);
+  rtl::TObject* edited = nullptr;
+  TvgDesignServices services;
+  services.editValue = [&](rtl::TObject* value, rtl::TComponent*) { return (edited = value) != nullptr; };
+  const TvgDesignServices saved = vgSetDesignServices(services);
+  inspector->SetSelected(inspector->ItemOf("Font"));
+  ASSERT_EQ(inspector->Editor(), inspector->EditButton());
+  inspector->EditButton()->Click();
+  vgSetDesignServices(saved);
+  EXPECT_EQ(edited, text->Font());
+}
+
+// A whole value written through its property is copied into the owned
+// object, which stays the holder's; any list of texts fills a memo's lines.
+TEST_F(Inspector, AWholeValueWrittenThroughItsPropertyIsCopiedIn) {
+  auto write = [](rtl::TObject* holder, const char* name, rtl::TObject* value) {
+    rtl::PublishedOf(holder->ClassType()).FindProperty(name)->SetObject(holder, value);
+  };
+  auto* text = AddNode<TvgText>();
+  TvgFont font;
+  font.SetSize(40);
+  TvgFont* owned = text->Font();
+  write(text, "Font", &font);
+  EXPECT_EQ(text->Font(), owned);
+  EXPECT_FLOAT_EQ(text->Font()->Size(), 40);
+
+  auto* memo = Add<TvgMemo>();
+  TvgWideStringList lines;
+  lines.Add(u"one");
+  lines.Add(u"two");
+  write(memo, "Lines", &lines);
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(memo->Lines()->Get(1), u"two");
+
+  TvgPopup popup(nullptr);
+  TvgBounds rectangle;
+  rectangle.SetRect({10, 20, 110, 40});
+  write(&popup, "PlacementRectangle", &rectangle);
+  EXPECT_EQ(popup.PlacementRectangle()->GetRect(), (TvgRect{10, 20, 110, 40}));
+}
+
+// Owned values stream as nested properties and read back to the same form.
+TEST_F(Inspector, OwnedValuesStreamAndReadBack) {
+  auto* holder = AddNode<TvgLayout>();
+  holder->SetName("Holder");
+  holder->Padding()->SetRect({1, 2, 3, 4});
+  auto* text = AddNode<TvgText>(holder);
+  text->Font()->SetSize(20);
+  auto* image = AddNode<TvgImage>(holder);
+  image->BitmapMargins()->SetRect({5, 5, 5, 5});
+  auto* popup = AddNode<TvgPopup>(holder);
+  popup->PlacementRectangle()->SetRect({0, 0, 40, 10});
+  auto* brush = AddNode<TvgBrushObject>(holder);
+  brush->Brush()->SetSolidColor(0xFF102030);
+  auto* animation = AddNode<TvgRectAnimation>(text);
+  animation->StopValue()->SetRect({1, 1, 1, 1});
+  rtl::TStringStream written;
+  holder->SaveToStream(written);
+  const std::string form = written.DataString();
+  for (const char* line : {"Padding.Rect", "Font.Size", "BitmapMargins.Rect", "PlacementRectangle.Rect", "Brush.Color",
+                           "StopValue.Rect"})
+    EXPECT_NE(form.find(line), std::string::npos) << line;
+  TvgOwned<TvgLayout> copy(new TvgLayout(nullptr));
+  rtl::TStringStream input(form);
+  copy->LoadFromStream(input);
+  rtl::TStringStream rewritten;
+  copy->SaveToStream(rewritten);
+  EXPECT_EQ(rewritten.DataString(), form);
 }
 
 TEST_F(Inspector, TheEditorSitsBesideItsItemAndHidesTheValue) {

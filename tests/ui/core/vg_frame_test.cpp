@@ -95,3 +95,25 @@ TEST_F(FrameScene, FreeingTheShownSceneEmptiesTheFrame) {
   form.reset();
   EXPECT_EQ(frame->SceneObject(), nullptr);
 }
+
+// Each scene holds a frame previewing the other one: the outer frame's
+// preview shows the other scene, whose frame shows this scene once more,
+// and there the outer frame, already painting, draws no preview again.
+TEST_F(FrameScene, TwoDesignedScenesFramingEachOtherPreviewEachOtherOnce) {
+  scene->SetDesigning(true);
+  form->SetDesigning(true);
+  auto* there = Add<TvgFrame>(root, 10, 10, 60, 40);
+  auto* back = Add<TvgFrame>(form->scene->GetRoot(), 0, 0, 20, 20);
+  there->SetSceneObject(form->scene);
+  back->SetSceneObject(scene.get());
+  int therePaints = 0, backPaints = 0;
+  there->OnBeforePaint = [&](rtl::TObject*, TvgCanvas*, const TvgRect&) { ++therePaints; };
+  back->OnBeforePaint = [&](rtl::TObject*, TvgCanvas*, const TvgRect&) { ++backPaints; };
+  const float otherWidth = form->scene->GetRoot()->Visual()->Width();
+  scene->Draw();
+  EXPECT_EQ(therePaints, 2) << "in this scene, and inside the other scene's preview of it";
+  EXPECT_EQ(backPaints, 1);
+  EXPECT_EQ(Lines("DrawBitmap 60x40").size(), 1u);
+  EXPECT_FLOAT_EQ(root->Width(), 100) << "the roots' bounds come back";
+  EXPECT_FLOAT_EQ(form->scene->GetRoot()->Visual()->Width(), otherWidth);
+}
