@@ -154,9 +154,11 @@ bool ParamEditor::TrimOptionList(const std::string& name, int defaultValue, int 
     form_.ShowInfoBox(form_.LangText("parameter_error", "Error to Read Parameter."));
     return false;
   }
-  while (static_cast<int>(controls_.Entries(name).size()) > max + 1) {
-    form_.ProcessMessages();
-    controls_.DeleteEntry(name, static_cast<int>(controls_.Entries(name).size()) - 1);
+  // One update: a list remakes its items on every change of its entries.
+  std::vector<std::string> entries = controls_.Entries(name);
+  if (static_cast<int>(entries.size()) > max + 1) {
+    entries.resize(static_cast<std::size_t>(max + 1));
+    controls_.SetEntries(name, entries);
   }
   DropDefaultMark(name);
   return true;

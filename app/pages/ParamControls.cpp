@@ -54,10 +54,6 @@ void ParamControls::SetEntry(const std::string& name, int index, const std::stri
   if (auto* list = Find<vg::TvgStringComboBox>(name)) list->Items()->SetStrings(index, rtl::W(text));
 }
 
-void ParamControls::DeleteEntry(const std::string& name, int index) {
-  if (auto* list = Find<vg::TvgStringComboBox>(name)) list->Items()->Delete(index);
-}
-
 void ParamControls::SetEntries(const std::string& name, const std::vector<std::string>& entries) {
   auto* list = Find<vg::TvgStringComboBox>(name);
   if (!list) return;

@@ -1,8 +1,9 @@
 // The program started from its program folder when that folder or the
 // system holds something unexpected: a size limit on files, temporary files
 // a crash left behind, a lang.ini that cannot be read, a device description
-// whose numbers are none, one with a select rule below its list. The program
-// runs once per process: the build makes one test program for each run
+// whose numbers are none, one with a select rule below its list, one with an
+// option list longer than a value byte can choose from. The program runs
+// once per process: the build makes one test program for each run
 // (ESCTOOL_FILES_RUN), which runs one test.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -170,6 +171,44 @@ TEST(ProgramFiles, ASelectRuleBelowItsListSelectsNothing) {
   EXPECT_TRUE(run.dialogs.Messages.empty());
   EXPECT_EQ(page, 1);  // the first settings page
   EXPECT_EQ(timing, -1);
+}
+
+// The car controller's description offers 20,000 battery cell counts, of
+// which a value byte can choose 256 at most: the description cannot be read,
+// as one whose numbers are none, and no list is made of it.
+TEST(ProgramFiles, AnOptionListNoByteCanChooseFromIsAnUnreadableDescription) {
+  if (ESCTOOL_FILES_RUN != 4) GTEST_SKIP() << "another run's test";
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  testing::ProgramRun run;
+  std::string cells = "E0";
+  for (int k = 1; k < 20000; ++k) cells += "|E" + std::to_string(k);
+  EditLang(run, {{"item2_cvalue=自动(*)|2S|3S|4S|5S|6S", "item2_cvalue=" + cells},
+                 {"item2_evalue=Auto(*)|2S|3S|4S|5S|6S", "item2_evalue=" + cells}});
+  std::string shown, expected;
+  bool listMade = true, writable = true;
+  run.Then("the description's box shows",
+           [&](TfrmInterface& form) {
+             TfrmInfo* box = form.Info().Form();
+             if (!box || !box->IsModal()) return false;
+             shown = rtl::Utf16ToUtf8(box->Label1->Text());
+             expected = form.LangText("description_parameter_error", "?") + " " +
+                        (form.IsChinese() ? "电池节数" : "LiPo Cells");
+             box->btnOkClick(nullptr);
+             return true;
+           })
+      .Then("identification ends, then the window closes", [&](TfrmInterface& form) {
+        if (!Identified(form)) return false;
+        listMade = form.FindComponent("cbItem1") != nullptr;
+        writable = form.Node<vg::TvgVisualObject>("btnUpdate")->Enabled();
+        form.Close();
+        return true;
+      });
+  EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(shown, expected);
+  EXPECT_FALSE(listMade);
+  EXPECT_FALSE(writable);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/vg_scene_form.h"
 #include "tests/support/window_shot.h"
 #include "ui/controls/vg_controls.h"
+#include "ui/controls/vg_itemstrings.h"
 #include "ui/render/vg_layouts.h"
 
 namespace app {
@@ -69,15 +70,43 @@ class ParamPagesOnScreen : public test_support::ControlsFormTest<> {
   void BuildFor(const char* model) {
     fixture = params::fakes::MakeSettingsFixture(model, 2);
     rig.UseFixture(fixture);
-    pages->side = {.tab = rig.version.tab, .escKind = true, .connected = true, .controller = fixture.texts[0]};
+    Build(true);
+  }
+
+  // Builds the pages of the rig's description; `read`: the device's
+  // settings fill them.
+  void Build(bool read) {
+    pages->side = {.tab = rig.version.tab, .escKind = true, .connected = true, .controller = rig.device.texts[0]};
     params::PlanInputs inputs;
     inputs.modeCaption = "Mode";
     inputs.settingsImage = rig.device.image;
     inputs.valueOffset = rig.device.layout.valueOffset;
     rig.device.busy = true;  // as inside the identification job
-    BuildParameterPages(*pages, *editor, rig.version, inputs, true);
+    BuildParameterPages(*pages, *editor, rig.version, inputs, read);
     rig.device.busy = false;
   }
+
+  // One page of `items` option lists "Low|Custom" on a connected aircraft
+  // controller (the family that stores custom values) that reports them all.
+  void DescribeOnAircraftController(int items) {
+    fixture = params::fakes::MakeSettingsFixture("AIRPLANE_ESC");
+    rig.version = {};
+    rig.version.tab = 1;
+    rig.version.item = rig.version.max = items;
+    rig.version.tabs[0].ename = "Page";
+    for (int i = 0; i < items; ++i) {
+      params::ITEM& item = rig.version.items[static_cast<std::size_t>(i)];
+      rig.version.tabs[0].group += (i ? "," : "") + std::to_string(i);
+      item.ename = "Item " + std::to_string(i);
+      item.evalue = "Low|Custom";
+    }
+    rig.device.texts = fixture.texts;
+    rig.device.layout = fixture.layout;
+    rig.device.image.assign(32768, 0);
+    rig.device.image[static_cast<std::size_t>(fixture.layout.countOffset) + 1] = static_cast<std::uint8_t>(items);
+  }
+
+  std::uint8_t& ImageAt(int offset) { return rig.device.image[static_cast<std::size_t>(offset)]; }
 
   vg::TvgVisualObject* Control(const std::string& name) {
     return dynamic_cast<vg::TvgVisualObject*>(pages->FormOwner().FindComponent(name));
@@ -127,6 +156,30 @@ TEST_F(ParamPagesOnScreen, ChangesOnThePagesReachTheEditorAfterTheBuild) {
   controls->SetItemIndex("cbItem1", 3);  // the list's change event runs the editor's rules
   editor->CollectSettings();
   EXPECT_EQ(rig.device.image[static_cast<std::size_t>(rig.device.layout.valueOffset + 1)], 4);  // index + offset 1
+}
+
+// Trimming an option list to what the device offers remakes its items
+// once, however many entries go.
+TEST_F(ParamPagesOnScreen, LongListIsTrimmedInOneUpdate) {
+  DescribeOnAircraftController(1);
+  for (int k = 2; k < 256; ++k) rig.version.items[0].evalue += "|E" + std::to_string(k);
+  ImageAt(rig.device.layout.maximumOffset) = 2;
+  Build(false);
+  auto* list = dynamic_cast<vg::TvgStringComboBox*>(Control("cbItem0"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Count(), 256);
+  auto* items = dynamic_cast<vg::TvgItemStrings*>(list->Items());
+  ASSERT_TRUE(items);
+  int rebuilds = 0;
+  const rtl::TNotifyEvent follow = items->OnChange;
+  items->OnChange = [&](rtl::TObject* sender) {
+    if (items->LastChange().Kind == vg::TvgItemStrings::ckNew) ++rebuilds;  // not an entry the list follows alone
+    follow(sender);
+  };
+  rig.device.busy = true;
+  editor->ShowSettings();
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_LE(rebuilds, 1);
 }
 
 TEST_F(ParamPagesOnScreen, RebuildFreesTheOldControlsAndTheirNames) {
