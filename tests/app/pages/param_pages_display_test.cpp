@@ -2,9 +2,13 @@
 // car controller and of an aircraft controller built from the program's
 // descriptions, filled from their simulated settings and saved as
 // screenshots; the real controls keep the places and names the pages give
-// them and carry the settings back unchanged.
+// them and carry the settings back unchanged, through the settings image
+// and through the TXT settings file.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/pages/ParamControls.h"
 #include "app/pages/ParamPageBuilder.h"
@@ -107,6 +111,45 @@ class ParamPagesOnScreen : public test_support::ControlsFormTest<> {
   }
 
   std::uint8_t& ImageAt(int offset) { return rig.device.image[static_cast<std::size_t>(offset)]; }
+  void PutWord(int offset, int value) {
+    ImageAt(offset) = static_cast<std::uint8_t>(value >> 8);
+    ImageAt(offset + 1) = static_cast<std::uint8_t>(value & 0xFF);
+  }
+
+  // What every parameter control shows: selections, numbers and texts. A
+  // text's trailing blanks are left out: the device pads its mode name with
+  // them, an ini file keeps none, and a write pads the name again.
+  std::string Shown() {
+    std::string shown;
+    rtl::TComponent& owner = pages->FormOwner();
+    for (int k = 0; k < owner.ComponentCount(); ++k) {
+      const std::string name = owner.Components(k)->Name();
+      switch (controls->Kind(name)) {
+        case params::ControlKind::OptionList: shown += name + "=" + std::to_string(controls->ItemIndex(name)) + ";"; break;
+        case params::ControlKind::SpinBox:
+        case params::ControlKind::TrackBar: shown += name + "=" + std::to_string(controls->Value(name)) + ";"; break;
+        case params::ControlKind::TextBox: {
+          std::string text = controls->Text(name);
+          shown += name + "=" + text.erase(text.find_last_not_of(' ') + 1) + ";";
+          break;
+        }
+        default: break;
+      }
+    }
+    return shown;
+  }
+
+  // Exports the pages to a TXT settings file and imports it again; the
+  // boxes shown on the way.
+  std::vector<std::string> ExportThenImport() {
+    const std::string file = ::testing::TempDir() + "param_pages_" + std::to_string(::getpid()) + ".txt";
+    rig.form.infoBoxes.clear();
+    rig.form.saveFile = rig.form.openFile = file;
+    editor->Export1Click();
+    editor->Import1Click();
+    std::filesystem::remove(file);
+    return rig.form.infoBoxes;
+  }
 
   vg::TvgVisualObject* Control(const std::string& name) {
     return dynamic_cast<vg::TvgVisualObject*>(pages->FormOwner().FindComponent(name));
@@ -156,6 +199,57 @@ TEST_F(ParamPagesOnScreen, ChangesOnThePagesReachTheEditorAfterTheBuild) {
   controls->SetItemIndex("cbItem1", 3);  // the list's change event runs the editor's rules
   editor->CollectSettings();
   EXPECT_EQ(rig.device.image[static_cast<std::size_t>(rig.device.layout.valueOffset + 1)], 4);  // index + offset 1
+}
+
+// Each model's pages, filled from its settings, come back unchanged from
+// their own export.
+TEST_F(ParamPagesOnScreen, EveryModelsExportImportsIntoItsPages) {
+  for (const hid::SimModel& model : hid::SimModels()) {
+    SCOPED_TRACE(model.name);
+    BuildFor(model.name.c_str());
+    const std::string shown = Shown();
+    EXPECT_EQ(ExportThenImport(), std::vector<std::string>{});
+    EXPECT_EQ(Shown(), shown);
+  }
+}
+
+// Custom values in tenths on their bounds, which a spin box keeps as single
+// floats that miss most tenths (0.1 is held as 0.100000001): the export
+// writes them with one decimal and the import takes them back, on pages
+// filled from the device and on pages built without a read, whose spin
+// boxes start at their lower bound.
+TEST_F(ParamPagesOnScreen, TenthsOnTheirBoundsComeBackFromTheExport) {
+  // Item k - 1 runs from k tenths to 0.7 and holds its lower bound; item
+  // k + 6 runs from 0.1 to k tenths and holds its upper bound (k = 1..7).
+  DescribeOnAircraftController(14);
+  const params::ImageLayout l = rig.device.layout;
+  for (int k = 1; k <= 7; ++k) {
+    for (int i : {k - 1, k + 6}) {
+      params::ITEM& item = rig.version.items[static_cast<std::size_t>(i)];
+      const int low = i < 7 ? k : 1, high = i < 7 ? 7 : k;
+      item.mode = 2;
+      item.mincustom = std::to_string(low);
+      item.maxcustom = std::to_string(high);
+      ImageAt(l.valueOffset + i) = 1;  // the custom entry
+      ImageAt(l.maximumOffset + i) = 1;
+      PutWord(l.maximumOffset + 16 + 2 * i, low);
+      PutWord(l.maximumOffset + 48 + 2 * i, high);
+      PutWord(l.valueOffset + 16 + 2 * i, k);
+    }
+  }
+  Build(true);
+  ASSERT_FALSE(editor->ParamError());
+  ASSERT_EQ(controls->Value("eItem0"), static_cast<float>(0.1));
+  ASSERT_EQ(controls->Value("eItem13"), static_cast<float>(0.7));
+  const std::string read = Shown();
+  EXPECT_EQ(ExportThenImport(), std::vector<std::string>{});
+  EXPECT_EQ(Shown(), read);
+
+  Build(false);
+  ASSERT_EQ(controls->Value("eItem0"), static_cast<float>(0.1));
+  const std::string unread = Shown();
+  EXPECT_EQ(ExportThenImport(), std::vector<std::string>{});
+  EXPECT_EQ(Shown(), unread);
 }
 
 // Trimming an option list to what the device offers remakes its items
