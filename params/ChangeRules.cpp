@@ -138,7 +138,7 @@ void ParamEditor::UpdateTargetCustomControl(const Rule& rule, bool visibility) {
   if (visibility)
     controls_.SetVisible(custom, controls_.Visible(list));
   else
-    controls_.SetEnabled(custom, controls_.Enabled(list) && CustomEntrySelected(list));
+    controls_.SetEnabled(custom, controls_.Enabled(list) && CustomEntrySelected(list) && CustomValueStored(mode));
 }
 
 void ParamEditor::UpdateOwnCustomControl(int i) {
@@ -146,13 +146,19 @@ void ParamEditor::UpdateOwnCustomControl(int i) {
   if (!IsTableMode(mode) && !IsCustomValueMode(mode)) return;
   const std::string custom = EditName(i);
   if (controls_.Kind(custom) == ControlKind::None) return;
-  const bool enabled = CustomEntrySelected(ListName(i));
+  const bool enabled = CustomEntrySelected(ListName(i)) && CustomValueStored(mode);
   controls_.SetEnabled(custom, enabled);
   if (!enabled || !UserChoice()) return;
   controls_.SetFocus(custom);
   // The editor's modal loop must not run inside the list's own event (its
   // drop-down closes and goes meanwhile): it opens once that has returned.
   if (IsTableMode(mode)) form_.Post([this, custom] { OpenChosenTable(custom); });
+}
+
+// A custom value is offered for editing only where the device keeps it: a
+// table always, a number (modes 1 and 2) in the general family alone.
+bool ParamEditor::CustomValueStored(int mode) {
+  return IsTableMode(mode) || (IsCustomValueMode(mode) && StoresCustomValues(Family()));
 }
 
 // A change the user made: not the editor's own setting of controls, nor a

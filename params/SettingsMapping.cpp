@@ -419,7 +419,7 @@ void ParamEditor::SetParamControlsEnabled(bool enabled) {
     if (IsTrackMode(mode) || IsRowlessOrReadout(mode)) continue;
     if (hasList) controls_.SetEnabled(ListName(e), enabled);
     if (IsCustomValueMode(mode) && controls_.Kind(EditName(e)) == ControlKind::SpinBox)
-      controls_.SetEnabled(EditName(e), enabled);
+      controls_.SetEnabled(EditName(e), enabled && CustomValueStored(mode));
     if (IsTableMode(mode) && controls_.Kind(EditName(e)) == ControlKind::TextBox)
       controls_.SetEnabled(EditName(e), enabled && hasList && CustomEntrySelected(ListName(e)));
   }

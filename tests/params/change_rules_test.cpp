@@ -2,6 +2,7 @@
 // the table-editor launch and the mode-name key rule.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "params/ParamEditor.h"
@@ -13,7 +14,8 @@ namespace {
 using fakes::EditorRig;
 
 // Seven option-list parameters on one page ("a|b|c|Custom"), connected to a
-// classic device; `modes` and `links` override single items.
+// classic device of the family that stores custom numbers; `modes` and
+// `links` override single items.
 void Describe(EditorRig& rig, const std::map<int, int>& modes, const std::map<int, std::string>& links) {
   rig.version.tab = 1;
   rig.version.item = 8;
@@ -27,7 +29,7 @@ void Describe(EditorRig& rig, const std::map<int, int>& modes, const std::map<in
     item.maxcustom = "10";
     item.link = links.contains(i) ? links.at(i) : "";
   }
-  rig.device.texts = {"CAR_ESC", "VALTORINE_456", "1"};
+  rig.device.texts = {"AIRPLANE_ESC", "HW1", "1"};
   rig.BuildPages();
 }
 
@@ -115,6 +117,35 @@ TEST(ChangeRulesTest, OwnCustomValueFollowsTheCustomEntry) {
     EXPECT_EQ(rig.editors.requests.size(), c.editorOpened ? 1u : 0u);
     rig.controls.SetItemIndex("cbItem2", 0);
     EXPECT_FALSE(rig.controls.Enabled("eItem2"));
+  }
+}
+
+// A custom number (modes 1 and 2) is stored by the general family alone:
+// elsewhere its spin box stays disabled however the custom entry is chosen,
+// while a custom table, which every family with tables stores, opens.
+TEST(ChangeRulesTest, CustomNumberIsOfferedOnlyWhereTheDeviceKeepsIt) {
+  struct Case {
+    std::array<std::string, 2> device;  // controller and hardware
+    bool numberOffered;
+  };
+  const Case cases[] = {{{"AIRPLANE_ESC", "HW1"}, true},
+                        {{"CAR_ESC", "VALTORINE_456_A"}, false},
+                        {{"Corvanel_V4", "CV4"}, false},
+                        {{"AIRPLANE", "A1"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device[0]);
+    EditorRig rig;
+    Describe(rig, {{2, 1}, {4, 2}, {5, 4}}, {{3, "1,2,4,3"}});
+    rig.device.texts = {c.device[0], c.device[1], "1"};
+    rig.controls.SetItemIndex("cbItem2", 3);  // the user's choice
+    rig.controls.SetItemIndex("cbItem3", 1);  // a rule's choice
+    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
+    EXPECT_EQ(rig.controls.Enabled("eItem4"), c.numberOffered);
+    EXPECT_EQ(rig.controls.focused, c.numberOffered ? std::vector<std::string>{"eItem2"} : std::vector<std::string>{});
+    rig.controls.SetItemIndex("cbItem5", 3);
+    EXPECT_TRUE(rig.controls.Enabled("eItem5"));
+    rig.editor.SetParamControlsEnabled(true);
+    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
   }
 }
 

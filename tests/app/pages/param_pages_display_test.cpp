@@ -183,7 +183,6 @@ TEST_F(ParamPagesOnScreen, CarPagesShowAndCollectTheDevicesSettings) {
   EXPECT_EQ(mode->Position()->Y(), 22);
   EXPECT_EQ(Control("cbItem0")->Position()->Y(), 102);
   EXPECT_EQ(Control("cbItem0")->Width(), 200);
-  EXPECT_EQ(Control("eItem2")->Position()->X(), 10 + 292);
   EXPECT_FALSE(Control("eItem13")->Visible());
   EXPECT_EQ(controls->ItemIndex("cbMode"), 2);
   EXPECT_EQ(controls->Text("eName"), "MODE 3         ");  // the fixture pads the name as a write does
@@ -281,6 +280,7 @@ TEST_F(ParamPagesOnScreen, RebuildFreesTheOldControlsAndTheirNames) {
   BuildFor("AIRPLANE_ESC");
   EXPECT_FALSE(Control("cbItem13"));
   EXPECT_TRUE(Control("cbItem3"));
+  EXPECT_EQ(Control("eItem1")->Position()->X(), 25 + 292);  // a custom value's spin box
   EXPECT_EQ(pages->helpClosed, 2);
   ShowPage(0, "param_pages_airplane");
 }
