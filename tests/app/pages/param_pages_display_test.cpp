@@ -275,6 +275,21 @@ TEST_F(ParamPagesOnScreen, LongListIsTrimmedInOneUpdate) {
   EXPECT_LE(rebuilds, 1);
 }
 
+// A track byte past the bar's range: the bar can only show its end, so the
+// settings are not offered for writing and the byte stays as it is.
+TEST_F(ParamPagesOnScreen, TrackByteBeyondItsRangeIsNotOfferedForWriting) {
+  fixture = params::fakes::MakeSettingsFixture("CAR_ESC", 2);
+  rig.UseFixture(fixture);
+  const int punch = rig.device.layout.valueOffset + 4;  // a track of 10 to 50
+  ImageAt(punch) = 60;
+  Build(true);
+  EXPECT_EQ(controls->Value("eItem4"), 50);
+  EXPECT_TRUE(editor->ParamError());
+  EXPECT_EQ(rig.form.updateButton, false);
+  editor->CollectSettings();
+  EXPECT_EQ(ImageAt(punch), 60);
+}
+
 TEST_F(ParamPagesOnScreen, RebuildFreesTheOldControlsAndTheirNames) {
   BuildFor("CAR_ESC");
   BuildFor("AIRPLANE_ESC");
