@@ -3,9 +3,10 @@
 // other than the one read from the controller, written, read back by
 // disconnecting and connecting, and found as set; then the factory settings
 // are restored. The models that offer no writing are seen to offer none. The
-// program runs once per process, so each model
-// family is its own test program (ROUNDTRIP_CASE), which goes through the
-// family's models by unplugging one controller and plugging in the next.
+// program runs once per process, so each model family is its own test
+// program (ROUNDTRIP_CASE; the car family, the longest to go through, two),
+// which goes through its models by unplugging one controller and plugging
+// in the next.
 //
 // As a user does it: a list's entry is clicked in its drop-down (one the list
 // shows without scrolling), a track bar is clicked away from its thumb, a
@@ -57,8 +58,10 @@ const Model kModels[] = {{"AIRPLANE_ESC", true, {}},  // the general family
                          {"BOAT_ESC", false, {"电调参数与本软件不匹配，请升级软件。"}}};
 #elif ROUNDTRIP_CASE == 2
 const Model kModels[] = {{"Corvanel_V4", true, {}}};  // the series family
+#elif ROUNDTRIP_CASE == 3
+const Model kModels[] = {{"CAR_ESC", true, {}}};  // the car family: its largest description
 #else
-const Model kModels[] = {{"CAR_ESC", true, {}}, {"CAR_ESC_BSD", true, {}}, {"CAR_ESC_QV4", true, {}}};  // the car family
+const Model kModels[] = {{"CAR_ESC_BSD", true, {}}, {"CAR_ESC_QV4", true, {}}};  // and its smaller ones
 #endif
 constexpr int kPageEntries[] = {2, 3, 4, 5, 6, 7};  // ListBoxItem2..7
 constexpr int kPlusSteps = 3;
@@ -460,7 +463,7 @@ TEST(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored) {
   }
   session.Then("exit", [](TfrmInterface& form) { return Ready(form) && e2e::Choose(form, "Exit1"); });
   run.Then("round trips", [&session](TfrmInterface& form) { return session.Poll(form); });
-  EXPECT_EQ(run.Run(std::chrono::seconds(170)), 0);
+  EXPECT_EQ(run.Run(std::chrono::seconds(160)), 0);
   unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "") << "at " << session.Current();
 
