@@ -65,8 +65,9 @@ const Model kModels[] = {{"CAR_ESC_BSD", true, {}}, {"CAR_ESC_QV4", true, {}}}; 
 #endif
 constexpr int kPageEntries[] = {2, 3, 4, 5, 6, 7};  // ListBoxItem2..7
 constexpr int kPlusSteps = 3;
-// Polls of 50 ms a change may take to show after the user's action; a value
-// that never changes is left to the checks at the end.
+// Polls of 50 ms that a user's action may take to show: a click not taken
+// by then is made again; a value that never changes is left to the checks
+// at the end.
 constexpr int kChangePolls = 20;
 
 bool Ready(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
@@ -244,49 +245,62 @@ std::vector<int> Candidates(const Param& p, int count) {
 }
 
 // Chooses an entry of the list with the pointer: the first candidate the
-// drop-down shows whose rules leave every parameter usable.
+// drop-down shows whose rules leave every parameter usable. A click the
+// window did not take (a busy machine can be slow to show the list) is
+// made again.
 Step ChooseEntry(ModelRun& run, std::size_t param) {
   struct State {
-    int phase = 0, chosen = -1;
-    std::vector<int> tried;
+    int phase = 0, polls = 0, chosen = -1;
+    std::vector<int> refused;  // entries whose rules made a parameter unusable
+    void Go(int next) {
+      phase = next;
+      polls = 0;
+    }
   };
   auto state = std::make_shared<State>();
   return [&run, param, state](TfrmInterface& form) {
     const Param& p = run.params[param];
     auto* box = form.Node<vg::TvgComboBox>(p.control);
+    const bool open = e2e::DropDownWindow(form, p.control) != nullptr;
+    const bool waitedLong = ++state->polls > kChangePolls;
     switch (state->phase) {
       case 0:
-        if (!Ready(form) || !e2e::Click(form, p.control)) return false;
-        state->phase = 1;
+        if (Ready(form) && e2e::Click(form, p.control)) state->Go(1);
         return false;
       case 1: {
-        if (!e2e::DropDownWindow(form, p.control)) return false;
+        if (!open) {
+          if (waitedLong) state->Go(0);
+          return false;
+        }
         const std::vector<int> shown = EntriesInView(*box);
         for (int candidate : Candidates(p, box->Count())) {
-          if (std::ranges::find(state->tried, candidate) != state->tried.end() ||
+          if (std::ranges::find(state->refused, candidate) != state->refused.end() ||
               std::ranges::find(shown, candidate) == shown.end())
             continue;
           state->chosen = candidate;
-          state->tried.push_back(candidate);
-          state->phase = 2;
-          return e2e::ClickDropDownEntry(form, p.control, candidate) && false;
+          if (e2e::ClickDropDownEntry(form, p.control, candidate)) state->Go(2);
+          return false;
         }
         ADD_FAILURE() << run.model << " " << p.control << ": no entry to choose";
         return e2e::Click(form, p.control);  // closes the list
       }
       default:
-        if (e2e::DropDownWindow(form, p.control) || box->ItemIndex() != state->chosen) return false;
+        if (open || box->ItemIndex() != state->chosen) {
+          if (waitedLong) state->Go(open ? 1 : 0);
+          return false;
+        }
         if (!p.table.empty() || AllUsable(form, run)) return true;
-        state->phase = 0;  // another entry
+        state->refused.push_back(state->chosen);
+        state->Go(0);
         return false;
     }
   };
 }
 
 // Edits the table in the editor its custom entry opened, and keeps it.
-Step EditTable(ModelRun& run, std::size_t param) {
-  auto phase = std::make_shared<int>(0);
-  return [&run, param, phase](TfrmInterface& form) {
+Step EditTable() {
+  auto phase = std::make_shared<int>(0), polls = std::make_shared<int>(0);
+  return [phase, polls](TfrmInterface& form) {
     e2e::TSceneForm* editor = nullptr;
     for (const char* kind : {"TfrmGraph", "TfrmGraph2", "TfrmAdjust"})
       if (!editor) editor = e2e::Dialog(kind);
@@ -303,6 +317,10 @@ Step EditTable(ModelRun& run, std::size_t param) {
         if (editor && e2e::Click(*editor, "btnOk")) *phase = 2;
         return false;
       default:
+        if (editor && ++*polls > kChangePolls) {
+          *phase = 1;  // OK again
+          *polls = 0;
+        }
         return !editor && Ready(form);
     }
   };
@@ -360,7 +378,7 @@ std::vector<std::pair<std::string, Step>> SetEveryParameter(ModelRun& run) {
     switch (p.kind) {
       case Kind::List:
         steps.emplace_back(what + ": entry chosen", ChooseEntry(run, i));
-        if (!p.table.empty()) steps.emplace_back(what + ": table edited", EditTable(run, i));
+        if (!p.table.empty()) steps.emplace_back(what + ": table edited", EditTable());
         break;
       case Kind::Spin: steps.emplace_back(what + ": stepped", StepNumber(run, i)); break;
       case Kind::Track: steps.emplace_back(what + ": clicked", ClickTrack(run, i)); break;
