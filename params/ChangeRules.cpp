@@ -155,12 +155,6 @@ void ParamEditor::UpdateOwnCustomControl(int i) {
   if (IsTableMode(mode)) form_.Post([this, custom] { OpenChosenTable(custom); });
 }
 
-// A custom value is offered for editing only where the device keeps it: a
-// table always, a number (modes 1 and 2) in the general family alone.
-bool ParamEditor::CustomValueStored(int mode) {
-  return IsTableMode(mode) || (IsCustomValueMode(mode) && StoresCustomValues(Family()));
-}
-
 // A change the user made: not the editor's own setting of controls, nor a
 // rule's selection or second pass inside another parameter's handler.
 bool ParamEditor::UserChoice() const { return programmatic_ == 0 && active_.size() == 1; }
@@ -171,6 +165,12 @@ void ParamEditor::OpenChosenTable(const std::string& custom) {
       !CustomEntrySelected(ListName(*i)))
     return;
   if (!device_.Busy() && !form_.LanguageSwitching()) itemClick(custom);
+}
+
+// A custom value is offered for editing only where the device keeps it: a
+// table always, a number (modes 1 and 2) in the general family alone.
+bool ParamEditor::CustomValueStored(int mode) {
+  return IsTableMode(mode) || (IsCustomValueMode(mode) && StoresCustomValues(Family()));
 }
 
 // Only a mode the user chooses is read from the device: showing the image

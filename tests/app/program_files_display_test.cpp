@@ -1,10 +1,8 @@
 // The program started from its program folder when that folder or the
 // system holds something unexpected: a size limit on files, temporary files
 // a crash left behind, a lang.ini that cannot be read, a device description
-// whose numbers are none, one with a select rule below its list, one with an
-// option list longer than a value byte can choose from. The program runs
-// once per process: the build makes one test program for each run
-// (ESCTOOL_FILES_RUN), which runs one test.
+// whose numbers are none. The program runs once per process: the build makes
+// one test program for each run (ESCTOOL_FILES_RUN), which runs one test.
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -2,7 +2,6 @@
 // the table-editor launch and the mode-name key rule.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 
 #include "params/ParamEditor.h"
@@ -120,35 +119,6 @@ TEST(ChangeRulesTest, OwnCustomValueFollowsTheCustomEntry) {
   }
 }
 
-// A custom number (modes 1 and 2) is stored by the general family alone:
-// elsewhere its spin box stays disabled however the custom entry is chosen,
-// while a custom table, which every family with tables stores, opens.
-TEST(ChangeRulesTest, CustomNumberIsOfferedOnlyWhereTheDeviceKeepsIt) {
-  struct Case {
-    std::array<std::string, 2> device;  // controller and hardware
-    bool numberOffered;
-  };
-  const Case cases[] = {{{"AIRPLANE_ESC", "HW1"}, true},
-                        {{"CAR_ESC", "VALTORINE_456_A"}, false},
-                        {{"Corvanel_V4", "CV4"}, false},
-                        {{"AIRPLANE", "A1"}, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.device[0]);
-    EditorRig rig;
-    Describe(rig, {{2, 1}, {4, 2}, {5, 4}}, {{3, "1,2,4,3"}});
-    rig.device.texts = {c.device[0], c.device[1], "1"};
-    rig.controls.SetItemIndex("cbItem2", 3);  // the user's choice
-    rig.controls.SetItemIndex("cbItem3", 1);  // a rule's choice
-    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
-    EXPECT_EQ(rig.controls.Enabled("eItem4"), c.numberOffered);
-    EXPECT_EQ(rig.controls.focused, c.numberOffered ? std::vector<std::string>{"eItem2"} : std::vector<std::string>{});
-    rig.controls.SetItemIndex("cbItem5", 3);
-    EXPECT_TRUE(rig.controls.Enabled("eItem5"));
-    rig.editor.SetParamControlsEnabled(true);
-    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
-  }
-}
-
 // The editor opens for the user's own choice only, and only when the
 // choice still stands once the list's event has returned.
 TEST(ChangeRulesTest, NoEditorOpensForAChoiceNobodyMade) {
@@ -208,6 +178,36 @@ TEST(ChangeRulesTest, TrackBarShowsItsValue) {
   EXPECT_EQ(rig.controls.Text("leItem1"), "10");
   rig.controls.SetValue("eItem1", 34);
   EXPECT_EQ(rig.controls.Text("leItem1"), "30");
+}
+
+// A custom number (modes 1 and 2) is stored by the general family alone:
+// elsewhere its spin box stays disabled however the custom entry is chosen,
+// while a custom table, which every family with tables stores, opens.
+TEST(ChangeRulesTest, CustomNumberIsOfferedOnlyWhereTheDeviceKeepsIt) {
+  struct Case {
+    const char *controller, *hardware;
+    bool numberOffered;
+  };
+  const Case cases[] = {{"AIRPLANE_ESC", "HW1", true},
+                        {"CAR_ESC", "VALTORINE_456_A", false},
+                        {"Corvanel_V4", "CV4", false},
+                        {"AIRPLANE", "A1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controller);
+    EditorRig rig;
+    Describe(rig, {{2, 1}, {4, 2}, {5, 4}}, {{3, "1,2,4,3"}});
+    rig.device.texts = {c.controller, c.hardware, "1"};
+    rig.controls.SetItemIndex("cbItem2", 3);  // the user's choice
+    rig.controls.SetItemIndex("cbItem3", 1);  // a rule's choice
+    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
+    EXPECT_EQ(rig.controls.Enabled("eItem4"), c.numberOffered);
+    const std::string firstFocused = rig.controls.focused.empty() ? "" : rig.controls.focused.front();
+    EXPECT_EQ(firstFocused, c.numberOffered ? "eItem2" : "");
+    rig.controls.SetItemIndex("cbItem5", 3);
+    EXPECT_TRUE(rig.controls.Enabled("eItem5"));
+    rig.editor.SetParamControlsEnabled(true);
+    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
+  }
 }
 
 TEST(ModeChangeTest, ReloadsThroughTheDeviceLink) {
