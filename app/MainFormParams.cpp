@@ -6,7 +6,6 @@
 #include "app/MainFormDevice.h"
 #include "app/MainFormHelp.h"
 #include "app/pages/ParamPageBuilder.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/controls/vg_combobox.h"
@@ -124,7 +123,6 @@ int MainFormParams::CheckedLinkMode() { return form_.Device().LinkMode(); }
 bool MainFormParams::LanguageSwitching() { return form_.State().LanguageSwitching; }
 bool MainFormParams::ReportCapture() { return form_.State().ReportCapture; }
 void MainFormParams::ShowInfoBox(const std::string& text) { form_.ShowInfo(text, device::IMessageSink::kInfoBox); }
-void MainFormParams::ProcessMessages() { gui::Application->ProcessMessages(); }
 
 void MainFormParams::SetUpdateButtonEnabled(bool enabled) {
   if (auto* button = form_.Node<vg::TvgVisualObject>("btnUpdate")) button->SetEnabled(enabled);

@@ -55,7 +55,6 @@ class MainFormParams final : public params::IParamForm, public IParamPageHost, p
   bool LanguageSwitching() override;
   bool ReportCapture() override;
   void ShowInfoBox(const std::string& text) override;
-  void ProcessMessages() override;
   void Post(std::function<void()> call) override { posted_.Post(std::move(call)); }
   void SetUpdateButtonEnabled(bool enabled) override;
   void ShowPage(params::SidePage page) override;

@@ -155,7 +155,7 @@ void ParamEditor::UpdateTargetCustomControl(const Rule& rule, bool visibility) {
   if (visibility)
     controls_.SetVisible(custom, controls_.Visible(list));
   else
-    controls_.SetEnabled(custom, controls_.Enabled(list) && CustomEntrySelected(list));
+    controls_.SetEnabled(custom, controls_.Enabled(list) && CustomEntrySelected(list) && CustomValueStored(mode));
 }
 
 void ParamEditor::UpdateOwnCustomControl(int i) {
@@ -163,7 +163,7 @@ void ParamEditor::UpdateOwnCustomControl(int i) {
   if (!IsTableMode(mode) && !IsCustomValueMode(mode)) return;
   const std::string custom = EditName(i);
   if (controls_.Kind(custom) == ControlKind::None) return;
-  const bool enabled = CustomEntrySelected(ListName(i));
+  const bool enabled = CustomEntrySelected(ListName(i)) && CustomValueStored(mode);
   controls_.SetEnabled(custom, enabled);
   if (!enabled || !UserChoice()) return;
   controls_.SetFocus(custom);
@@ -182,6 +182,12 @@ void ParamEditor::OpenChosenTable(const std::string& custom) {
       !CustomEntrySelected(ListName(*i)))
     return;
   if (!device_.Busy() && !form_.LanguageSwitching()) itemClick(custom);
+}
+
+// A custom value is offered for editing only where the device keeps it: a
+// table always, a number (modes 1 and 2) in the general family alone.
+bool ParamEditor::CustomValueStored(int mode) {
+  return IsTableMode(mode) || (IsCustomValueMode(mode) && StoresCustomValues(Family()));
 }
 
 // Only a mode the user chooses is read from the device: showing the image

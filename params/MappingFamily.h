@@ -21,6 +21,10 @@ inline bool IsFixedFamily(MappingFamily family) {
   return family == MappingFamily::FixedAirplane || family == MappingFamily::FixedAirplaneV2;
 }
 
+// Only the general family stores the custom value of an item of modes 1
+// and 2 (at value offset + 16 + 2i); the others keep the list index alone.
+inline bool StoresCustomValues(MappingFamily family) { return family == MappingFamily::GeneralFamily; }
+
 // The parameters the pages list, in page and group order: every valid item
 // index of every page below the page count ("-" and bad entries skipped; an
 // index listed on two pages comes twice).

@@ -17,6 +17,8 @@ namespace {
 
 constexpr float kRowPitch = 40;
 constexpr int kModeTag = 99;
+// A value byte selects one of at most 256 entries.
+constexpr std::size_t kMaxOptions = 256;
 
 // The number of a track option; its default mark is not part of it.
 double OptionNumber(std::string option) {
@@ -97,6 +99,9 @@ class PagePlanner {
                                 const std::string& list) {
     PlannedControl& combo = Add(name, ControlKind::OptionList, x, y, width, tag);
     combo.entries = ExpandValueList(list);
+    if (combo.entries.size() > kMaxOptions)
+      throw rtl::EListError("an option list of " + std::to_string(combo.entries.size()) + " entries (at most " +
+                            std::to_string(kMaxOptions) + ")");
     combo.selected = combo.entries.empty() ? -1 : FindDefaultIndex(combo.entries);
     return combo;
   }

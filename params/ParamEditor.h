@@ -5,6 +5,7 @@
 // settings file. It works on the description it is given and reaches the
 // controls, the form and the device only through ParamHost.h.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,14 +74,18 @@ class ParamEditor {
   void FinishOptionList(const std::string& name, bool enabled, int valueIndex, int defaultIndex);
   int SelectedPercent(const std::string& list);
   bool CustomEntrySelected(const std::string& list);
-  void ShowFixedFamily(MappingFamily family);
+  void ShowItemChecked(MappingFamily family, int i, const std::function<void()>& show);
+  bool ValueShown(MappingFamily family, int i);
+  void ReportUnreadParameter();
+  void ShowFixedItem(MappingFamily family, int i);
   void ShowModeSelector(MappingFamily family);
   void ShowCarOrSeriesItem(MappingFamily family, int i, bool enabled, int counters[3]);
   void ShowGeneralItem(int i, bool enabled);
   void ShowOutcome();
   void CollectModeSelector(bool trimName);
-  void CollectCarOrSeriesItem(int i, int counters[3]);
-  void CollectGeneralItem(int i);
+  void CollectTable(int i, int counters[3]);
+  std::optional<std::uint8_t> CollectedValue(MappingFamily family, int i);
+  std::optional<std::uint16_t> CollectedCustomValue(MappingFamily family, int i);
   void ModeReload();
   // One link rule: trigger option, kind (0 hide, 1 disable, 2 select),
   // target as written and as an index, and the option kind 2 selects.
@@ -95,6 +100,7 @@ class ParamEditor {
   void ApplyRule(const Rule& rule, int selected);
   void UpdateTargetCustomControl(const Rule& rule, bool visibility);
   void UpdateOwnCustomControl(int i);
+  bool CustomValueStored(int mode);
   bool UserChoice() const;
   void OpenChosenTable(const std::string& custom);
   std::optional<int> SelectedSpeed(const std::string& list);
@@ -106,6 +112,10 @@ class ParamEditor {
   IParamDevice& device_;
   ITableEditors& editors_;
   bool paramError_ = false;
+  // Parameters whose device value the pages cannot show (since the last
+  // ShowSettings): collecting keeps their bytes.
+  std::vector<int> keptValues_;
+  int reportedParameters_ = 0;  // "parameter_error" boxes shown so far
   // Above 0 while the editor sets controls itself (the settings shown or
   // imported, the link pass): their change events are nobody's choice.
   int programmatic_ = 0;

@@ -41,7 +41,6 @@ class IParamControls {
   // Option lists.
   virtual std::vector<std::string> Entries(const std::string& name) = 0;
   virtual void SetEntry(const std::string& name, int index, const std::string& text) = 0;
-  virtual void DeleteEntry(const std::string& name, int index) = 0;
   virtual void SetEntries(const std::string& name, const std::vector<std::string>& entries) = 0;
   virtual int ItemIndex(const std::string& name) = 0;
   virtual void SetItemIndex(const std::string& name, int index) = 0;
@@ -77,8 +76,6 @@ class IParamForm {
   virtual bool ReportCapture() = 0;
   // ShowInfo with InfoMode 1: a modal box.
   virtual void ShowInfoBox(const std::string& text) = 0;
-  // Handles pending messages (Application->ProcessMessages).
-  virtual void ProcessMessages() = 0;
   // Runs `call` from the message loop once the event being handled has
   // returned. A later post replaces a call not yet run; none runs after the
   // form is gone.

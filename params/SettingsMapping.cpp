@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "params/ParamEditor.h"
@@ -45,6 +46,11 @@ int TableOffset(int valueOffset, int mode, int k) {
   }
 }
 
+// The families that keep tables and track-bar values, and item offsets.
+bool IsCarOrSeries(MappingFamily family) {
+  return family == MappingFamily::CarFamily || family == MappingFamily::SeriesFamily;
+}
+
 // Item modes that are option lists with a plain index (and may carry an offset).
 bool IsPlainListMode(int mode) { return mode == 0 || mode == 1 || mode == 2 || mode == 11 || mode > 13; }
 
@@ -53,8 +59,7 @@ std::uint16_t BigEndian16(std::span<const std::uint8_t> image, int offset) {
                                     image[static_cast<std::size_t>(offset) + 1]);
 }
 
-void PutBigEndian16(std::span<std::uint8_t> image, int offset, long value) {
-  auto v = static_cast<std::uint16_t>(std::clamp(value, 0L, 65535L));
+void PutBigEndian16(std::span<std::uint8_t> image, int offset, std::uint16_t v) {
   image[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(v >> 8);
   image[static_cast<std::size_t>(offset) + 1] = static_cast<std::uint8_t>(v & 0xFF);
 }
@@ -151,12 +156,14 @@ void ParamEditor::SetPercentComboParam(const std::string& name, int defaultPerce
 bool ParamEditor::TrimOptionList(const std::string& name, int defaultValue, int max) {
   if (controls_.Kind(name) != ControlKind::OptionList) return false;
   if (defaultValue > max) {
-    form_.ShowInfoBox(form_.LangText("parameter_error", "Error to Read Parameter."));
+    ReportUnreadParameter();
     return false;
   }
-  while (static_cast<int>(controls_.Entries(name).size()) > max + 1) {
-    form_.ProcessMessages();
-    controls_.DeleteEntry(name, static_cast<int>(controls_.Entries(name).size()) - 1);
+  // One update: a list remakes its items on every change of its entries.
+  std::vector<std::string> entries = controls_.Entries(name);
+  if (static_cast<int>(entries.size()) > max + 1) {
+    entries.resize(static_cast<std::size_t>(max + 1));
+    controls_.SetEntries(name, entries);
   }
   DropDefaultMark(name);
   return true;
@@ -185,13 +192,15 @@ void ParamEditor::FinishOptionList(const std::string& name, bool enabled, int va
 void ParamEditor::ShowSettings() {
   const ProgrammaticChange showing(*this);
   paramError_ = false;
+  keptValues_.clear();
   const MappingFamily family = Family();
   if (!ImageFitsDescription(family)) {
     RefuseUnfitDescription();
     return;
   }
   if (IsFixedFamily(family)) {
-    ShowFixedFamily(family);
+    for (std::size_t i = 0; i < FixedRows(family).size(); ++i)
+      ShowItemChecked(family, static_cast<int>(i), [&] { ShowFixedItem(family, static_cast<int>(i)); });
   } else {
     ShowModeSelector(family);
     std::span<const std::uint8_t> image = device_.SettingsImage();
@@ -200,14 +209,50 @@ void ParamEditor::ShowSettings() {
     if (version_.max < n) paramError_ = true;
     int counters[3] = {0, 0, 0};
     for (int i = 0; i < std::clamp(version_.item, 0, MaxItems); ++i) {
-      if (family == MappingFamily::GeneralFamily)
-        ShowGeneralItem(i, i < n);
-      else
-        ShowCarOrSeriesItem(family, i, i < n, counters);
+      ShowItemChecked(family, i, [&] {
+        if (family == MappingFamily::GeneralFamily)
+          ShowGeneralItem(i, i < n);
+        else
+          ShowCarOrSeriesItem(family, i, i < n, counters);
+      });
     }
   }
   RunLinkPass();
   ShowOutcome();
+}
+
+// A device value the pages cannot show (a track byte past the bar's range or
+// between its steps, a list byte outside its entries, a custom value outside
+// its bounds) would go back changed with the next write, although nobody
+// chose the change. Such a value is kept in the image and the settings are
+// not offered for writing, as for a list too short for the device's value;
+// the parameter is reported like a default above its maximum, unless the
+// user was told of it already.
+void ParamEditor::ShowItemChecked(MappingFamily family, int i, const std::function<void()>& show) {
+  const bool earlier = std::exchange(paramError_, false);
+  const int reported = reportedParameters_;
+  show();
+  const bool told = paramError_ || reportedParameters_ != reported;
+  paramError_ = paramError_ || earlier;
+  if (ValueShown(family, i)) return;
+  keptValues_.push_back(i);
+  paramError_ = true;
+  if (!told) ReportUnreadParameter();
+}
+
+// Whether collecting item i now would give the device's own bytes back.
+bool ParamEditor::ValueShown(MappingFamily family, int i) {
+  std::span<const std::uint8_t> image = device_.SettingsImage();
+  const ImageLayout l = device_.Layout();
+  const std::optional<std::uint8_t> value = CollectedValue(family, i);
+  if (value && *value != image[static_cast<std::size_t>(l.valueOffset + i)]) return false;
+  const std::optional<std::uint16_t> custom = CollectedCustomValue(family, i);
+  return !custom || *custom == BigEndian16(image, l.valueOffset + 16 + 2 * i);
+}
+
+void ParamEditor::ReportUnreadParameter() {
+  ++reportedParameters_;
+  form_.ShowInfoBox(form_.LangText("parameter_error", "Error to Read Parameter."));
 }
 
 void ParamEditor::RefuseUnfitDescription() {
@@ -217,13 +262,10 @@ void ParamEditor::RefuseUnfitDescription() {
                                    "The device description does not fit this ESC's settings; they cannot be read or written."));
 }
 
-void ParamEditor::ShowFixedFamily(MappingFamily family) {
-  std::span<const std::uint8_t> image = device_.SettingsImage();
-  for (std::size_t i = 0; i < FixedRows(family).size(); ++i) {
-    const FixedRow& row = FixedRows(family)[i];
-    SetComboParam(ListName(static_cast<int>(i)), row.defaultIndex, image[static_cast<std::size_t>(row.position)],
-                  row.max, true);
-  }
+void ParamEditor::ShowFixedItem(MappingFamily family, int i) {
+  const FixedRow& row = FixedRows(family)[static_cast<std::size_t>(i)];
+  SetComboParam(ListName(i), row.defaultIndex, device_.SettingsImage()[static_cast<std::size_t>(row.position)], row.max,
+                true);
 }
 
 void ParamEditor::ShowModeSelector(MappingFamily family) {
@@ -327,21 +369,15 @@ void ParamEditor::CollectSettings() {
   std::span<std::uint8_t> image = device_.SettingsImage();
   const ImageLayout l = device_.Layout();
   const int items = std::clamp(version_.item, 0, MaxItems);
-  if (IsFixedFamily(family)) {
-    for (int i = 0; i < items; ++i) {
-      int index = controls_.ItemIndex(ListName(i));
-      if (Item(i).mode != 7 && index >= 0) image[static_cast<std::size_t>(l.valueOffset + i)] =
-          static_cast<std::uint8_t>(index);
-    }
-    return;
-  }
-  if (version_.site.enabled) CollectModeSelector(family != MappingFamily::GeneralFamily);
+  if (!IsFixedFamily(family) && version_.site.enabled) CollectModeSelector(family != MappingFamily::GeneralFamily);
   int counters[3] = {0, 0, 0};
   for (int i = 0; i < items; ++i) {
-    if (family == MappingFamily::GeneralFamily)
-      CollectGeneralItem(i);
-    else
-      CollectCarOrSeriesItem(i, counters);
+    if (IsCarOrSeries(family)) CollectTable(i, counters);
+    if (std::find(keptValues_.begin(), keptValues_.end(), i) != keptValues_.end()) continue;
+    if (std::optional<std::uint8_t> value = CollectedValue(family, i))
+      image[static_cast<std::size_t>(l.valueOffset + i)] = *value;
+    if (std::optional<std::uint16_t> custom = CollectedCustomValue(family, i))
+      PutBigEndian16(image, l.valueOffset + 16 + 2 * i, *custom);
   }
 }
 
@@ -358,50 +394,51 @@ void ParamEditor::CollectModeSelector(bool trimName) {
   std::copy(name.begin(), name.end(), image.begin() + static_cast<std::ptrdiff_t>(w) + 1);
 }
 
-void ParamEditor::CollectCarOrSeriesItem(int i, int counters[3]) {
-  std::span<std::uint8_t> image = device_.SettingsImage();
-  const ImageLayout l = device_.Layout();
-  const ITEM& item = Item(i);
-  const int mode = item.mode;
-  if (IsRowlessOrReadout(mode)) return;
-  std::uint8_t& value = image[static_cast<std::size_t>(l.valueOffset + i)];
-  if (IsTrackMode(mode)) {
-    if (controls_.Kind(EditName(i)) != ControlKind::TrackBar) return;
-    if (std::optional<long> stored = StoredNumber(controls_.Value(EditName(i))))
-      value = static_cast<std::uint8_t>(*stored);
-    return;
-  }
-  if (IsTableMode(mode)) {
-    const int offset = TableOffset(l.valueOffset, mode, counters[AreaOf(mode)]++);
-    if (controls_.Kind(EditName(i)) == ControlKind::TextBox)
-      DecodeTable(controls_.Text(EditName(i)),
-                  image.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(TableBytes(mode))));
-  }
-  if (controls_.Kind(ListName(i)) != ControlKind::OptionList) return;
-  const int index = controls_.ItemIndex(ListName(i));
-  if (index < 0) return;  // nothing selected: the device keeps its value
-  if (mode == 13)
-    value = static_cast<std::uint8_t>(SelectedPercent(ListName(i)));
-  else if (IsPlainListMode(mode))
-    value = static_cast<std::uint8_t>(index + ItemOffset(item));
-  else
-    value = static_cast<std::uint8_t>(index);
+// The car and series families keep the tables of modes 3, 4, 8, 9 and 12 in
+// three areas after the values, each filled in item order.
+void ParamEditor::CollectTable(int i, int counters[3]) {
+  const int mode = Item(i).mode;
+  if (!IsTableMode(mode)) return;
+  const int offset = TableOffset(device_.Layout().valueOffset, mode, counters[AreaOf(mode)]++);
+  if (controls_.Kind(EditName(i)) == ControlKind::TextBox)
+    DecodeTable(controls_.Text(EditName(i)), device_.SettingsImage().subspan(static_cast<std::size_t>(offset),
+                                                                             static_cast<std::size_t>(TableBytes(mode))));
 }
 
-void ParamEditor::CollectGeneralItem(int i) {
-  std::span<std::uint8_t> image = device_.SettingsImage();
-  const ImageLayout l = device_.Layout();
-  const int mode = Item(i).mode;
-  if (IsRowlessOrReadout(mode) || controls_.Kind(ListName(i)) != ControlKind::OptionList) return;
+// The value byte the controls of item i give: the selected index (plus the
+// item's offset in the car and series families), the selected percent, or
+// the track bar's value. None where nothing is selected or the family maps
+// no such control: the device keeps its byte.
+std::optional<std::uint8_t> ParamEditor::CollectedValue(MappingFamily family, int i) {
+  const ITEM& item = Item(i);
+  const int mode = item.mode;
+  if (IsRowlessOrReadout(mode)) return std::nullopt;
+  if (IsTrackMode(mode) && IsCarOrSeries(family)) {
+    if (controls_.Kind(EditName(i)) != ControlKind::TrackBar) return std::nullopt;
+    std::optional<long> stored = StoredNumber(controls_.Value(EditName(i)));
+    if (!stored) return std::nullopt;
+    return static_cast<std::uint8_t>(*stored);
+  }
+  if (controls_.Kind(ListName(i)) != ControlKind::OptionList) return std::nullopt;
   const int index = controls_.ItemIndex(ListName(i));
-  if (index < 0) return;
-  image[static_cast<std::size_t>(l.valueOffset + i)] =
-      static_cast<std::uint8_t>(mode == 13 ? SelectedPercent(ListName(i)) : index);
-  const bool custom = index + 1 == static_cast<int>(controls_.Entries(ListName(i)).size());
-  if (!custom || !IsCustomValueMode(mode) || controls_.Kind(EditName(i)) != ControlKind::SpinBox) return;
+  if (index < 0) return std::nullopt;
+  if (mode == 13 && !IsFixedFamily(family)) return static_cast<std::uint8_t>(SelectedPercent(ListName(i)));
+  if (IsCarOrSeries(family) && IsPlainListMode(mode)) return static_cast<std::uint8_t>(index + ItemOffset(item));
+  return static_cast<std::uint8_t>(index);
+}
+
+// The 16-bit custom value the general family stores for an item of modes 1
+// and 2 while its custom entry is selected; none otherwise.
+std::optional<std::uint16_t> ParamEditor::CollectedCustomValue(MappingFamily family, int i) {
+  const int mode = Item(i).mode;
+  if (!StoresCustomValues(family) || !IsCustomValueMode(mode) ||
+      controls_.Kind(ListName(i)) != ControlKind::OptionList || !CustomEntrySelected(ListName(i)) ||
+      controls_.Kind(EditName(i)) != ControlKind::SpinBox)
+    return std::nullopt;
   const double spin = controls_.Value(EditName(i));
-  if (std::optional<long> stored = StoredNumber(mode == 1 ? spin : std::nearbyint(spin * 10)))
-    PutBigEndian16(image, l.valueOffset + 16 + 2 * i, *stored);
+  std::optional<long> stored = StoredNumber(mode == 1 ? spin : std::nearbyint(spin * 10));
+  if (!stored) return std::nullopt;
+  return static_cast<std::uint16_t>(std::clamp(*stored, 0L, 65535L));
 }
 
 int ParamEditor::SelectedPercent(const std::string& list) {
@@ -417,7 +454,7 @@ void ParamEditor::SetParamControlsEnabled(bool enabled) {
     if (IsTrackMode(mode) || IsRowlessOrReadout(mode)) continue;
     if (hasList) controls_.SetEnabled(ListName(e), enabled);
     if (IsCustomValueMode(mode) && controls_.Kind(EditName(e)) == ControlKind::SpinBox)
-      controls_.SetEnabled(EditName(e), enabled);
+      controls_.SetEnabled(EditName(e), enabled && CustomValueStored(mode));
     if (IsTableMode(mode) && controls_.Kind(EditName(e)) == ControlKind::TextBox)
       controls_.SetEnabled(EditName(e), enabled && hasList && CustomEntrySelected(ListName(e)));
   }

@@ -1,5 +1,6 @@
 // The TXT settings file: a report of the pages for people, then one ini
 // section that the import reads back.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -25,8 +26,19 @@ std::optional<double> FiniteNumber(const std::string& text) {
   return value;
 }
 
-bool WithinRange(IParamControls& controls, const std::string& control, double value) {
-  return value >= controls.Min(control) && value <= controls.Max(control);
+// A number as the export writes it, with one decimal.
+double AsWritten(double value) { return FiniteNumber(OneDecimal(value)).value_or(value); }
+
+// The number a track bar or spin box takes from the file, or none when it
+// lies outside the control's range. The comparison is made as the export
+// writes numbers: the controls keep single floats, whose tenths are not
+// exact (a bound of 0.1 is held as 0.100000001 and would refuse the "0.1"
+// the export wrote for it). The number taken is the written one, kept within
+// the float bounds, which a spin box would otherwise wrap to the other end.
+std::optional<double> WithinRange(IParamControls& controls, const std::string& control, double value) {
+  const double written = AsWritten(value), min = controls.Min(control), max = controls.Max(control);
+  if (written < AsWritten(min) || written > AsWritten(max)) return std::nullopt;
+  return std::min(std::max(written, min), max);
 }
 
 class Lines {
@@ -145,7 +157,9 @@ bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, ImportPlan& plan) {
     if (!value) return false;
     ImportPlan::Setting setting{i, *value, "", 0};
     if (IsTrackMode(mode)) {
-      if (!WithinRange(controls_, EditName(i), *value)) return false;
+      std::optional<double> track = WithinRange(controls_, EditName(i), *value);
+      if (!track) return false;
+      setting.value = *track;
     } else {
       const auto count = static_cast<double>(controls_.Entries(ListName(i)).size());
       if (*value < 1 || *value > count || *value != static_cast<int>(*value)) return false;
@@ -158,7 +172,8 @@ bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, ImportPlan& plan) {
     }
     if (IsCustomValueMode(mode)) {
       std::optional<double> custom = FiniteNumber(file.ReadString(section, n + "t", ""));
-      if (!custom || !WithinRange(controls_, EditName(i), *custom)) return false;
+      if (custom) custom = WithinRange(controls_, EditName(i), *custom);
+      if (!custom) return false;
       setting.custom = *custom;
     }
     plan.settings.push_back(setting);

@@ -54,10 +54,6 @@ void ParamControls::SetEntry(const std::string& name, int index, const std::stri
   if (auto* list = Find<vg::TvgStringComboBox>(name)) list->Items()->SetStrings(index, rtl::W(text));
 }
 
-void ParamControls::DeleteEntry(const std::string& name, int index) {
-  if (auto* list = Find<vg::TvgStringComboBox>(name)) list->Items()->Delete(index);
-}
-
 void ParamControls::SetEntries(const std::string& name, const std::vector<std::string>& entries) {
   auto* list = Find<vg::TvgStringComboBox>(name);
   if (!list) return;
@@ -75,8 +71,9 @@ int ParamControls::ItemIndex(const std::string& name) {
 void ParamControls::SetItemIndex(const std::string& name, int index) {
   auto* list = Find<vg::TvgStringComboBox>(name);
   if (!list) return;
-  // A byte from the device past the list's entries selects nothing.
-  list->SetItemIndex(index < list->Count() ? index : -1);
+  // An index outside the entries (a device byte past the list, a rule's
+  // negative value) selects nothing; the list raises its change event anyway.
+  list->SetItemIndex(index >= 0 && index < list->Count() ? index : -1);
 }
 
 double ParamControls::Value(const std::string& name) {

@@ -19,7 +19,6 @@ class ParamControls : public params::IParamControls {
   void SetFocus(const std::string& name) override;
   std::vector<std::string> Entries(const std::string& name) override;
   void SetEntry(const std::string& name, int index, const std::string& text) override;
-  void DeleteEntry(const std::string& name, int index) override;
   void SetEntries(const std::string& name, const std::vector<std::string>& entries) override;
   int ItemIndex(const std::string& name) override;
   void SetItemIndex(const std::string& name, int index) override;

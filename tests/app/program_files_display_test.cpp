@@ -13,6 +13,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/app/program_run.h"
+#include "ui/controls/vg_combobox.h"
 
 namespace app {
 namespace {
@@ -23,6 +24,24 @@ bool ShownInABox(const testing::ProgramRun& run, const std::string& part) {
   for (const auto& message : run.dialogs.Messages)
     if (rtl::Utf16ToUtf8(message.Text).find(part) != std::string::npos) return true;
   return false;
+}
+
+// Replaces each text of the program folder's lang.ini (the first place it
+// is found) by another.
+void EditLang(const testing::ProgramRun& run, const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::string lang = testing::ReadLang(run.folder);
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = lang.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    lang.replace(at, from.size(), to);
+  }
+  rtl::WriteFileBytes((run.folder / "lang.ini").string(), lang);
+}
+
+// Identification has ended with the controller connected.
+bool Identified(TfrmInterface& form) {
+  const device::DeviceState& link = form.Device().State();
+  return link.Connected && !link.Busy && !link.Identifying && !form.Progress().Exists();
 }
 
 std::vector<std::string> TemporariesOf(const fs::path& folder) {
@@ -83,13 +102,7 @@ TEST(ProgramFiles, AFailedStartEndsWithAFailureStatus) {
 TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   testing::ProgramRun run;
-  std::string lang = testing::ReadLang(run.folder);
-  for (const char* key : {"item5_cvalue=", "item5_evalue="}) {
-    const std::size_t at = lang.find(std::string(key) + "10-50/10");
-    ASSERT_NE(at, std::string::npos);
-    lang.replace(at, std::string(key).size() + 8, std::string(key) + "fast|slow");
-  }
-  rtl::WriteFileBytes((run.folder / "lang.ini").string(), lang);
+  EditLang(run, {{"item5_cvalue=10-50/10", "item5_cvalue=fast|slow"}, {"item5_evalue=10-50/10", "item5_evalue=fast|slow"}});
   std::string shown, expected;
   bool progressWithBox = true, progressAfter = true, writable = true, defaults = true;
   run.Then("the description's box shows",
@@ -121,6 +134,74 @@ TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
   EXPECT_FALSE(progressAfter);
   EXPECT_FALSE(writable);
   EXPECT_FALSE(defaults);
+}
+
+// The car controller's description selects entry -2 of its turbo timing
+// for every running mode: that selects nothing, as an index outside any
+// list does, and the settings are shown as ever.
+TEST(ProgramFiles, ASelectRuleBelowItsListSelectsNothing) {
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  testing::ProgramRun run;
+  EditLang(run, {{"item1_link=2,0,2,0|2,1,6,0|2,2,3,0", "item1_link=0,2,3,-2|1,2,3,-2|2,2,3,-2"}});
+  std::vector<std::string> boxes;
+  int page = -1, timing = 0;
+  run.Then("the settings are shown, then the window closes", [&](TfrmInterface& form) {
+    if (TfrmInfo* box = form.Info().Form(); box && box->IsModal()) {
+      boxes.push_back(rtl::Utf16ToUtf8(box->Label1->Text()));
+      box->btnOkClick(nullptr);
+      return false;
+    }
+    if (!Identified(form)) return false;
+    page = form.ShownPageTag();
+    auto* list = form.Node<vg::TvgComboBox>("cbItem3");
+    timing = list ? list->ItemIndex() : -2;
+    form.Close();
+    return true;
+  });
+  EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  EXPECT_TRUE(run.dialogs.Messages.empty());
+  EXPECT_EQ(page, 1);  // the first settings page
+  EXPECT_EQ(timing, -1);
+}
+
+// The car controller's description offers 20,000 battery cell counts, of
+// which a value byte can choose 256 at most: the description cannot be read,
+// as one whose numbers are none, and no list is made of it.
+TEST(ProgramFiles, AnOptionListNoByteCanChooseFromIsAnUnreadableDescription) {
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  testing::ProgramRun run;
+  std::string cells = "E0";
+  for (int k = 1; k < 20000; ++k) cells += "|E" + std::to_string(k);
+  EditLang(run, {{"item2_cvalue=自动(*)|2S|3S|4S|5S|6S", "item2_cvalue=" + cells},
+                 {"item2_evalue=Auto(*)|2S|3S|4S|5S|6S", "item2_evalue=" + cells}});
+  std::string shown, expected;
+  bool listMade = true, writable = true;
+  run.Then("the description's box shows",
+           [&](TfrmInterface& form) {
+             TfrmInfo* box = form.Info().Form();
+             if (!box || !box->IsModal()) return false;
+             shown = rtl::Utf16ToUtf8(box->Label1->Text());
+             expected = form.LangText("description_parameter_error", "?") + " " +
+                        (form.IsChinese() ? "电池节数" : "LiPo Cells");
+             box->btnOkClick(nullptr);
+             return true;
+           })
+      .Then("identification ends, then the window closes", [&](TfrmInterface& form) {
+        if (!Identified(form)) return false;
+        listMade = form.FindComponent("cbItem1") != nullptr;
+        writable = form.Node<vg::TvgVisualObject>("btnUpdate")->Enabled();
+        form.Close();
+        return true;
+      });
+  EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(shown, expected);
+  EXPECT_FALSE(listMade);
+  EXPECT_FALSE(writable);
 }
 
 }  // namespace

@@ -1,103 +1,509 @@
-// A user's settings round trip on a simulated controller of a family the
-// other scenarios do not write: a value changed on the first parameter page
-// is written, read back by disconnecting and connecting, and the factory
-// settings are restored. The program runs once per process, so each model
-// is its own test program (ROUNDTRIP_CASE 0: a Corvanel V4 of the series
-// family; 1: the helicopter controller AIRPLANE_ESC).
+// A user's settings round trip on every simulated model: every parameter the
+// pages let a user set, custom numbers and tables included, is set to a value
+// other than the one read from the controller, written, read back by
+// disconnecting and connecting, and found as set; then the factory settings
+// are restored. The models that offer no writing are seen to offer none. The
+// program runs once per process, so each model family is a test run of its
+// own (the car family, the longest to go through, two), which goes through
+// its models by unplugging one controller and plugging in the next.
+//
+// As a user does it: a list's entry is clicked in its drop-down (one the list
+// shows without scrolling), a track bar is clicked away from its thumb, a
+// custom number is stepped with its plus button, the mode name is typed,
+// and a table is edited in the editor its custom entry opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/MainForm.h"
+#include "platform/hid/HidBackendChoice.h"
+#include "platform/hid/SimModels.h"
+#include "platform/hid/SimulatedHid.h"
 #include "tests/app/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "ui/controls/vg_combobox.h"
+#include "ui/controls/vg_listbox.h"
+#include "ui/controls/vg_numberbox.h"
+#include "ui/controls/vg_textbox.h"
+#include "ui/controls/vg_track.h"
 
 namespace {
 
 using app::TfrmInterface;
 using app::testing::ProgramRun;
+using Step = ProgramRun::Step;
 
-#if ROUNDTRIP_CASE == 0
-constexpr const char* kModel = "Corvanel_V4";
-#else
-constexpr const char* kModel = "AIRPLANE_ESC";
-#endif
-constexpr const char* kPage = "ListBoxItem2";
-constexpr const char* kList = "cbItem0";
-constexpr int kDefaultEntry = 0, kWrittenEntry = 2;
+// A simulated model and what it offers: the round trip, or no writing at all.
+struct Model {
+  const char* name;
+  bool writable;
+  std::vector<std::string> boxes;  // what the boxes shown while it is identified say
+};
+// The models of this process's run: a model family per run.
+const std::vector<Model>* runModels = nullptr;
+const std::vector<Model>& Models() { return *runModels; }
+constexpr int kPageEntries[] = {2, 3, 4, 5, 6, 7};  // ListBoxItem2..7
+constexpr int kPlusSteps = 3;
+// Polls of 50 ms that a user's action may take to show: a click not taken
+// by then is made again; a value that never changes is left to the checks
+// at the end.
+constexpr int kChangePolls = 20;
 
-bool ConnectedAndSettled(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
+bool Ready(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
-int ChosenEntry(TfrmInterface& form) {
-  auto* combo = form.Node<vg::TvgComboBox>(kList);
-  return combo ? combo->ItemIndex() : -2;
-}
+std::string PageEntry(int page) { return "ListBoxItem" + std::to_string(page); }
 
-ProgramRun::Step ClickWhenSettled(const char* button) {
-  return [button](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Click(form, button); };
-}
+// Steps that may add steps: each runs from the program's poll until it
+// reports done, and may put further steps right after itself.
+class Session {
+ public:
+  void Then(std::string what, Step step) { steps_.emplace_back(std::move(what), std::move(step)); }
+  void Next(std::vector<std::pair<std::string, Step>> steps) { steps_.insert(steps_.begin(), steps.begin(), steps.end()); }
+  bool Poll(TfrmInterface& form) {
+    for (;;) {
+      if (!running_) {
+        if (steps_.empty()) return true;
+        current_ = std::move(steps_.front());
+        steps_.pop_front();
+        running_ = true;
+      }
+      if (!current_.second(form)) return false;
+      running_ = false;
+    }
+  }
+  const std::string& Current() const { return current_.first; }
 
-ProgramRun::Step PageShown() {
-  return [](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Click(form, kPage); };
-}
-
-struct Seen {
-  int atStart = -1, read = -1, restored = -1;
-  bool writable = false;
-  std::string written, defaults;
+ private:
+  std::deque<std::pair<std::string, Step>> steps_;
+  std::pair<std::string, Step> current_;
+  bool running_ = false;
 };
 
-TEST(SettingsRoundTrip, AValueIsWrittenReadBackAndTheDefaultsRestored) {
-  setenv("ESCTOOL_SIMULATED_HID", kModel, 1);
-  ProgramRun run;
-  Seen seen;
-  const std::string shot = std::string("e2e_roundtrip_") + kModel;
-  run.Then("identified", [](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Reachable(form, kPage); })
-      .Then("page opened", PageShown())
-      .Then("list opened",
-            [&](TfrmInterface& form) {
-              if (!e2e::Reachable(form, kList)) return false;
-              seen.atStart = ChosenEntry(form);
-              seen.writable = e2e::Reachable(form, "btnUpdate") && e2e::Reachable(form, "btnDefault");
-              return e2e::Click(form, kList);
-            })
-      .Then("entry clicked", [](TfrmInterface& form) { return e2e::ClickDropDownEntry(form, kList, kWrittenEntry); })
-      .Then("entry shown", [](TfrmInterface& form) { return ChosenEntry(form) == kWrittenEntry; })
-      .Then("write clicked", ClickWhenSettled("btnUpdate"))
-      .Then("write's box answered", e2e::AnswerBoxStep(&seen.written))
-      .Then("disconnect clicked", ClickWhenSettled("btnConnect"))
-      .Then("connect clicked",
-            [](TfrmInterface& form) {
-              return e2e::Settled(form) && !e2e::LampOn(form) && e2e::Click(form, "btnConnect");
-            })
-      .Then("read back", [](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Reachable(form, kPage); })
-      .Then("read back: page opened", PageShown())
-      .Then("read back: value seen",
-            [&](TfrmInterface& form) {
-              if (!e2e::Reachable(form, kList)) return false;
-              seen.read = ChosenEntry(form);
-              return true;
-            })
-      .Then("read back: shot", e2e::ShotStep(shot + "_read_back"))
-      .Then("defaults clicked", ClickWhenSettled("btnDefault"))
-      .Then("defaults' box answered", e2e::AnswerBoxStep(&seen.defaults))
-      .Then("defaults: value seen",
-            [&](TfrmInterface& form) {
-              if (!ConnectedAndSettled(form)) return false;
-              seen.restored = ChosenEntry(form);
-              return true;
-            })
-      .Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
-  EXPECT_EQ(run.Run(std::chrono::seconds(80)), 0);
-  EXPECT_EQ(run.timedOut, "");
+enum class Kind { List, Track, Spin, Name };
 
-  EXPECT_TRUE(seen.writable);
-  EXPECT_NE(seen.atStart, kWrittenEntry);
-  EXPECT_EQ(seen.written, "设置成功");
-  EXPECT_EQ(seen.read, kWrittenEntry);
-  EXPECT_EQ(seen.defaults, "已恢复出厂设置");
-  EXPECT_EQ(seen.restored, kDefaultEntry);
+// A parameter a user can set and what it showed at each stage.
+struct Param {
+  std::string control;  // the list, track bar or spin box (cbItem i, eItem i), or eName
+  Kind kind = Kind::List;
+  int page = 0;         // the page list's entry that shows it
+  std::string table;    // a list's table box, which its custom entry's editor edits
+  std::string spin;     // a list's spin box, which its custom entry enables
+  bool offered = true;  // a spin box: the user could reach it
+  std::string read, set, back;
+};
+
+struct ModelRun {
+  std::string model;
+  std::vector<std::string> boxes;  // boxes answered while the controller was identified
+  bool writable = false;
+  std::vector<Param> params;
+  std::string written, defaults;
+  int restored = -2;
+};
+
+std::string Number(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+std::string ValueOf(TfrmInterface& form, const Param& p) {
+  switch (p.kind) {
+    case Kind::List: {
+      auto* list = form.Node<vg::TvgComboBox>(p.control);
+      std::string value = list ? std::to_string(list->ItemIndex()) : "no list";
+      return p.table.empty() ? value : value + " " + e2e::Shows(form, p.table);
+    }
+    case Kind::Track: return Number(form.Node<vg::TvgTrackBar>(p.control)->Value());
+    case Kind::Spin: return Number(form.Node<vg::TvgSpinBox>(p.control)->Value());
+    case Kind::Name: {
+      // The device pads the name with blanks.
+      std::string name = e2e::Shows(form, p.control);
+      return name.erase(name.find_last_not_of(' ') + 1);
+    }
+  }
+  return {};
+}
+
+bool Known(const ModelRun& run, const std::string& control) {
+  for (const Param& p : run.params)
+    if (p.control == control) return true;
+  return false;
+}
+
+// The parameters the shown page lets a user set, in the order the page
+// holds them, with what they show now.
+void RecordShownPage(TfrmInterface& form, int page, ModelRun& run) {
+  for (int k = 0; k < form.ComponentCount(); ++k) {
+    const std::string name = form.Components(k)->Name();
+    const bool parameter = name.starts_with("cbItem") || name.starts_with("eItem") || name == "eName";
+    if (!parameter || Known(run, name) || !e2e::Reachable(form, name)) continue;
+    Param p;
+    p.control = name;
+    p.page = page;
+    if (name.starts_with("cbItem")) {
+      const std::string custom = "eItem" + name.substr(6);
+      if (form.Node<vg::TvgSpinBox>(custom)) p.spin = custom;
+      if (auto* table = form.Node<vg::TvgTextBox>(custom); table && !table->Visible()) p.table = custom;
+    } else if (form.Node<vg::TvgTrackBar>(name)) {
+      p.kind = Kind::Track;
+    } else if (name == "eName") {
+      p.kind = Kind::Name;
+    } else {
+      continue;
+    }
+    p.read = ValueOf(form, p);
+    run.params.push_back(p);
+    if (p.spin.empty()) continue;
+    Param spin;
+    spin.control = p.spin;
+    spin.kind = Kind::Spin;
+    spin.page = page;
+    spin.offered = false;  // until its custom entry is chosen
+    spin.read = ValueOf(form, spin);
+    run.params.push_back(spin);
+  }
+}
+
+// Visits every page the page list offers and records its parameters.
+Step SurveyPages(ModelRun& run) {
+  auto next = std::make_shared<std::size_t>(0);
+  return [&run, next](TfrmInterface& form) {
+    for (; *next < std::size(kPageEntries); ++*next) {
+      const int page = kPageEntries[*next];
+      if (!Ready(form)) return false;
+      if (!e2e::Reachable(form, PageEntry(page))) continue;
+      if (form.ShownPageTag() != page - 1) return e2e::Click(form, PageEntry(page)) && false;
+      RecordShownPage(form, page, run);
+    }
+    return true;
+  };
+}
+
+Step ShowPage(int page) {
+  return [page](TfrmInterface& form) {
+    if (!Ready(form)) return false;
+    return form.ShownPageTag() == page - 1 || (e2e::Click(form, PageEntry(page)) && false);
+  };
+}
+
+// Every parameter still usable where it stands: a choice whose rules hide
+// or disable another parameter would keep the user from setting it.
+bool AllUsable(TfrmInterface& form, const ModelRun& run) {
+  for (const Param& p : run.params) {
+    auto* node = form.Node<vg::TvgVisualObject>(p.control);
+    if (p.kind != Kind::Spin && (!node || !node->Visible() || !node->GetAbsoluteEnabled())) return false;
+  }
+  return true;
+}
+
+// The entries of an open drop-down list that it shows whole.
+std::vector<int> EntriesInView(vg::TvgComboBox& box) {
+  std::vector<int> shown;
+  vg::TvgListBox& list = *box.ListBox();
+  const vg::TvgPoint top = list.LocalToAbsolute({0, 0}), bottom = list.LocalToAbsolute({list.Width(), list.Height()});
+  for (int i = 0; i < list.Count(); ++i) {
+    vg::TvgListBoxItem* item = list.ItemByIndex(i);
+    const vg::TvgPoint from = item->LocalToAbsolute({0, 0}), to = item->LocalToAbsolute({item->Width(), item->Height()});
+    if (from.Y >= top.Y - 0.5f && to.Y <= bottom.Y + 0.5f) shown.push_back(i);
+  }
+  return shown;
+}
+
+// The entries worth trying, best first: a table's custom entry (the last),
+// which opens its editor; a custom number's, unless it was read; then the
+// entries after the one read.
+std::vector<int> Candidates(const Param& p, int count) {
+  const int read = std::stoi(p.read), custom = count - 1;
+  if (!p.table.empty()) return {custom};
+  std::vector<int> order;
+  if (!p.spin.empty() && read != custom) order.push_back(custom);
+  for (int k = 1; k < count; ++k)
+    if ((read + k) % count != custom || p.spin.empty()) order.push_back((read + k) % count);
+  return order;
+}
+
+// Chooses an entry of the list with the pointer: the first candidate the
+// drop-down shows whose rules leave every parameter usable. A click the
+// window did not take (a busy machine can be slow to show the list) is
+// made again.
+Step ChooseEntry(ModelRun& run, std::size_t param) {
+  struct State {
+    int phase = 0, polls = 0, chosen = -1;
+    std::vector<int> refused;  // entries whose rules made a parameter unusable
+    void Go(int next) {
+      phase = next;
+      polls = 0;
+    }
+  };
+  auto state = std::make_shared<State>();
+  return [&run, param, state](TfrmInterface& form) {
+    const Param& p = run.params[param];
+    auto* box = form.Node<vg::TvgComboBox>(p.control);
+    const bool open = e2e::DropDownWindow(form, p.control) != nullptr;
+    const bool waitedLong = ++state->polls > kChangePolls;
+    switch (state->phase) {
+      case 0:
+        if (Ready(form) && e2e::Click(form, p.control)) state->Go(1);
+        return false;
+      case 1: {
+        if (!open) {
+          if (waitedLong) state->Go(0);
+          return false;
+        }
+        const std::vector<int> shown = EntriesInView(*box);
+        for (int candidate : Candidates(p, box->Count())) {
+          if (std::ranges::find(state->refused, candidate) != state->refused.end() ||
+              std::ranges::find(shown, candidate) == shown.end())
+            continue;
+          state->chosen = candidate;
+          if (e2e::ClickDropDownEntry(form, p.control, candidate)) state->Go(2);
+          return false;
+        }
+        ADD_FAILURE() << run.model << " " << p.control << ": no entry to choose";
+        return e2e::Click(form, p.control);  // closes the list
+      }
+      default:
+        if (open || box->ItemIndex() != state->chosen) {
+          if (waitedLong) state->Go(open ? 1 : 0);
+          return false;
+        }
+        if (!p.table.empty() || AllUsable(form, run)) return true;
+        state->refused.push_back(state->chosen);
+        state->Go(0);
+        return false;
+    }
+  };
+}
+
+// Edits the table in the editor its custom entry opened, and keeps it.
+Step EditTable() {
+  auto phase = std::make_shared<int>(0), polls = std::make_shared<int>(0);
+  return [phase, polls](TfrmInterface& form) {
+    e2e::TSceneForm* editor = nullptr;
+    for (const char* kind : {"TfrmGraph", "TfrmGraph2", "TfrmAdjust"})
+      if (!editor) editor = e2e::Dialog(kind);
+    switch (*phase) {
+      case 0: {
+        if (!editor || editor->ControlsScene->DrawCount() == 0) return false;
+        const char* edited = editor->ClassName() == "TfrmAdjust" ? "Trackbar2" : "PlotGrid1";
+        vg::TvgVisualObject* node = e2e::Reachable(*editor, edited);
+        if (!node || !e2e::ClickNodeAt(*editor, *node, {node->Width() / 2, node->Height() / 5})) return false;
+        *phase = 1;
+        return false;
+      }
+      case 1:
+        if (editor && e2e::Click(*editor, "btnOk")) *phase = 2;
+        return false;
+      default:
+        if (editor && ++*polls > kChangePolls) {
+          *phase = 1;  // OK again
+          *polls = 0;
+        }
+        return !editor && Ready(form);
+    }
+  };
+}
+
+// Steps a custom number up with its plus button, if the user can reach it.
+Step StepNumber(ModelRun& run, std::size_t param) {
+  auto polls = std::make_shared<int>(0);
+  return [&run, param, polls](TfrmInterface& form) {
+    Param& p = run.params[param];
+    if (*polls == 0) {
+      vg::TvgVisualObject* spin = e2e::Reachable(form, p.control);
+      p.offered = spin != nullptr;
+      if (!spin) return true;
+      for (int k = 0; k < kPlusSteps; ++k) e2e::ClickNodeAt(form, *spin, {spin->Width() - 10, spin->Height() / 2});
+    }
+    return ValueOf(form, p) != p.read || ++*polls > kChangePolls;
+  };
+}
+
+// Clicks the track bar away from its thumb.
+Step ClickTrack(ModelRun& run, std::size_t param) {
+  auto polls = std::make_shared<int>(0);
+  return [&run, param, polls](TfrmInterface& form) {
+    const Param& p = run.params[param];
+    auto* track = form.Node<vg::TvgTrackBar>(p.control);
+    if (*polls == 0) {
+      if (!Ready(form) || !e2e::Reachable(form, p.control)) return false;
+      const bool lowHalf = track->Value() < (track->Min() + track->Max()) / 2;
+      e2e::ClickNodeAt(form, *track, {track->Width() * (lowHalf ? 0.8f : 0.2f), track->Height() / 2});
+    }
+    return ValueOf(form, p) != p.read || ++*polls > kChangePolls;
+  };
+}
+
+Step TypeName(ModelRun& run, std::size_t param, std::string name) {
+  auto polls = std::make_shared<int>(0);
+  return [&run, param, name, polls](TfrmInterface& form) {
+    if (*polls == 0 && !(Ready(form) && e2e::Enter(form, run.params[param].control, name))) return false;
+    return ValueOf(form, run.params[param]) == name || ++*polls > kChangePolls;
+  };
+}
+
+// The steps that set every recorded parameter, page by page.
+std::vector<std::pair<std::string, Step>> SetEveryParameter(ModelRun& run) {
+  std::vector<std::pair<std::string, Step>> steps;
+  int page = 0;
+  for (std::size_t i = 0; i < run.params.size(); ++i) {
+    const Param& p = run.params[i];
+    const std::string what = run.model + " " + p.control;
+    if (p.page != page) {
+      page = p.page;
+      steps.emplace_back(run.model + " page " + std::to_string(page), ShowPage(page));
+    }
+    switch (p.kind) {
+      case Kind::List:
+        steps.emplace_back(what + ": entry chosen", ChooseEntry(run, i));
+        if (!p.table.empty()) steps.emplace_back(what + ": table edited", EditTable());
+        break;
+      case Kind::Spin: steps.emplace_back(what + ": stepped", StepNumber(run, i)); break;
+      case Kind::Track: steps.emplace_back(what + ": clicked", ClickTrack(run, i)); break;
+      case Kind::Name: steps.emplace_back(what + ": typed", TypeName(run, i, "Trip")); break;
+    }
+  }
+  return steps;
+}
+
+Step ClickWhenReady(const char* button) {
+  return [button](TfrmInterface& form) { return Ready(form) && e2e::Click(form, button); };
+}
+
+// Answers the boxes shown while the controller is identified (the texts are
+// kept) until its pages are offered.
+Step Identified(ModelRun& run) {
+  auto answered = std::make_shared<e2e::TSceneForm*>(nullptr);
+  return [&run, answered](TfrmInterface& form) {
+    e2e::TSceneForm* front = e2e::Front();
+    if (front && front != &form && front != *answered) {
+      if (!e2e::Click(*front, "btnOk")) return false;
+      run.boxes.push_back(e2e::Shows(*front, "Label1"));
+      *answered = front;
+      return false;
+    }
+    if (front == *answered && front != &form) return false;
+    *answered = nullptr;
+    return Ready(form) && e2e::Reachable(form, PageEntry(kPageEntries[0]));
+  };
+}
+
+// The round trip of one model whose pages are shown: set, write, read back,
+// restore the factory settings.
+std::vector<std::pair<std::string, Step>> RoundTrip(ModelRun& run) {
+  std::vector<std::pair<std::string, Step>> steps = SetEveryParameter(run);
+  const std::string& m = run.model;
+  steps.emplace_back(m + ": values set", [&run](TfrmInterface& form) {
+    if (!Ready(form)) return false;
+    for (Param& p : run.params) p.set = ValueOf(form, p);
+    return true;
+  });
+  steps.emplace_back(m + ": write clicked", ClickWhenReady("btnUpdate"));
+  steps.emplace_back(m + ": write's box answered", e2e::AnswerBoxStep(&run.written));
+  steps.emplace_back(m + ": disconnect clicked", ClickWhenReady("btnConnect"));
+  steps.emplace_back(m + ": connect clicked", [](TfrmInterface& form) {
+    return e2e::Settled(form) && !e2e::LampOn(form) && e2e::Click(form, "btnConnect");
+  });
+  steps.emplace_back(m + ": identified again", Identified(run));
+  steps.emplace_back(m + ": read back", [&run](TfrmInterface& form) {
+    for (Param& p : run.params) p.back = ValueOf(form, p);
+    return true;
+  });
+  steps.emplace_back(m + ": shot", e2e::ShotStep("e2e_roundtrip_" + m));
+  steps.emplace_back(m + ": defaults clicked", ClickWhenReady("btnDefault"));
+  steps.emplace_back(m + ": defaults' box answered", e2e::AnswerBoxStep(&run.defaults));
+  steps.emplace_back(m + ": defaults seen", [&run](TfrmInterface& form) {
+    if (!Ready(form)) return false;
+    run.restored = form.Node<vg::TvgComboBox>("cbItem0")->ItemIndex();
+    return true;
+  });
+  return steps;
+}
+
+std::string AdapterPath(std::size_t model) { return "/sim/hidraw" + std::to_string(model); }
+
+// Pulls out the controller before, waits until the program has seen it go,
+// and plugs in the next model's.
+void SwapController(Session& session, std::size_t model) {
+  auto polls = std::make_shared<int>(0);
+  session.Then(std::string(Models()[model].name) + ": plugged in", [model, polls](TfrmInterface& form) {
+    hid::SimulatedHid* adapter = hid::SimulatedAdapterOfThisRun();
+    if (*polls == 0) {
+      if (!Ready(form)) return false;
+      adapter->Unplug(AdapterPath(model - 1));
+    }
+    if (++*polls < 6 || !e2e::Settled(form) || e2e::LampOn(form)) return false;
+    const hid::SimModelDevice device = hid::MakeSimModelDevice(*hid::FindSimModel(Models()[model].name));
+    adapter->Plug({AdapterPath(model), 0x10C4, 0x82CD, u"CP2110 HID USB-to-UART Bridge", 64, 64, "1-1"},
+                  device.Device());
+    return true;
+  });
+}
+
+class SettingsRoundTrip : public ::testing::TestWithParam<std::vector<Model>> {};
+
+// The settings of the fixed aircraft models are not read when they are
+// identified, so the pages show their description's defaults and offer no
+// writing; BOAT_ESC reports one parameter more than its description accepts.
+INSTANTIATE_TEST_SUITE_P(
+    Families, SettingsRoundTrip,
+    ::testing::Values(std::vector<Model>{{"AIRPLANE", false, {}}, {"AIRPLANE_V2", false, {}}},  // fixed aircraft tables
+                      std::vector<Model>{{"AIRPLANE_ESC", true, {}},  // the general family
+                                         {"CAR_ESC_KZ", true, {}},
+                                         {"BOAT_ESC", false, {"电调参数与本软件不匹配，请升级软件。"}}},
+                      std::vector<Model>{{"Corvanel_V4", true, {}}},  // the series family
+                      std::vector<Model>{{"CAR_ESC", true, {}}},      // the car family: its largest description
+                      std::vector<Model>{{"CAR_ESC_BSD", true, {}}, {"CAR_ESC_QV4", true, {}}}),  // and its smaller ones
+    [](const ::testing::TestParamInfo<std::vector<Model>>& tested) { return std::string(tested.param.front().name); });
+
+TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored) {
+  runModels = &GetParam();
+  setenv("ESCTOOL_SIMULATED_HID", Models()[0].name, 1);
+  ProgramRun run;
+  Session session;
+  std::vector<ModelRun> models(Models().size());
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    ModelRun& model = models[m];
+    model.model = Models()[m].name;
+    if (m > 0) SwapController(session, m);
+    session.Then(model.model + ": identified", Identified(model));
+    session.Then(model.model + ": pages surveyed", SurveyPages(model));
+    session.Then(model.model + ": offered for writing?", [&session, &model](TfrmInterface& form) {
+      model.writable = e2e::Reachable(form, "btnUpdate") && e2e::Reachable(form, "btnDefault");
+      if (model.writable) session.Next(RoundTrip(model));
+      return true;
+    });
+  }
+  session.Then("exit", [](TfrmInterface& form) { return Ready(form) && e2e::Choose(form, "Exit1"); });
+  run.Then("round trips", [&session](TfrmInterface& form) { return session.Poll(form); });
+  EXPECT_EQ(run.Run(std::chrono::seconds(160)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  EXPECT_EQ(run.timedOut, "") << "at " << session.Current();
+
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    const ModelRun& model = models[m];
+    SCOPED_TRACE(model.model);
+    EXPECT_EQ(model.boxes, Models()[m].boxes);
+    EXPECT_FALSE(model.params.empty());
+    EXPECT_EQ(model.writable, Models()[m].writable);
+    if (!model.writable) continue;
+    for (const Param& p : model.params) {
+      if (!p.offered) continue;
+      EXPECT_NE(p.set, p.read) << p.control << " was not changed";
+      EXPECT_EQ(p.back, p.set) << p.control << " read back";
+    }
+    EXPECT_EQ(model.written, "设置成功");
+    EXPECT_EQ(model.defaults, "已恢复出厂设置");
+    EXPECT_EQ(model.restored, static_cast<int>(hid::FindSimModel(model.model)->parameters[0].factoryChoice));
+  }
 }
 
 }  // namespace

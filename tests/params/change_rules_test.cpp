@@ -17,7 +17,8 @@ using fakes::EditorRig;
 namespace fs = std::filesystem;
 
 // Seven option-list parameters on one page ("a|b|c|Custom"), connected to a
-// classic device; `modes` and `links` override single items.
+// classic device of the family that stores custom numbers; `modes` and
+// `links` override single items.
 void Describe(EditorRig& rig, const std::map<int, int>& modes, const std::map<int, std::string>& links) {
   rig.version.tab = 1;
   rig.version.item = 8;
@@ -31,7 +32,7 @@ void Describe(EditorRig& rig, const std::map<int, int>& modes, const std::map<in
     item.maxcustom = "10";
     item.link = links.contains(i) ? links.at(i) : "";
   }
-  rig.device.texts = {"CAR_ESC", "VALTORINE_456", "1"};
+  rig.device.texts = {"AIRPLANE_ESC", "HW1", "1"};
   rig.BuildPages();
 }
 
@@ -230,6 +231,36 @@ TEST(ChangeRulesTest, TrackBarShowsItsValue) {
   EXPECT_EQ(rig.controls.Text("leItem1"), "10");
   rig.controls.SetValue("eItem1", 34);
   EXPECT_EQ(rig.controls.Text("leItem1"), "30");
+}
+
+// A custom number (modes 1 and 2) is stored by the general family alone:
+// elsewhere its spin box stays disabled however the custom entry is chosen,
+// while a custom table, which every family with tables stores, opens.
+TEST(ChangeRulesTest, CustomNumberIsOfferedOnlyWhereTheDeviceKeepsIt) {
+  struct Case {
+    const char *controller, *hardware;
+    bool numberOffered;
+  };
+  const Case cases[] = {{"AIRPLANE_ESC", "HW1", true},
+                        {"CAR_ESC", "VALTORINE_456_A", false},
+                        {"Corvanel_V4", "CV4", false},
+                        {"AIRPLANE", "A1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controller);
+    EditorRig rig;
+    Describe(rig, {{2, 1}, {4, 2}, {5, 4}}, {{3, "1,2,4,3"}});
+    rig.device.texts = {c.controller, c.hardware, "1"};
+    rig.controls.SetItemIndex("cbItem2", 3);  // the user's choice
+    rig.controls.SetItemIndex("cbItem3", 1);  // a rule's choice
+    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
+    EXPECT_EQ(rig.controls.Enabled("eItem4"), c.numberOffered);
+    const std::string firstFocused = rig.controls.focused.empty() ? "" : rig.controls.focused.front();
+    EXPECT_EQ(firstFocused, c.numberOffered ? "eItem2" : "");
+    rig.controls.SetItemIndex("cbItem5", 3);
+    EXPECT_TRUE(rig.controls.Enabled("eItem5"));
+    rig.editor.SetParamControlsEnabled(true);
+    EXPECT_EQ(rig.controls.Enabled("eItem2"), c.numberOffered);
+  }
 }
 
 TEST(ModeChangeTest, ReloadsThroughTheDeviceLink) {

@@ -133,13 +133,24 @@ TEST(PagePlanTest, CustomValueAndTrackRanges) {
   EXPECT_EQ(plan.Find("leItem1")->text, "30");
 }
 
+// "E0|E1|...": an option list of `count` entries.
+std::string ManyOptions(int count) {
+  std::string list;
+  for (int k = 0; k < count; ++k) list += (k ? "|E" : "E") + std::to_string(k);
+  return list;
+}
+
 TEST(PagePlanTest, UnreadableDescriptionNamesItsParameter) {
   struct Case {
     int mode;
     const char *evalue, *min, *max, *mincustom, *site;
     const char* named;
   };
+  // A value byte selects one of 256 entries at most.
+  static const std::string kTooMany = ManyOptions(20000), kModesTooMany = ManyOptions(257);
   const Case cases[] = {
+      {0, kTooMany.c_str(), "", "", "0", "", "Item 1"},          // an option list no byte can reach
+      {0, "a|b", "", "", "0", kModesTooMany.c_str(), "Mode"},  // the same for the mode selector
       {5, "fast|slow", "", "0", "0", "", "Item 1"},    // track options that are no numbers
       {5, "10", "", "0", "0", "", "Item 1"},           // a track of one option
       {6, "", "1", "y", "0", "", "Item 1"},            // a track bound
@@ -162,11 +173,14 @@ TEST(PagePlanTest, UnreadableDescriptionNamesItsParameter) {
     inputs.modeCaption = "Mode";
     try {
       Plan(v, inputs);
-      ADD_FAILURE() << c.evalue << " was planned";
+      ADD_FAILURE() << std::string(c.evalue).substr(0, 40) << " was planned";
     } catch (const EUnreadableParameter& e) {
-      EXPECT_EQ(e.Parameter(), c.named) << c.evalue;
+      EXPECT_EQ(e.Parameter(), c.named) << std::string(c.evalue).substr(0, 40);
     }
   }
+  VERSION v = Description("0,1,2");
+  v.items[1].evalue = ManyOptions(256);
+  EXPECT_EQ(Plan(v).Find("cbItem1")->entries.size(), 256u);
 }
 
 TEST(PagePlanTest, DefaultTables) {

@@ -153,6 +153,50 @@ TEST(SettingsMappingTest, DefaultAboveMaximumShowsParameterErrorAndKeepsTheList)
   EXPECT_EQ(rig.controls.At("cbItem0").index, 1);
 }
 
+// A device value the pages cannot show would go back changed by the next
+// write: the parameter is reported, the write is not offered, and collecting
+// (as a language switch does before it builds the pages again) keeps the
+// device's bytes, so showing them again still refuses them.
+TEST(SettingsMappingTest, DeviceValueThePagesCannotShowIsNeitherChangedNorOfferedForWriting) {
+  struct Case {
+    const char* what;
+    const char* model;
+    int at;  // from the value offset
+    std::vector<std::uint8_t> bytes;
+    bool custom = false;  // the aircraft controller's item 1 on its custom entry
+  };
+  const Case cases[] = {
+      {"track byte past its range (10-50/10)", "CAR_ESC", 4, {60}},
+      {"track byte between its steps", "CAR_ESC", 4, {15}},
+      {"track byte past its maximum (0-100)", "CAR_ESC", 5, {150}},
+      {"list byte below the item's offset", "CAR_ESC", 1, {0}},
+      {"list byte one past its entries", "CAR_ESC", 0, {3}},
+      {"percent that is no entry", "CAR_ESC", 6, {7}},
+      {"custom value past its bounds (1-100)", "AIRPLANE_ESC", 16 + 2 * 1, {0, 150}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorRig rig;
+    rig.UseFixture(fakes::MakeSettingsFixture(c.model, 2));  // an image no select rule overrides
+    const auto value = rig.device.image.begin() + rig.device.layout.valueOffset;
+    std::copy(c.bytes.begin(), c.bytes.end(), value + c.at);
+    if (c.custom) value[1] = 3;
+    rig.BuildPages();
+    rig.device.busy = true;
+    rig.editor.ShowSettings();
+    EXPECT_TRUE(rig.editor.ParamError());
+    EXPECT_EQ(rig.form.infoBoxes, (std::vector<std::string>{"Error to Read Parameter.", "please_upgrade_soft"}));
+    EXPECT_EQ(rig.form.updateButton, false);
+    const std::vector<std::uint8_t> read = rig.device.image;
+    rig.editor.CollectSettings();
+    EXPECT_TRUE(rig.device.image == read);
+    rig.form.infoBoxes.clear();
+    rig.editor.ShowSettings();
+    EXPECT_TRUE(rig.editor.ParamError());
+    EXPECT_EQ(rig.form.infoBoxes.size(), 2u);
+  }
+}
+
 TEST(SettingsMappingTest, PercentListsMatchByContainedNumber) {
   EditorRig rig;
   rig.controls.controls["cbItem0"] = fakes::OptionList({"0%", "15%", "5%", "30%"}, -1);

@@ -89,11 +89,6 @@ class FakeParamControls : public IParamControls {
   void SetEntry(const std::string& name, int index, const std::string& text) override {
     At(name).entries.at(static_cast<std::size_t>(index)) = text;
   }
-  void DeleteEntry(const std::string& name, int index) override {
-    FakeControl& c = At(name);
-    c.entries.erase(c.entries.begin() + index);
-    if (c.index >= static_cast<int>(c.entries.size())) c.index = -1;
-  }
   void SetEntries(const std::string& name, const std::vector<std::string>& entries) override {
     At(name).entries = entries;
     At(name).index = -1;
@@ -165,7 +160,6 @@ class FakeParamForm : public IParamForm {
   bool LanguageSwitching() override { return languageSwitching; }
   bool ReportCapture() override { return reportCapture; }
   void ShowInfoBox(const std::string& text) override { infoBoxes.push_back(text); }
-  void ProcessMessages() override {}
   void Post(std::function<void()> call) override { posted = std::move(call); }
   void SetUpdateButtonEnabled(bool enabled) override { updateButton = enabled; }
   void ShowPage(SidePage page) override { pages.push_back(page); }
