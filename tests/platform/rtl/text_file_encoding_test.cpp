@@ -5,22 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
+#include "tests/support/lang_ini_damages.h"
 
 namespace rtl {
 namespace {
-
-std::string ShippedLangIni() {
-  const char* source = std::getenv("ESCTOOL_SOURCE_DIR");
-  const TBytes bytes = ReadFileBytes(std::string(source ? source : ".") + "/data/lang.ini");
-  return std::string(bytes.begin(), bytes.end());
-}
 
 TBytes BytesOf(std::string_view text) { return TBytes(text.begin(), text.end()); }
 
@@ -37,55 +31,25 @@ Decoded Decode(std::string_view bytes) {
   return decoded;
 }
 
-// The bytes 0 to 255, 64 times over: 16 KB that are no text.
-std::string BinaryBlock() {
-  std::string block;
-  for (int round = 0; round < 64; ++round)
-    for (int byte = 0; byte < 256; ++byte) block += static_cast<char>(byte);
-  return block;
-}
-
 TEST(TextFileEncoding, AFileWithOneDamageReadsAsUtf8WithOnlyTheDamageReplaced) {
-  const std::string shipped = ShippedLangIni();
-  const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
-  const std::size_t lastChinese = shipped.rfind("\xE6\x8A\xA5");  // 报, in the file's last lines
-  const std::size_t group = shipped.find("tab1_group=-,0,1,") + 17;
-  const std::size_t name = shipped.find("item1_cname=") + 12;
-  const std::size_t section = shipped.find("[CAR_ESC QV4-ASD]");
-  ASSERT_NE(lastChinese, std::string::npos);
-  ASSERT_NE(section, std::string::npos);
-  const struct {
-    const char* damage;
-    std::string bytes;
-    std::string before, after;  // the text around the damage, unchanged
-    std::string damaged;        // what the damage reads as
-  } cases[] = {
-      {"a character cut in half", shipped.substr(0, lastChinese + 1), shipped.substr(0, lastChinese), "", replacement},
-      {"0xFF in a page group", shipped.substr(0, group) + "\xFF" + shipped.substr(group), shipped.substr(0, group),
-       shipped.substr(group), replacement},
-      {"a NUL in a name", shipped.substr(0, name) + '\0' + shipped.substr(name), shipped.substr(0, name),
-       shipped.substr(name), std::string(1, '\0')},
-      {"binary bytes between sections", shipped.substr(0, section) + BinaryBlock() + shipped.substr(section),
-       shipped.substr(0, section), shipped.substr(section), ""},
-  };
-  for (const auto& c : cases) {
-    const Decoded decoded = Decode(c.bytes);
-    ASSERT_GE(decoded.text.size(), c.before.size() + c.after.size()) << c.damage;
-    EXPECT_TRUE(decoded.text.starts_with(c.before)) << c.damage;
-    EXPECT_TRUE(decoded.text.ends_with(c.after)) << c.damage;
-    if (!c.damaged.empty()) {
-      EXPECT_EQ(decoded.text.substr(c.before.size(), decoded.text.size() - c.before.size() - c.after.size()),
-                c.damaged)
-          << c.damage;
+  for (const test_support::LangIniDamage& damage : test_support::LangIniDamages(test_support::ShippedLangIni())) {
+    const Decoded decoded = Decode(damage.bytes);
+    ASSERT_GE(decoded.text.size(), damage.before.size() + damage.after.size()) << damage.name;
+    EXPECT_TRUE(decoded.text.starts_with(damage.before)) << damage.name;
+    EXPECT_TRUE(decoded.text.ends_with(damage.after)) << damage.name;
+    if (!damage.readsAs.empty()) {
+      EXPECT_EQ(decoded.text.substr(damage.before.size(),
+                                    decoded.text.size() - damage.before.size() - damage.after.size()),
+                damage.readsAs)
+          << damage.name;
     }
-    for (const std::string& line : decoded.debugLines) {
-      EXPECT_NE(line.find("lang.ini is UTF-8 but for"), std::string::npos) << c.damage << ": " << line;
-    }
+    for (const std::string& line : decoded.debugLines)
+      EXPECT_NE(line.find("lang.ini is UTF-8 but for"), std::string::npos) << damage.name << ": " << line;
   }
 }
 
 TEST(TextFileEncoding, AGbkFileStillReadsAsGbk) {
-  const std::string shipped = ShippedLangIni();
+  const std::string shipped = test_support::ShippedLangIni();
   const Decoded decoded = Decode(Utf8ToCodePage(shipped, kLegacyCodePage));
   EXPECT_EQ(decoded.text, shipped);
   ASSERT_EQ(decoded.debugLines.size(), 1u);

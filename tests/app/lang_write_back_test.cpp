@@ -1,0 +1,41 @@
+// lang.ini at exit: a file with one damage shows its Chinese texts and keeps
+// every line but those of the settings the program writes.
+#include <algorithm>
+#include <sstream>
+
+#include "tests/app/main_form_fixture.h"
+#include "tests/support/lang_ini_damages.h"
+
+namespace app::testing {
+namespace {
+
+std::vector<std::string> LinesOfText(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool IsWrittenSetting(const std::string& line) { return line.starts_with("lang=") || line.starts_with("cacl"); }
+
+TEST_F(MainFormTest, ADamagedLangIniShowsItsChineseTextsAndKeepsEveryLineButTheSettings) {
+  for (const test_support::LangIniDamage& damage : test_support::LangIniDamages(test_support::ShippedLangIni())) {
+    rtl::WriteFileBytes((folder / "lang.ini").string(), damage.bytes);
+    Create();
+    EXPECT_TRUE(form->Caption().starts_with(u"Valtorine电调设置软件 V3.0")) << damage.name;
+    EXPECT_EQ(form->Node<gui::TMenuItem>("File1")->Caption(), u"文件(&F)") << damage.name;
+    EXPECT_EQ(form->Node<gui::TMenuItem>("Help1")->Caption(), u"帮助(&H)") << damage.name;
+    form->English1->SetChecked(true);
+    form->Free();
+    form = nullptr;
+
+    const std::vector<std::string> before = LinesOfText(damage.bytes), after = LinesOfText(LangFile());
+    ASSERT_EQ(after.size(), before.size()) << damage.name;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      EXPECT_TRUE(after[i] == before[i] || IsWrittenSetting(before[i])) << damage.name << ": " << before[i];
+    EXPECT_NE(std::find(after.begin(), after.end(), "lang=0"), after.end()) << damage.name;
+  }
+}
+
+}  // namespace
+}  // namespace app::testing
