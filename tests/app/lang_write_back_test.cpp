@@ -1,9 +1,13 @@
 // lang.ini at exit: a file with one damage shows its Chinese texts and keeps
-// every line but those of the settings the program writes.
+// every line but those of the settings the program writes; a write-back that
+// fails says so in the user's language and names the file.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <sstream>
 
 #include "tests/app/main_form_fixture.h"
+#include "tests/support/gui_fakes.h"
 #include "tests/support/lang_ini_damages.h"
 
 namespace app::testing {
@@ -35,6 +39,24 @@ TEST_F(MainFormTest, ADamagedLangIniShowsItsChineseTextsAndKeepsEveryLineButTheS
       EXPECT_TRUE(after[i] == before[i] || IsWrittenSetting(before[i])) << damage.name << ": " << before[i];
     EXPECT_NE(std::find(after.begin(), after.end(), "lang=0"), after.end()) << damage.name;
   }
+}
+
+TEST_F(MainFormTest, AFailedWriteBackNamesTheFileInChineseAndTheWindowStillCloses) {
+  rtl::WriteFileBytes((folder / "lang.ini").string(), test_support::ShippedLangIni());
+  Create();
+  const std::string path = (folder / "lang.ini").string();
+  fs::remove(path);
+  ASSERT_EQ(mknod(path.c_str(), S_IFIFO | 0600, 0), 0);  // no file can replace it
+  test_support::TScriptedDialogs dialogs;
+  dialogs.AnswerBox(gui::IDOK);
+  form->Free();
+  form = nullptr;
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, rtl::W("无法保存语言和计算器设置： " + path));
+  EXPECT_EQ(dialogs.Messages[0].Caption, u"提示信息");
+  EXPECT_TRUE(fs::is_fifo(path));
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename(), "lang.ini") << "a temporary file stayed behind";
 }
 
 }  // namespace
