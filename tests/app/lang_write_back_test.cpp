@@ -3,24 +3,12 @@
 // fails says so in the user's language and names the file.
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <sstream>
-
 #include "tests/app/main_form_fixture.h"
 #include "tests/support/gui_fakes.h"
 #include "tests/support/lang_ini_damages.h"
 
 namespace app::testing {
 namespace {
-
-std::vector<std::string> LinesOfText(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool IsWrittenSetting(const std::string& line) { return line.starts_with("lang=") || line.starts_with("cacl"); }
 
 TEST_F(MainFormTest, ADamagedLangIniShowsItsChineseTextsAndKeepsEveryLineButTheSettings) {
   for (const test_support::LangIniDamage& damage : test_support::LangIniDamages(test_support::ShippedLangIni())) {
@@ -33,11 +21,9 @@ TEST_F(MainFormTest, ADamagedLangIniShowsItsChineseTextsAndKeepsEveryLineButTheS
     form->Free();
     form = nullptr;
 
-    const std::vector<std::string> before = LinesOfText(damage.bytes), after = LinesOfText(LangFile());
-    ASSERT_EQ(after.size(), before.size()) << damage.name;
-    for (std::size_t i = 0; i < before.size(); ++i)
-      EXPECT_TRUE(after[i] == before[i] || IsWrittenSetting(before[i])) << damage.name << ": " << before[i];
-    EXPECT_NE(std::find(after.begin(), after.end(), "lang=0"), after.end()) << damage.name;
+    const std::string written = LangFile();
+    EXPECT_EQ(test_support::ChangedBesidesExitSettings(damage.bytes, written), "") << damage.name;
+    EXPECT_NE(written.find("\nlang=0\n"), std::string::npos) << damage.name;
   }
 }
 

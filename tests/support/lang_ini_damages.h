@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,19 @@ inline std::vector<LangIniDamage> LangIniDamages(const std::string& shipped) {
       inserted("a NUL in a name", name, std::string(1, '\0'), std::string(1, '\0')),
       inserted("binary bytes between sections", section, BinaryBlock(), ""),
   };
+}
+
+// What changed from `before` to `after` besides the lines of the settings the
+// program writes at exit ("lang", "cacl1".."cacl19"): the first line that
+// did, or that the number of lines did; empty when nothing else changed.
+inline std::string ChangedBesidesExitSettings(const std::string& before, const std::string& after) {
+  std::istringstream was(before), is(after);
+  std::string old, now;
+  while (std::getline(was, old)) {
+    if (!std::getline(is, now)) return "the file ends before: " + old;
+    if (now != old && !old.starts_with("lang=") && !old.starts_with("cacl")) return old + " became " + now;
+  }
+  return std::getline(is, now) ? "a line was added: " + now : "";
 }
 
 }  // namespace test_support
