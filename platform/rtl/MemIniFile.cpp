@@ -42,6 +42,25 @@ std::vector<LineSpan> SplitLines(std::string_view text) {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
+// A change of a text: the bytes [begin, end) replaced by `text`; begin ==
+// end inserts.
+struct Edit {
+  std::size_t begin, end;
+  std::string text;
+};
+
+std::string Edited(std::string_view text, std::vector<Edit> edits) {
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+  std::string edited;
+  edited.reserve(text.size());
+  std::size_t at = 0;
+  for (const Edit& edit : edits) {
+    edited.append(text.substr(at, edit.begin - at)).append(edit.text);
+    at = edit.end;
+  }
+  return edited.append(text.substr(at));
+}
+
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // A key that would read back as something else, or change the lines around
@@ -213,10 +232,6 @@ std::string TMemIniFile::Text() const {
   const auto lineText = [&](const Line& line) {
     return body_.Encode(line.isPair ? line.key + "=" + line.value : line.value);
   };
-  struct Edit {
-    std::size_t begin, end;  // the bytes of `read` replaced; begin == end inserts
-    std::string text;
-  };
   std::vector<Edit> edits;
   std::string appended;
   for (const Section& section : sections_) {
@@ -235,15 +250,7 @@ std::string TMemIniFile::Text() const {
       edits.push_back({section.end, section.end, std::move(added)});
     }
   }
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  std::string text;
-  text.reserve(read.size() + appended.size());
-  std::size_t at = 0;
-  for (const Edit& edit : edits) {
-    text.append(read.substr(at, edit.begin - at)).append(edit.text);
-    at = edit.end;
-  }
-  text.append(read.substr(at));
+  std::string text = Edited(read, std::move(edits));
   if (!appended.empty() && !text.empty() && !IsLineBreak(text.back())) text += lineBreak;
   return text + appended;
 }
