@@ -171,9 +171,8 @@ void TfrmInterface::FormDestroy(rtl::TObject*) {
   try {
     WriteBackLangSettings(*langIni_, IsChinese(), calculator);
   } catch (const rtl::EStreamError&) {  // a folder that cannot be written, a full disk
-    gui::Dialogs().MessageBox(this,
-                              rtl::W(LangText("langsaveerror", "The language and calculator settings could not be saved:") +
-                                     " " + langIni_->FileName()),
+    const std::string text = LangText("langsaveerror", "The language and calculator settings could not be saved:");
+    gui::Dialogs().MessageBox(this, rtl::W(text + " " + langIni_->FileName()),
                               rtl::W(LangText("InfoTitle", "Information")), gui::MB_OK | gui::MB_ICONERROR);
   } catch (const std::exception&) {
     gui::Application->HandleException(this);
