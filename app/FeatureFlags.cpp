@@ -1,9 +1,13 @@
 #include "app/FeatureFlags.h"
 
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/net/Base64.h"
+#include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 
 namespace app {
 namespace {
@@ -62,12 +66,16 @@ FeatureFlagsResult ParseFeatureFlags(std::string_view content, const FeatureFlag
 }
 
 std::optional<FeatureFlagsResult> ReadFeatureFlagsFile(const std::string& path, const FeatureFlags& start) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string content(kConfigFileLimit + 1, '\0');  // one more shows a file too long
-  file.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<std::size_t>(file.gcount()));
-  return ParseFeatureFlags(content, start);
+  rtl::TBytes content;
+  try {
+    content = rtl::ReadFileBytes(path, kConfigFileLimit + 1);  // one more shows a file too long
+  } catch (const rtl::EStreamError& e) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
+      rtl::OutputDebugString(std::string("config.dat not read: ") + e.what());
+    return std::nullopt;
+  }
+  return ParseFeatureFlags(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), start);
 }
 
 }  // namespace app

@@ -33,8 +33,9 @@ struct FeatureFlagsResult {
 FeatureFlagsResult ParseFeatureFlags(std::string_view content, const FeatureFlags& start);
 
 /// Reads config.dat at `path`: nothing (std::nullopt) when the file is
-/// missing or unreadable, else the parse of its content (read no further
-/// than one byte past the limit).
+/// missing or unreadable or no regular file (a FIFO is not waited for),
+/// else the parse of its content (read no further than one byte past the
+/// limit).
 std::optional<FeatureFlagsResult> ReadFeatureFlagsFile(const std::string& path, const FeatureFlags& start);
 
 }  // namespace app

@@ -14,8 +14,9 @@ namespace app {
 using CalculatorTexts = std::array<std::optional<std::string>, 19>;
 
 /// Writes the settings into [common] of `ini` and the ini to its file
-/// through the atomic writer (no byte-order mark; the old file stays on a
-/// failure, which raises).
+/// through the atomic writer: only the lines of settings whose value changed
+/// change, every other byte of the file stays as read (no byte-order mark;
+/// the old file stays on a failure, which raises rtl::EStreamError).
 void WriteBackLangSettings(rtl::TMemIniFile& ini, bool chinese, const CalculatorTexts& calculator);
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ProcessLauncher.h"
 #include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WebBrowser.h"
 #include "platform/rtl/TextConvert.h"
@@ -170,6 +171,10 @@ void TfrmInterface::FormDestroy(rtl::TObject*) {
   // closes.
   try {
     WriteBackLangSettings(*langIni_, IsChinese(), calculator);
+  } catch (const rtl::EStreamError&) {  // a folder that cannot be written, a full disk
+    const std::string text = LangText("langsaveerror", "The language and calculator settings could not be saved:");
+    gui::Dialogs().MessageBox(this, rtl::W(text + " " + langIni_->FileName()),
+                              rtl::W(LangText("InfoTitle", "Information")), gui::MB_OK | gui::MB_ICONERROR);
   } catch (const std::exception&) {
     gui::Application->HandleException(this);
   }

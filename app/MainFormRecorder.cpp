@@ -12,6 +12,7 @@
 #include "app/RecorderChart.h"
 #include "app/RecorderGrid.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TextTemplate.h"
 #include "ui/controls/vg_buttons.h"
@@ -65,7 +66,12 @@ void TfrmInterface::btnSaveClick(rtl::TObject*) {
   auto* samples = Node<vg::TvgStringGrid>("StringGrid1");
   auto* statistics = Node<vg::TvgStringGrid>("StringGrid2");
   if (!dialog || !samples || !statistics || !Params().RunFileDialog(*dialog)) return;
-  WriteRecorderFile(dialog->FileName, TablesRecord(*samples, *statistics));
+  try {
+    WriteRecorderFile(dialog->FileName, TablesRecord(*samples, *statistics));
+  } catch (const rtl::EStreamError&) {  // a folder that cannot be written, a full disk
+    ShowInfo(LangText("recordsaveerror", "The record could not be saved:") + " " + dialog->FileName,
+             device::IMessageSink::kInfoBox);
+  }
 }
 
 // Toggles between its start and stop texts; a start reads the device's data

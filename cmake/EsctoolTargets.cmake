@@ -112,7 +112,8 @@ endfunction()
 
 # esctool_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
 # A libFuzzer target, only in the clang fuzz build (ESCTOOL_FUZZ), where every
-# library is compiled with coverage and sanitizers. It is run for a short,
+# library is compiled with coverage and sanitizers, undefined behaviour
+# included, each of which ends the run as a failure. It is run for a short,
 # bounded time under the fuzz label; new inputs go to a corpus folder.
 function(esctool_fuzz name)
   if(NOT (ESCTOOL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
@@ -127,5 +128,6 @@ function(esctool_fuzz name)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name} COMMAND ${name} -max_total_time=10 -rss_limit_mb=2048 -timeout=10 ${corpus})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120
+    ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

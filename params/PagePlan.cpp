@@ -196,7 +196,9 @@ class PagePlanner {
       std::optional<int> high = SelectedSpeed(item.maxlink.empty() ? std::to_string(i - 1) : item.maxlink);
       const float d = low && high ? static_cast<float>(*high - *low) / 256.0f : 0.0f;  // flat without a range
       for (int n = 0; n < 64; ++n) {
-        auto v = static_cast<std::uint16_t>(std::trunc(static_cast<float>(low.value_or(0)) + 4.0f * static_cast<float>(n) * d));
+        // An entry holds 16 bits; a description's speeds may lie beyond them.
+        const float speed = std::trunc(static_cast<float>(low.value_or(0)) + 4.0f * static_cast<float>(n) * d);
+        const auto v = static_cast<std::uint16_t>(std::clamp(speed, 0.0f, 65535.0f));
         table.push_back(static_cast<std::uint8_t>(v >> 8));
         table.push_back(static_cast<std::uint8_t>(v & 0xFF));
       }

@@ -1,5 +1,6 @@
 #include "platform/rtl/MemIniFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -20,21 +21,44 @@ namespace {
 using rtl::CaseFold;
 using rtl::Trim;
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// A line of a text: its bytes [begin, end) and where the next line starts.
+struct LineSpan {
+  std::size_t begin, end, next;
+};
+
+std::vector<LineSpan> SplitLines(std::string_view text) {
+  std::vector<LineSpan> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
+    const std::size_t end = i;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.push_back({start, end, i + 1});
     start = i + 1;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  if (start < text.size()) lines.push_back({start, text.size(), text.size()});
   return lines;
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-  return TextBytesToUtf8(ReadFileBytes(fileName), fileName);
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// A change of a text: the bytes [begin, end) replaced by `text`; begin ==
+// end inserts.
+struct Edit {
+  std::size_t begin, end;
+  std::string text;
+};
+
+std::string Edited(std::string_view text, std::vector<Edit> edits) {
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+  std::string edited;
+  edited.reserve(text.size());
+  std::size_t at = 0;
+  for (const Edit& edit : edits) {
+    edited.append(text.substr(at, edit.begin - at)).append(edit.text);
+    at = edit.end;
+  }
+  return edited.append(text.substr(at));
 }
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -80,25 +104,34 @@ bool ParseInteger(std::string_view text, int& value) {
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   std::error_code error;
-  if (std::filesystem::exists(fileName_, error)) Parse(ReadWholeFile(fileName_));
+  if (!std::filesystem::exists(fileName_, error)) return;
+  body_ = TTextFileBody(ReadFileBytes(fileName_), fileName_);
+  Parse();
 }
 
 TMemIniFile::TMemIniFile(std::string fileName, std::string_view text) : fileName_(std::move(fileName)) {
-  Parse(text);
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  body_ = TTextFileBody::FromUtf8(std::string(text));
+  Parse();
 }
 
-void TMemIniFile::Parse(std::string_view text) {
-  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+void TMemIniFile::Parse() {
+  const std::string_view text = body_.Bytes();
   Section* current = nullptr;
-  for (const std::string_view rawLine : SplitLines(text)) {
-    const std::string_view line = Trim(rawLine);
+  for (const LineSpan& span : SplitLines(text)) {
+    const std::string decoded = body_.Decode(text.substr(span.begin, span.end - span.begin));
+    const std::string_view line = Trim(decoded);
     if (line.empty() || line.front() == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       current = &SectionForWrite(line.substr(1, line.size() - 2));
+      current->end = span.next;
       continue;
     }
     if (current == nullptr) continue;
     Line entry;
+    entry.begin = span.begin;
+    entry.end = span.end;
+    current->end = span.next;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
       entry.value = line;
@@ -153,11 +186,15 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   std::unique_lock lock(mutex_);
   Section& target = SectionForWrite(section);
   const auto [it, added] = target.firstPair.try_emplace(CaseFold(key), target.lines.size());
+  std::string line = OneLine(value);
   if (added) {
-    target.lines.push_back(Line{true, std::string(key), OneLine(value)});
-  } else {
-    target.lines[it->second].value = OneLine(value);
+    target.lines.push_back(Line{true, std::string(key), std::move(line)});
+    return;
   }
+  Line& pair = target.lines[it->second];
+  if (pair.value == line) return;
+  pair.value = std::move(line);
+  pair.changed = true;
 }
 
 void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -181,18 +218,41 @@ bool TMemIniFile::SectionExists(std::string_view section) const {
   return sectionIndex_.contains(CaseFold(section));
 }
 
+std::string TMemIniFile::LineBreak() const {
+  const std::string_view text = body_.Bytes();
+  const std::size_t at = text.find_first_of("\r\n");
+  if (at == std::string_view::npos) return "\r\n";
+  return text.substr(at, 2) == "\r\n" ? "\r\n" : std::string(1, text[at]);
+}
+
 std::string TMemIniFile::Text() const {
   std::shared_lock lock(mutex_);
-  std::string text;
+  const std::string_view read = body_.Bytes();
+  const std::string lineBreak = LineBreak();
+  const auto lineText = [&](const Line& line) {
+    return body_.Encode(line.isPair ? line.key + "=" + line.value : line.value);
+  };
+  std::vector<Edit> edits;
+  std::string appended;
   for (const Section& section : sections_) {
-    text += "[" + section.name + "]\r\n";
+    std::string added;
     for (const Line& line : section.lines) {
-      text += line.isPair ? line.key + "=" + line.value : line.value;
-      text += "\r\n";
+      if (line.begin == kAdded)
+        added += lineText(line) + lineBreak;
+      else if (line.changed)
+        edits.push_back({line.begin, line.end, lineText(line)});
     }
-    text += "\r\n";
+    if (section.end == kAdded) {
+      appended += body_.Encode("[" + section.name + "]") + lineBreak + added + lineBreak;
+    } else if (!added.empty()) {
+      // The last line of a text may have no line end.
+      if (section.end > 0 && !IsLineBreak(read[section.end - 1])) added.insert(0, lineBreak);
+      edits.push_back({section.end, section.end, std::move(added)});
+    }
   }
-  return text;
+  std::string text = Edited(read, std::move(edits));
+  if (!appended.empty() && !text.empty() && !IsLineBreak(text.back())) text += lineBreak;
+  return text + appended;
 }
 
 void TMemIniFile::UpdateFile() const { WriteFileBytes(fileName_, Text()); }

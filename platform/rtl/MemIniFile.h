@@ -1,6 +1,6 @@
 #pragma once
 // The class library's in-memory ini file: sections of lines, read once when
-// the object is made and written back whole by UpdateFile. The program keeps
+// the object is made and written back by UpdateFile. The program keeps
 // lang.ini in one.
 //
 // Reading rules: every line is trimmed; empty lines and lines beginning with
@@ -9,8 +9,14 @@
 // line is kept as a bare line; lines before the first section are skipped.
 // Section and key names compare without regard to case; the first pair of a
 // key counts, and a section named twice continues the first one. A UTF-8
-// byte-order mark is accepted; a file that is not UTF-8 is read as GBK (see
-// rtl::TextBytesToUtf8).
+// byte-order mark is accepted; a file that is not all UTF-8 is read as
+// rtl::TTextFileBody says (a few damaged lines: UTF-8; else GBK).
+//
+// Writing back changes only what was written: the line of each pair whose
+// value a write changed, pairs and sections added. Every other byte of the
+// file stays as it was read (comments, blank lines, line ends, lines that
+// did not decode, the file's own encoding), except the byte-order mark,
+// which the program never writes.
 //
 // Every operation may be called from any thread: reads share a lock, writes
 // take it alone. A worker that keeps its own reference to the object it began
@@ -21,6 +27,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/rtl/TextFileEncoding.h"
 
 namespace rtl {
 
@@ -49,8 +57,8 @@ class TMemIniFile {
   // ReadInteger not equal to 0 ("yes" reads as the default).
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-  // Replaces the value of the key's first pair, or appends the pair to the
-  // section, appending the section when it is missing. CR and LF in the
+  // Replaces the value of the key's first pair, or appends the pair after
+  // the last line of the section, appending the section when it is missing. CR and LF in the
   // value become blanks. A key that would not read back as itself (empty,
   // blanks at its ends, starting with "[" or ";", holding "=", CR or LF) or
   // a section name with a line break raises rtl::EConvertError
@@ -64,9 +72,12 @@ class TMemIniFile {
   // Whether a section of that name (any letter case) exists.
   bool SectionExists(std::string_view section) const;
 
-  // The whole ini as the file holds it after a write-back: per section
-  // "[name]", its lines (pairs as "key=value"), then an empty line; CR LF
-  // line ends; no byte-order mark.
+  // The whole ini as the file holds it after a write-back: the text it was
+  // read from, without a byte-order mark, where each pair whose value a
+  // write changed is the line "key=value" and each pair added follows the
+  // last line of its section; then each section added: "[name]", its pairs,
+  // an empty line. Added lines end as the text's first line does (CR LF
+  // when it has none).
   std::string Text() const;
   // Writes Text() to the file through the atomic writer: on any failure the
   // old file stays. Raises rtl::EFCreateError or rtl::EWriteError
@@ -74,22 +85,30 @@ class TMemIniFile {
   void UpdateFile() const;
 
  private:
+  // Where a line or section is in the text read: kAdded for one written.
+  static constexpr std::size_t kAdded = std::string::npos;
+
   struct Line {
     bool isPair = false;
     std::string key;    // pairs only
     std::string value;  // pair value, or the whole bare line
+    std::size_t begin = kAdded, end = kAdded;  // the line's bytes, without its line end
+    bool changed = false;                      // a write gave the pair another value
   };
   struct Section {
     std::string name;
     std::vector<Line> lines;
     std::unordered_map<std::string, std::size_t> firstPair;  // folded key -> line
+    std::size_t end = kAdded;  // just past the line end of its last line (or header) read
   };
 
-  void Parse(std::string_view text);
+  void Parse();
   const Line* FindPair(std::string_view section, std::string_view key) const;
   Section& SectionForWrite(std::string_view name);
+  std::string LineBreak() const;
 
   std::string fileName_;
+  TTextFileBody body_ = TTextFileBody::FromUtf8({});
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section
   mutable std::shared_mutex mutex_;

@@ -202,12 +202,14 @@ std::int64_t TStringStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 void TStringStream::SetSize(std::int64_t newSize) { ResizeTo(data_, position_, newSize); }
 
-TBytes ReadFileBytes(const std::string& fileName) {
+TBytes ReadFileBytes(const std::string& fileName, std::size_t limit) {
   TFileStream file(fileName, fmOpenRead);
   struct stat status {};
   if (fstat(file.Handle(), &status) != 0 || !S_ISREG(status.st_mode))
     throw EFOpenError(Format("Cannot open file \"%s\". Not a regular file", fileName.c_str()));
-  return file.ReadRemaining();
+  TBytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(file.Size()), limit)));
+  file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  return bytes;
 }
 
 }  // namespace rtl

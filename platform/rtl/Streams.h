@@ -129,8 +129,10 @@ class TStringStream : public TStream {
   std::int64_t position_ = 0;
 };
 
-// The whole of a regular file. Raises EFOpenError like TFileStream, also for
-// anything that is not a regular file (a folder, a device).
-TBytes ReadFileBytes(const std::string& fileName);
+// A regular file's bytes from its start, no more than `limit` of them (all
+// by default). Raises EFOpenError like TFileStream, also for anything that
+// is not a regular file (a folder, a device, a FIFO, whose writer it does not
+// wait for), and EReadError when fewer bytes come than the file holds.
+TBytes ReadFileBytes(const std::string& fileName, std::size_t limit = SIZE_MAX);
 
 }  // namespace rtl

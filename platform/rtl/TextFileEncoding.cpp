@@ -8,21 +8,6 @@
 namespace rtl {
 namespace {
 
-enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
-
-struct Detected {
-  Encoding encoding;
-  std::string_view body;  // the bytes after the mark
-};
-
-Detected Detect(const TBytes& bytes) {
-  const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (all.starts_with(kUtf8Bom)) return {Encoding::Utf8, all.substr(kUtf8Bom.size())};
-  if (all.substr(0, 2) == "\xFF\xFE") return {Encoding::Utf16LE, all.substr(2)};
-  if (all.substr(0, 2) == "\xFE\xFF") return {Encoding::Utf16BE, all.substr(2)};
-  return {Encoding::Ansi, all};
-}
-
 WideString Utf16Units(std::string_view body, bool bigEndian) {
   WideString text(body.size() / 2, u'\0');
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -33,47 +18,105 @@ WideString Utf16Units(std::string_view body, bool bigEndian) {
   return text;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  return g_utf8_validate_len(text.data(), text.size(), nullptr);
+std::string_view AsView(const TBytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
+// Valid UTF-8; a NUL byte is a character like any other here.
+bool IsUtf8(std::string_view text) {
+  const char* end = nullptr;
+  while (!g_utf8_validate_len(text.data(), text.size(), &end)) {
+    if (*end != '\0') return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
+  }
+  return true;
 }
 
-std::string LegacyToUtf8(std::string_view body, std::string_view source) {
-  OutputDebugString(std::string(source.empty() ? "text" : source) + " is not UTF-8; read as " + kLegacyCodePage);
-  return CodePageToUtf8(body, kLegacyCodePage);
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
+
+// The lines that hold bytes above 0x7F, by whether they are valid UTF-8.
+struct NonAsciiLines {
+  std::size_t utf8 = 0;
+  std::size_t other = 0;
+};
+
+NonAsciiLines CountNonAsciiLines(std::string_view text) {
+  NonAsciiLines lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    const std::string_view line = text.substr(0, end);
+    if (!IsAscii(line)) ++(IsUtf8(line) ? lines.utf8 : lines.other);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+std::string Named(std::string_view source) { return source.empty() ? "text" : std::string(source); }
 
 }  // namespace
 
+TTextFileBody::Reading TTextFileBody::ReadingOf(std::string_view bytes, std::string_view source) {
+  if (IsUtf8(bytes)) return Reading::AsIs;
+  const NonAsciiLines lines = CountNonAsciiLines(bytes);
+  if (lines.utf8 > lines.other) {
+    OutputDebugString(Named(source) + " is UTF-8 but for " + std::to_string(lines.other) +
+                      " lines; their malformed bytes read as U+FFFD");
+    return Reading::Utf8Replacing;
+  }
+  OutputDebugString(Named(source) + " is not UTF-8; read as " + kLegacyCodePage);
+  return Reading::Legacy;
+}
+
+TTextFileBody::TTextFileBody(const TBytes& bytes, std::string_view source) : reading_(Reading::AsIs) {
+  const std::string_view all = AsView(bytes);
+  if (all.starts_with(kUtf8Bom)) {
+    bytes_ = all.substr(kUtf8Bom.size());
+    if (!IsUtf8(bytes_)) reading_ = Reading::Utf8Replacing;  // the mark says UTF-8, whatever the lines say
+  } else if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
+    bytes_ = Utf16ToUtf8(Utf16Units(all.substr(2), all[0] == '\xFE'));
+  } else {
+    *this = Unmarked(all, source);
+  }
+}
+
+TTextFileBody TTextFileBody::FromUtf8(std::string text) { return {std::move(text), Reading::AsIs}; }
+
+TTextFileBody TTextFileBody::Unmarked(std::string_view bytes, std::string_view source) {
+  return {std::string(bytes), ReadingOf(bytes, source)};
+}
+
+std::string TTextFileBody::Decode(std::string_view lines) const {
+  switch (reading_) {
+    case Reading::Utf8Replacing:
+      return Utf16ToUtf8(Utf8ToUtf16(lines));  // each malformed byte becomes U+FFFD
+    case Reading::Legacy:
+      return CodePageToUtf8(lines, kLegacyCodePage);
+    case Reading::AsIs:
+      break;
+  }
+  return std::string(lines);
+}
+
+std::string TTextFileBody::Encode(std::string_view utf8) const {
+  return reading_ == Reading::Legacy ? Utf8ToCodePage(utf8, kLegacyCodePage) : std::string(utf8);
+}
+
 std::string UnmarkedTextToUtf8(std::string_view bytes, std::string_view source) {
-  return IsValidUtf8(bytes) ? std::string(bytes) : LegacyToUtf8(bytes, source);
+  const TTextFileBody body = TTextFileBody::Unmarked(bytes, source);
+  return body.Decode(body.Bytes());
 }
 
 std::string TextBytesToUtf8(const TBytes& bytes, std::string_view source) {
-  const Detected detected = Detect(bytes);
-  switch (detected.encoding) {
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE:
-      return Utf16ToUtf8(Utf16Units(detected.body, detected.encoding == Encoding::Utf16BE));
-    case Encoding::Utf8:
-      return Utf16ToUtf8(Utf8ToUtf16(detected.body));  // replaces malformed sequences
-    case Encoding::Ansi:
-      break;
-  }
-  return UnmarkedTextToUtf8(detected.body, source);
+  const TTextFileBody body(bytes, source);
+  return body.Decode(body.Bytes());
 }
 
 WideString TextBytesToUtf16(const TBytes& bytes, std::string_view source) {
-  const Detected detected = Detect(bytes);
-  switch (detected.encoding) {
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE:
-      return Utf16Units(detected.body, detected.encoding == Encoding::Utf16BE);
-    case Encoding::Utf8:
-      return Utf8ToUtf16(detected.body);
-    case Encoding::Ansi:
-      break;
-  }
-  return Utf8ToUtf16(UnmarkedTextToUtf8(detected.body, source));
+  const std::string_view all = AsView(bytes);
+  if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) return Utf16Units(all.substr(2), all[0] == '\xFE');
+  return Utf8ToUtf16(TextBytesToUtf8(bytes, source));
 }
 
 TBytes Utf16ToBomBytes(std::u16string_view text) {

@@ -1,11 +1,17 @@
 #pragma once
-// The encodings of text files as the string lists read them. A byte-order
-// mark selects UTF-8 (EF BB BF), UTF-16 little-endian (FF FE) or UTF-16
-// big-endian (FE FF); the mark itself is not part of the text, and an odd
-// last byte of UTF-16 text is dropped. Without a mark the bytes are taken as
-// UTF-8 when they are valid UTF-8, else as GBK (kLegacyCodePage, the legacy
-// "ANSI" text of this program's Chinese users), and a line on the debug
-// output names `source` and says so.
+// The encodings of text files as the string lists and ini files read them. A
+// byte-order mark selects UTF-8 (EF BB BF), UTF-16 little-endian (FF FE) or
+// UTF-16 big-endian (FE FF); the mark itself is not part of the text, and an
+// odd last byte of UTF-16 text is dropped.
+//
+// Text without a mark is UTF-8 when it is valid UTF-8, and also when most of
+// its lines that hold bytes above 0x7F are valid UTF-8 (a file with a few
+// damaged lines: a character cut in half, a stray byte, a block of binary
+// bytes): the malformed bytes then read as U+FFFD, one each, and the rest
+// as it stands. Otherwise the text is GBK (kLegacyCodePage, the legacy
+// "ANSI" text of this program's Chinese users), whose lines are hardly ever
+// valid UTF-8 by chance. Both guesses put a line on the debug output that
+// names `source` and says so.
 #include <string>
 #include <string_view>
 
@@ -17,8 +23,7 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 inline constexpr const char* kLegacyCodePage = "GBK";
 
-// Text without a mark (a file's body, a name a device keeps): the bytes
-// when they are valid UTF-8, else the bytes read as GBK with the debug line.
+// Text without a mark (a file's body, a name a device keeps) as UTF-8.
 std::string UnmarkedTextToUtf8(std::string_view bytes, std::string_view source = {});
 
 // `source` names the text in the debug line (a file name), may be empty.
@@ -27,5 +32,35 @@ WideString TextBytesToUtf16(const TBytes& bytes, std::string_view source = {});
 
 // FF FE followed by the text as UTF-16 little-endian code units.
 TBytes Utf16ToBomBytes(std::u16string_view text);
+
+// A text file's content in a form whose lines are the file's lines, so that
+// a line can be read alone and a changed line put back among the file's own
+// bytes: the bytes after the mark, except for UTF-16 text, which is kept as
+// UTF-8 (the one encoding a line break cannot hide in).
+class TTextFileBody {
+ public:
+  // The file's bytes, read as the rules above say.
+  explicit TTextFileBody(const TBytes& bytes, std::string_view source = {});
+  // Text that is UTF-8 already, taken as it stands (malformed bytes too).
+  static TTextFileBody FromUtf8(std::string text);
+  // Bytes without a mark, whatever their first bytes are.
+  static TTextFileBody Unmarked(std::string_view bytes, std::string_view source = {});
+
+  const std::string& Bytes() const { return bytes_; }
+  // A piece of Bytes() made of whole lines, as UTF-8: the same text that
+  // piece has in the decoding of the whole.
+  std::string Decode(std::string_view lines) const;
+  // UTF-8 text in the encoding of Bytes() (GBK for a legacy file, a
+  // character it cannot hold as "?").
+  std::string Encode(std::string_view utf8) const;
+
+ private:
+  enum class Reading { AsIs, Utf8Replacing, Legacy };
+  TTextFileBody(std::string bytes, Reading reading) : bytes_(std::move(bytes)), reading_(reading) {}
+  static Reading ReadingOf(std::string_view bytes, std::string_view source);
+
+  std::string bytes_;
+  Reading reading_;
+};
 
 }  // namespace rtl

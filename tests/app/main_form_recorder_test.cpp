@@ -1,8 +1,11 @@
 // The main window's data recorder page: records loaded into its tables,
 // written back by its save handler, and its start button's toggle.
+#include <sys/stat.h>
+
 #include "app/InfoForm.h"
 #include "tests/app/main_form_fixture.h"
 #include "tests/support/gui_fakes.h"
+#include "tests/support/lang_ini_damages.h"
 #include "ui/controls/vg_buttons.h"
 #include "ui/controls/vg_grid.h"
 
@@ -80,6 +83,23 @@ TEST_F(RecorderPageTest, ASavedRecordLoadsBackIntoTheSameCells) {
   const rtl::TBytes saved = rtl::ReadFileBytes((folder / "saved.txt").string());
   ASSERT_GE(saved.size(), 3u);
   EXPECT_NE(saved[0], 0xEF) << "the record starts with a byte-order mark";
+}
+
+TEST_F(RecorderPageTest, ASaveThatFailsNamesTheFileInChinese) {
+  form->Free();
+  rtl::WriteFileBytes((folder / "lang.ini").string(), test_support::ShippedLangIni());
+  Create();
+  Load(File("record.txt", "[setup]\ncount=2\nrpm1=1500\n"));
+  const std::string target = (folder / "record-node").string();
+  ASSERT_EQ(mknod(target.c_str(), S_IFIFO | 0600, 0), 0);  // no file can replace it
+  test_support::TScriptedModalRunner runner;
+  runner.ThenAnswer(gui::mrOk);
+  dialogs.ChooseFile(target);
+  form->btnSaveClick(nullptr);
+  EXPECT_EQ(runner.Shown, std::vector<std::string>{"frmInfo"});
+  ASSERT_NE(form->Info().Form(), nullptr);
+  EXPECT_EQ(form->Info().Form()->Label1->Text(), rtl::W("无法保存记录文件： " + target));
+  EXPECT_TRUE(fs::is_fifo(target));
 }
 
 TEST_F(RecorderPageTest, StartTogglesToItsStartTextAndAStartWithoutAJobResetsTheTable) {

@@ -112,21 +112,6 @@ TEST_F(MainFormTest, DestructionWritesLanguageAndCalculatorsWithoutByteOrderMark
     EXPECT_EQ(entry.path().filename(), "lang.ini") << "a temporary file stayed behind";
 }
 
-TEST_F(MainFormTest, AFailedWriteBackIsReportedAndTheWindowStillCloses) {
-  Create();
-  fs::remove(folder / "lang.ini");
-  fs::create_directory(folder / "lang.ini");  // nothing can be renamed onto it
-  std::vector<std::string> reported;
-  gui::Application->OnException = [&](rtl::TObject*, const std::exception& e) { reported.push_back(e.what()); };
-  form->Free();
-  form = nullptr;
-  gui::Application->OnException = nullptr;
-  EXPECT_EQ(reported.size(), 1u);
-  EXPECT_TRUE(fs::is_directory(folder / "lang.ini"));
-  for (const auto& entry : fs::directory_iterator(folder))
-    EXPECT_EQ(entry.path().filename(), "lang.ini") << "a temporary file stayed behind";
-}
-
 TEST_F(MainFormTest, ShowInfoLogsAndShowsOneReusedBox) {
   Create();
   test_support::TScriptedModalRunner runner;

@@ -80,7 +80,8 @@ TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run.timedOut, "");
   EXPECT_FALSE(staleAtStart);
-  EXPECT_TRUE(ShownInABox(run, "File too large"));
+  EXPECT_TRUE(ShownInABox(run, "The language and calculator settings could not be saved: " +
+                                   (run.folder / "lang.ini").string()));
   EXPECT_EQ(testing::ReadLang(run.folder), lang);
   EXPECT_EQ(TemporariesOf(run.folder), std::vector<std::string>{live});
 }

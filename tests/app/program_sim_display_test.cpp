@@ -5,9 +5,9 @@
 
 #include "app/MainFormDevice.h"
 #include "platform/rtl/MemIniFile.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/app/program_run.h"
+#include "tests/support/lang_ini_damages.h"
 #include "tests/support/window_shot.h"
 #include "ui/controls/vg_textbox.h"
 
@@ -22,6 +22,7 @@ std::string BoxText(TfrmInterface& form, const char* name) {
 TEST(ProgramOnSimulatedAdapter, IdentifiesShowsAndExitsWritingLangIni) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   testing::ProgramRun run;
+  const std::string langBefore = testing::ReadLang(run.folder);
   rtl::TMemIniFile before((run.folder / "lang.ini").string());
   ASSERT_EQ(before.ReadString("common", "lang", "?"), "1");
   std::string controller, hardware;
@@ -76,9 +77,8 @@ TEST(ProgramOnSimulatedAdapter, IdentifiesShowsAndExitsWritingLangIni) {
   EXPECT_TRUE(pageShot);
   EXPECT_TRUE(run.launcher.launched.empty());
 
-  const rtl::TBytes bytes = rtl::ReadFileBytes((run.folder / "lang.ini").string());
-  const std::string text(bytes.begin(), bytes.end());
-  EXPECT_TRUE(text.starts_with("[common]")) << text.substr(0, 40);
+  // Comments and every other line stay as they were.
+  EXPECT_EQ(test_support::ChangedBesidesExitSettings(langBefore, testing::ReadLang(run.folder)), "");
   rtl::TMemIniFile after((run.folder / "lang.ini").string());
   EXPECT_EQ(after.ReadString("common", "lang", "?"), "1");  // the language of the last exit is kept
   EXPECT_EQ(after.ReadString("common", "cacl1", "?"), before.ReadString("common", "cacl1", "!"));

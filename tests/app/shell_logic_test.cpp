@@ -1,8 +1,13 @@
 // The main window's decisions that need no window: config.dat, the poll's
 // guard order, the extra-text check, the message sink and the write-back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -93,6 +98,20 @@ TEST(FeatureSwitches, MissingFileIsNoErrorATooLongFileIsOne) {
   EXPECT_EQ(read->flags[0], 0);
   rtl::WriteFileBytes((folder / "config.dat").string(), std::string(kConfigFileLimit + 1, 'A'));
   EXPECT_FALSE(ReadFeatureFlagsFile((folder / "config.dat").string(), kDefaultFeatureFlags)->error.empty());
+  fs::remove_all(folder);
+}
+
+TEST(FeatureSwitches, AConfigThatIsAFifoIsNotWaitedFor) {
+  const fs::path folder = fs::path(::testing::TempDir()) / ("feature_switches_fifo_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string path = (folder / "config.dat").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  auto reading = std::async(std::launch::async, [&] { return ReadFeatureFlagsFile(path, kDefaultFeatureFlags); });
+  if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+    ADD_FAILURE() << "waits for a writer";
+    close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // lets the waiting open return
+  }
+  EXPECT_FALSE(reading.get());
   fs::remove_all(folder);
 }
 

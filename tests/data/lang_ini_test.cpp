@@ -122,7 +122,8 @@ TEST(SampleLangIni, EveryTextKeyExistsInBothLanguages) {
       "export_ecs", "export_ecs_items", "export_motor", "export_rotor", "export_rotor_items",
       "export_endbell", "export_final", "export_battery", "About_title", "About_label1", "About_label2",
       "About_label3", "About_btncredits", "About_btnok", "UpdateTitle", "DBUpdateTitle", "UpdateNew",
-      "DBUpdateNew", "UpdateAlready", "DBUpdateAlready", "UpdateInstall", "UpdateCancel"};
+      "DBUpdateNew", "UpdateAlready", "DBUpdateAlready", "UpdateInstall", "UpdateCancel",
+      "langsaveerror", "recordsaveerror"};
   const rtl::TMemIniFile& ini = LangIni();
   for (const char* key : keys) {
     for (const char* prefix : {"chs", "eng"}) {

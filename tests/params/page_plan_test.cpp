@@ -207,6 +207,19 @@ TEST(PagePlanTest, DefaultTables) {
   EXPECT_EQ(plan.Find("eItem4")->x, 25 + 290);
 }
 
+// A table entry holds 16 bits: a speed of the description beyond them gives
+// the largest entry, not whatever the conversion makes of it.
+TEST(PagePlanTest, DefaultTableSpeedsBeyondSixteenBits) {
+  VERSION v = Description("0,1,2");
+  v.items[0].evalue = "1000rpm";
+  v.items[1].evalue = "70000rpm";
+  v.items[2].mode = 3;
+  const std::string curve = Plan(v).Find("eItem2")->text;
+  ASSERT_EQ(curve.size(), 256u);
+  EXPECT_EQ(curve.substr(0, 4), "03E8");
+  EXPECT_EQ(curve.substr(252), "FFFF");  // 1000 + 4 x 63 x 69000 / 256 = 68921.9
+}
+
 TEST(PagePlanTest, Readouts) {
   struct Case {
     const char* name;

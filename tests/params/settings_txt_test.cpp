@@ -77,14 +77,7 @@ class SettingsTxtTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  // Selections, values, texts and states of every control.
-  std::string Snapshot() {
-    std::string s;
-    for (const auto& [name, c] : rig.controls.controls)
-      s += name + ":" + std::to_string(c.index) + "," + std::to_string(c.value) + "," + c.text + "," +
-           std::to_string(c.enabled) + std::to_string(c.visible) + ";";
-    return s;
-  }
+  std::string Snapshot() const { return rig.controls.Snapshot(); }
 
   fs::path folder;
   EditorRig rig;

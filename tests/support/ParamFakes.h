@@ -66,6 +66,15 @@ class FakeParamControls : public IParamControls {
     }
   }
 
+  // Selections, values, texts and states of every control.
+  std::string Snapshot() const {
+    std::string s;
+    for (const auto& [name, c] : controls)
+      s += name + ":" + std::to_string(c.index) + "," + std::to_string(c.value) + "," + c.text + "," +
+           std::to_string(c.enabled) + std::to_string(c.visible) + ";";
+    return s;
+  }
+
   FakeControl* Find(const std::string& name) {
     auto it = controls.find(name);
     return it == controls.end() ? nullptr : &it->second;

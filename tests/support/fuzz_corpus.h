@@ -2,10 +2,14 @@
 // Seeds for libFuzzer targets: written into the corpus folder named on the
 // command line when that folder is empty, so a short run starts from inputs
 // that reach past the first checks.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/rtl/AtomicFile.h"
 
@@ -27,6 +31,35 @@ inline void WriteSeedsIfEmpty(int argc, char** argv, const std::vector<std::stri
   int index = 0;
   for (const std::string& seed : seeds)
     rtl::WriteFileBytes((folder / ("seed" + std::to_string(index++))).string(), seed.data(), seed.size());
+}
+
+// A folder of this process for the files of the inputs, removed at exit: in
+// memory where the system has a folder there, so that a write flushed to
+// disk costs nothing.
+inline const std::filesystem::path& InputFolder() {
+  static const std::filesystem::path folder = [] {
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
+    std::filesystem::path made = base / ("esctool_fuzz_" + std::to_string(getpid()));
+    std::filesystem::create_directories(made);
+    return made;
+  }();
+  // Made after the folder, so it runs before the folder's path is destroyed.
+  static const int removal = std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  (void)removal;
+  return folder;
+}
+
+// Puts one input where the code under test reads files from. A plain write:
+// the atomic writer's flushes to disk would cost more than the run itself.
+inline void WriteInputFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(static_cast<const char*>(data),
+                                                                static_cast<std::streamsize>(size));
 }
 
 }  // namespace test_support

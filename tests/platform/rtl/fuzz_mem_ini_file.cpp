@@ -1,7 +1,8 @@
 // Fuzzes the in-memory ini file, whose text a user may edit by hand: any
-// text reads; what it writes back reads again as the same text; a pair
-// written into it either is refused as a key that would not read back, or
-// reads back as written (line breaks as blanks, trailing blanks trimmed).
+// text reads; unwritten, it writes back the text it read (without a
+// byte-order mark); a pair written into it either is refused as a key that
+// would not read back, or reads back as written (line breaks as blanks,
+// trailing blanks trimmed).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/TextFileEncoding.h"
 #include "tests/support/fuzz_corpus.h"
 
 namespace {
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   rtl::TMemIniFile ini("", text);
   const std::string written = ini.Text();
-  Check(rtl::TMemIniFile("", written).Text() == written);
+  Check(written == (text.starts_with(rtl::kUtf8Bom) ? text.substr(rtl::kUtf8Bom.size()) : text));
   for (const std::string& section : ini.ReadSections()) Check(ini.SectionExists(section));
 
   try {

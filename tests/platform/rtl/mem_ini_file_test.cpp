@@ -99,25 +99,48 @@ TEST(TMemIniFile, WritesReplaceTheFirstPairOrAppend) {
   ini.WriteString("common", "cacl1", "2300");
   ini.WriteBool("new", "flag", true);
   EXPECT_EQ(ini.Text(),
-            "[common]\r\nlang=1\r\nLANG=dup\r\nbare\r\ncacl1=2300\r\n\r\n"
-            "[dev]\r\nname=X\r\n\r\n"
+            "[common]\r\nlang=1\r\nLANG=dup\r\nbare\r\ncacl1=2300\r\n"
+            "[dev]\r\nname=X\r\n"
             "[new]\r\nflag=1\r\n\r\n");
 }
 
-TEST_F(MemIniFileFiles, WriteBackDropsCommentsAndByteOrderMark) {
+// Added lines end as the text's lines do, after the last line of their
+// section (a section named twice: its second part), also when the text's
+// last line has no line end.
+TEST(TMemIniFile, AddedLinesFollowTheLastLineOfTheirSection) {
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"[a]\nx=1\n\n; about b\n[b]\ny=2", "[a]\nx=1\nk=v\n\n; about b\n[b]\ny=2\n[new]\nk=v\n\n"},
+      {"[a]\r[b]\r[A]\rz=3\r", "[a]\r[b]\r[A]\rz=3\rk=v\r[new]\rk=v\r\r"},
+      {"[a]", "[a]\r\nk=v\r\n[new]\r\nk=v\r\n\r\n"},
+      {"", "[a]\r\nk=v\r\n\r\n[new]\r\nk=v\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    TMemIniFile ini("", c.text);
+    ini.WriteString("a", "k", "v");
+    ini.WriteString("new", "k", "v");
+    EXPECT_EQ(ini.Text(), c.written) << c.text;
+  }
+}
+
+TEST_F(MemIniFileFiles, WriteBackKeepsEveryByteButThePairsWritten) {
   const std::string path = PathOf("lang.ini");
   Write(path, kSample);
   {
     TMemIniFile ini(path);
     ini.WriteString("common", "lang", "0");
+    ini.WriteString("common", "engInfoTitle", "Information");  // the value it has: the line stays
+    ini.WriteString("common", "url", "http://host/new");
     ini.UpdateFile();
   }
-  const std::string written = Read(path);
-  EXPECT_EQ(written.rfind("[Common]\r\n", 0), 0u);
-  EXPECT_EQ(written.find("comment"), std::string::npos);
-  EXPECT_NE(written.find("chsInfoTitle=提示\r\n"), std::string::npos);
+  std::string expected = std::string(kSample).substr(3);  // no byte-order mark
+  expected.replace(expected.find("lang=1"), 6, "lang=0");
+  expected.replace(expected.find("url=http://host/a?b=c"), 21, "url=http://host/new");
+  EXPECT_EQ(Read(path), expected);
   const TMemIniFile again(path);
-  EXPECT_EQ(again.Text(), written);
+  EXPECT_EQ(again.Text(), expected);
   EXPECT_EQ(again.ReadString("common", "lang", ""), "0");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no temporary left
 }
@@ -165,17 +188,21 @@ TEST(TMemIniFile, RefusesKeysAndFlattensValuesThatWouldChangeTheFile) {
   EXPECT_EQ(again.ReadString("common", "url", ""), "a=b;c[d]");
 }
 
-TEST_F(MemIniFileFiles, ALegacyFileIsReadAsGbkAndSaidSo) {
+TEST_F(MemIniFileFiles, ALegacyFileIsReadAsGbkAndSaidSoAndStaysGbk) {
   const std::string path = PathOf("lang.ini");
-  Write(path, "[common]\r\nchsInfoTitle=\xCC\xE1\xCA\xBE\r\n");  // 提示 in GBK
+  Write(path, "[common]\r\nchsInfoTitle=\xCC\xE1\xCA\xBE\r\nlang=1\r\n");  // 提示 in GBK
   std::vector<std::string> lines;
   const TDebugSink previous = SetDebugSink([&](const std::string& line) { lines.push_back(line); });
-  const TMemIniFile ini(path);
+  TMemIniFile ini(path);
   SetDebugSink(previous);
   EXPECT_EQ(ini.ReadString("common", "chsInfoTitle", ""), "提示");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(path), std::string::npos);
   EXPECT_NE(lines[0].find("GBK"), std::string::npos);
+  ini.WriteString("common", "lang", "0");
+  ini.WriteString("common", "chsProcess", "处理中");
+  ini.UpdateFile();
+  EXPECT_EQ(Read(path), "[common]\r\nchsInfoTitle=\xCC\xE1\xCA\xBE\r\nlang=0\r\nchsProcess=\xB4\xA6\xC0\xED\xD6\xD0\r\n");
 }
 
 }  // namespace

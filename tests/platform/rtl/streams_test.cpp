@@ -162,6 +162,8 @@ TEST(Streams, FileStreamReadsAfterWritesWithoutASeek) {
   }
   const TBytes bytes = ReadFileBytes(path.string());
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123ab6789");
+  const TBytes start = ReadFileBytes(path.string(), 4);
+  EXPECT_EQ(std::string(start.begin(), start.end()), "0123");
   fs::remove(path);
 }
 

@@ -1,0 +1,79 @@
+// Text files without a mark: the program's own lang.ini with one damage
+// still reads as UTF-8, only the damaged bytes replaced; the same file saved
+// as GBK still reads as GBK.
+#include "platform/rtl/TextFileEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/TextConvert.h"
+#include "tests/support/lang_ini_damages.h"
+
+namespace rtl {
+namespace {
+
+TBytes BytesOf(std::string_view text) { return TBytes(text.begin(), text.end()); }
+
+struct Decoded {
+  std::string text;
+  std::vector<std::string> debugLines;
+};
+
+Decoded Decode(std::string_view bytes) {
+  Decoded decoded;
+  const TDebugSink previous = SetDebugSink([&](const std::string& line) { decoded.debugLines.push_back(line); });
+  decoded.text = TextBytesToUtf8(BytesOf(bytes), "lang.ini");
+  SetDebugSink(previous);
+  return decoded;
+}
+
+TEST(TextFileEncoding, AFileWithOneDamageReadsAsUtf8WithOnlyTheDamageReplaced) {
+  for (const test_support::LangIniDamage& damage : test_support::LangIniDamages(test_support::ShippedLangIni())) {
+    const Decoded decoded = Decode(damage.bytes);
+    ASSERT_GE(decoded.text.size(), damage.before.size() + damage.after.size()) << damage.name;
+    EXPECT_TRUE(decoded.text.starts_with(damage.before)) << damage.name;
+    EXPECT_TRUE(decoded.text.ends_with(damage.after)) << damage.name;
+    if (!damage.readsAs.empty()) {
+      EXPECT_EQ(decoded.text.substr(damage.before.size(),
+                                    decoded.text.size() - damage.before.size() - damage.after.size()),
+                damage.readsAs)
+          << damage.name;
+    }
+    for (const std::string& line : decoded.debugLines)
+      EXPECT_NE(line.find("lang.ini is UTF-8 but for"), std::string::npos) << damage.name << ": " << line;
+  }
+}
+
+TEST(TextFileEncoding, AGbkFileStillReadsAsGbk) {
+  const std::string shipped = test_support::ShippedLangIni();
+  const Decoded decoded = Decode(Utf8ToCodePage(shipped, kLegacyCodePage));
+  EXPECT_EQ(decoded.text, shipped);
+  ASSERT_EQ(decoded.debugLines.size(), 1u);
+  EXPECT_EQ(decoded.debugLines[0], "lang.ini is not UTF-8; read as GBK");
+
+  // A short text: one line of each kind makes no majority for UTF-8.
+  EXPECT_EQ(Decode("a=\xE4\xB8\xAD\nb=\xD6\xD0\xCE\xC4\n").text, "a=涓\xEF\xBF\xBD\nb=中文\n");
+}
+
+TEST(TextFileEncoding, ABodyDecodesLineByLineAsItDecodesWhole) {
+  const std::string damaged = "[common]\r\nchsTitle=标题\r\nx=\xFF\r\nchsOk=确定\r\n";
+  const TTextFileBody body(BytesOf(damaged), "lang.ini");
+  EXPECT_EQ(body.Bytes(), damaged);
+  EXPECT_EQ(body.Decode("x=\xFF"), "x=\xEF\xBF\xBD");
+  EXPECT_EQ(body.Decode(body.Bytes()), TextBytesToUtf8(BytesOf(damaged)));
+  EXPECT_EQ(body.Encode("标题"), "标题");
+
+  const TTextFileBody legacy(BytesOf("t=\xD6\xD0\xCE\xC4\r\n"));
+  EXPECT_EQ(legacy.Decode("t=\xD6\xD0\xCE\xC4"), "t=中文");
+  EXPECT_EQ(legacy.Encode("中文"), "\xD6\xD0\xCE\xC4");
+
+  const TTextFileBody utf16(Utf16ToBomBytes(u"a=中\r\nb"));
+  EXPECT_EQ(utf16.Bytes(), "a=中\r\nb");
+}
+
+}  // namespace
+}  // namespace rtl
