@@ -49,12 +49,14 @@ ctest_in() {  # build-dir, ctest arguments...
   ctest --test-dir "$root/$dir" --output-on-failure -j"$jobs" "$@"
 }
 
-# The window tests (display and e2e) mostly wait on the protocol's pauses and
-# the X server, not on the CPU: they run in more lanes than there are cores,
-# each on an X server of its own (tests/support/with_own_display.sh).
-window_lanes=$((2 * jobs))
-windows_ctest_in() {  # build-dir: the display and e2e tests in parallel lanes
-  ctest --test-dir "$root/$1" --output-on-failure -j"$window_lanes" -L '^(display|e2e)$'
+# The window tests (display and e2e) run in parallel lanes, each test on an X
+# server of its own (tests/support/with_own_display.sh). In the release build
+# they mostly wait on the protocol's pauses and the X server, not on the CPU,
+# so they take twice as many lanes as there are cores; under the sanitizers
+# they keep the CPU busy, and more lanes than cores would only stretch each
+# test's own waits.
+windows_ctest_in() {  # build-dir, lanes: the display and e2e tests
+  ctest --test-dir "$root/$1" --output-on-failure -j"$2" -L '^(display|e2e)$'
 }
 
 stage_or_stop() {  # name, command...: a stage whose failure ends the run
@@ -75,7 +77,7 @@ stage_or_stop "check layers" "$root/scripts/check_layers.sh"
 
 build_or_stop "build release" release
 stage "test release" ctest_in build -L '^(unit|sim|readers)$' || failed=1
-stage "test release windows" windows_ctest_in build || failed=1
+stage "test release windows" windows_ctest_in build $((2 * jobs)) || failed=1
 
 build_or_stop "build tsan" tsan tsan_tests
 TSAN_OPTIONS=halt_on_error=1 stage "test tsan" ctest_in build-tsan -L '^tsan$' || failed=1
@@ -93,7 +95,7 @@ stage "test asan" ctest_in build-asan -L '^(unit|sim)$' || failed=1
 # thread-local storage.
 ESCTOOL_NO_WEB_ENGINE=1 NO_AT_BRIDGE=1 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp \
-  stage "test asan windows" windows_ctest_in build-asan || failed=1
+  stage "test asan windows" windows_ctest_in build-asan "$jobs" || failed=1
 
 print_timings
 exit $failed
