@@ -117,7 +117,7 @@ std::string UpdateHost(IMainWindowServices& services) {
 void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices& services) {
   try {
     net::THttpClient http;
-    http.ReadTimeoutMs = kTimeoutMs;
+    http.Timeouts.ReadMs = kTimeoutMs;
     http.Pump = services.Pump();
     state.VersionFileUrl = UpdateHost(services) + kVersionFilePath;
     if (!FetchOffer(http, state, target, services)) {
