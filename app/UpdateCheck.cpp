@@ -68,10 +68,8 @@ std::optional<std::vector<std::int64_t>> PackageSizes(net::THttpClient& http, co
 
 using TUpdateForm = std::unique_ptr<TfrmUpdate, void (*)(TfrmUpdate*)>;
 
-TUpdateForm NewUpdateForm(IMainWindowServices& services, const net::THttpTimeouts& timeouts) {
-  TUpdateForm form(new TfrmUpdate(services.DialogOwner(), services), [](TfrmUpdate* dialog) { dialog->Free(); });
-  form->UseTimeouts(timeouts);
-  return form;
+TUpdateForm NewUpdateForm(IMainWindowServices& services) {
+  return TUpdateForm(new TfrmUpdate(services.DialogOwner(), services), [](TfrmUpdate* form) { form->Free(); });
 }
 
 void SayInstallFailed(IMainWindowServices& services) {
@@ -82,7 +80,8 @@ void ShowOffer(net::THttpClient& http, const UpdateState& state, UpdateTarget ta
                IMainWindowServices& services) {
   const bool database = target == UpdateTarget::Database;
   const std::string notes = ReleaseNotes(http, state.ReadmeUrl);
-  TUpdateForm form = NewUpdateForm(services, http.Timeouts);
+  TUpdateForm form = NewUpdateForm(services);
+  form->UseTimeouts(http.Timeouts);
   form->PrepareOffer(database, notes, state.PackageUrls, PackageSizes(http, state.PackageUrls));
   form->ShowModal();
   const bool failed = form->InstallFailed;
@@ -110,7 +109,7 @@ void ShowOffer(net::THttpClient& http, const UpdateState& state, UpdateTarget ta
 }
 
 void ShowLatest(UpdateTarget target, IMainWindowServices& services) {
-  TUpdateForm form = NewUpdateForm(services, {});
+  TUpdateForm form = NewUpdateForm(services);
   form->PrepareLatest(target == UpdateTarget::Database);
   form->ShowModal();
 }

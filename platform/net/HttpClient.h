@@ -19,10 +19,10 @@
 // Failures raise: EHttpProtocolError for an answer whose status is not
 // 2xx (a redirect is one), EHttpBodyTooLarge for a body past its limit,
 // EHttpAborted for a request ended from the pump (its Closing, the client
-// freed during it), EHttpError for everything else (no
-// connection, a time-out, the deadline, a download too slow). The message
-// names the address. GetToFile raises the atomic writer's errors for its
-// file as they are. No connection outlives a request.
+// freed during it), EHttpError for everything else (no connection, a
+// time-out, the deadline, a download too slow). The message names the
+// address. GetToFile raises the atomic writer's errors for its file as
+// they are. No connection outlives a request.
 #include <cstdint>
 #include <functional>
 #include <memory>
