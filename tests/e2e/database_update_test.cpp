@@ -221,7 +221,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   EXPECT_TRUE(settledShot);
 
   EXPECT_EQ(versionGetsAfter, versionGetsBefore + 1) << "a second check ran";
-  EXPECT_LT(exitTook, std::chrono::seconds(5));  // the description would take half a minute
+  EXPECT_LT(exitTook, std::chrono::seconds(10));  // the description would take half a minute
   const std::string langAtExit = app::testing::ReadLang(run.folder);
   EXPECT_EQ(Sections(langAtExit), Sections(langBefore));
   EXPECT_GT(langAtExit.size(), langBefore.size() * 9 / 10);

@@ -282,7 +282,7 @@ TEST_F(HttpClientTest, ATricklingAnswerEndsAtTheDeadlineOrBelowTheMinimumRate) {
       EXPECT_NE(error.Message().find(server_.Url("/drip")), std::string::npos) << error.Message();
     }
     const auto elapsed = Clock::now() - start;
-    EXPECT_GE(elapsed, milliseconds(700)) << c.what;
+    EXPECT_GE(elapsed, milliseconds(650)) << c.what;  // libcurl's timers may fire a moment early
     EXPECT_LT(elapsed, milliseconds(4000)) << c.what;
   }
   EXPECT_EQ(ReadFile(target), "old");
