@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,11 @@ std::string ZipOf(const Entries& entries) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  Root();  // made first, so that it is still there when the handler below runs
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(Root(), ignored);
+  });
   test_support::WriteSeedsIfEmpty(
       *argc, *argv,
       {ZipOf({{"esc_settings.db3", "new database"}, {"help/", ""}, {"help/new.htm", "<p/>"}, {"lang.ini", "NEW"}}),
