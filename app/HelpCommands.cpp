@@ -18,14 +18,17 @@ constexpr int kHistoryTimeoutMs = 3000;
 
 bool Chinese(IMainWindowServices& services) { return services.CurrentLanguage() == Language::Chinese; }
 
+// Raises net::EHttpAborted when the program closes meanwhile.
 bool WebServerAnswers(IMainWindowServices& services) {
   net::THttpClient http;
-  http.ConnectTimeoutMs = kHistoryTimeoutMs;
-  http.ReadTimeoutMs = kHistoryTimeoutMs;
+  http.Timeouts.ConnectMs = kHistoryTimeoutMs;
+  http.Timeouts.ReadMs = kHistoryTimeoutMs;
   http.Pump = services.Pump();
   try {
     http.Head(UpdateHost(services) + kHistoryProbePath);
     return true;
+  } catch (const net::EHttpAborted&) {
+    throw;
   } catch (const std::exception&) {
     return false;
   }
@@ -49,10 +52,15 @@ void OpenHelpPage(IMainWindowServices& services) {
 }
 
 void OpenHistory(IMainWindowServices& services) {
+  bool online = false;
+  try {
+    online = WebServerAnswers(services);
+  } catch (const net::EHttpAborted&) {
+    return;  // the program is closing
+  }
   const std::string target =
-      WebServerAnswers(services)
-          ? services.Text("History", "")
-          : gui::FileUri(services.ProgramFolder() + "history/" + (Chinese(services) ? "index_cn.html" : "index_en.html"));
+      online ? services.Text("History", "")
+             : gui::FileUri(services.ProgramFolder() + "history/" + (Chinese(services) ? "index_cn.html" : "index_en.html"));
   if (!target.empty()) OpenInBrowser(services, target);
 }
 

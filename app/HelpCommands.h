@@ -15,7 +15,8 @@ void OpenHelpPage(IMainWindowServices& services);
 
 // Asks the web server (HEAD, 3000 ms to connect) whether it is reachable:
 // then opens the "History" address of the current language (nothing when
-// it is empty), else the local history/index_cn.html or index_en.html.
+// it is empty), else the local history/index_cn.html or index_en.html;
+// nothing when the program closes while it asks.
 void OpenHistory(IMainWindowServices& services);
 
 // Shows the about box modally with its texts from lang.ini.

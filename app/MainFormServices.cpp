@@ -47,6 +47,8 @@ void MainFormServices::CloseMainWindow() { form_.Close(); }
 
 void MainFormServices::ProcessMessages() { gui::Application->ProcessMessages(); }
 
+bool MainFormServices::Closing() { return gui::Application->Terminated(); }
+
 // ----- the Help menu
 
 void TfrmInterface::Help2Click(rtl::TObject*) { OpenHelpPage(Services()); }

@@ -27,6 +27,8 @@ class MainFormServices final : public IMainWindowServices, public net::IMessageP
   void CloseMainWindow() override;
 
   void ProcessMessages() override;
+  // The main window was closed: the program is ending.
+  bool Closing() override;
 
  private:
   TfrmInterface& form_;

@@ -16,9 +16,9 @@
 namespace app {
 namespace {
 
-constexpr int kTimeoutMs = 3000;
-
-// Reads the offer into `state`; false when any step fails.
+// Reads the offer into `state`; false when any step fails. A request
+// ended because the program closes (net::EHttpAborted) raises, here and
+// below, to end the whole check.
 bool FetchOffer(net::THttpClient& http, UpdateState& state, UpdateTarget target, IMainWindowServices& services) {
   const std::string local = services.ProgramFolder() + "_control.tmp";
   std::error_code ignored;
@@ -27,6 +27,8 @@ bool FetchOffer(net::THttpClient& http, UpdateState& state, UpdateTarget target,
     WriteTextFile(local, http.Get(state.VersionFileUrl));
     ReadOfferedVersion(state, local, target, services.CurrentLanguage() == Language::Chinese);
     return true;
+  } catch (const net::EHttpAborted&) {
+    throw;
   } catch (const std::exception& e) {
     rtl::OutputDebugString(std::string("update: no offer: ") + e.what());
     return false;
@@ -37,6 +39,8 @@ std::string ReleaseNotes(net::THttpClient& http, const std::string& url) {
   if (url.empty()) return {};
   try {
     return http.Get(url);
+  } catch (const net::EHttpAborted&) {
+    throw;
   } catch (const std::exception&) {
     return {};
   }
@@ -53,6 +57,8 @@ std::optional<std::vector<std::int64_t>> PackageSizes(net::THttpClient& http, co
       const std::optional<std::int64_t> size = http.Head(url).ContentLength();
       if (!size) return std::nullopt;
       sizes.push_back(*size);
+    } catch (const net::EHttpAborted&) {
+      throw;
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -66,33 +72,40 @@ TUpdateForm NewUpdateForm(IMainWindowServices& services) {
   return TUpdateForm(new TfrmUpdate(services.DialogOwner(), services), [](TfrmUpdate* form) { form->Free(); });
 }
 
+void SayInstallFailed(IMainWindowServices& services) {
+  services.ShowInfo(services.Text("Upgrade_fail", "升级失败,请重新升级!"), 2);
+}
+
 void ShowOffer(net::THttpClient& http, const UpdateState& state, UpdateTarget target,
                IMainWindowServices& services) {
   const bool database = target == UpdateTarget::Database;
   const std::string notes = ReleaseNotes(http, state.ReadmeUrl);
   TUpdateForm form = NewUpdateForm(services);
+  form->UseTimeouts(http.Timeouts);
   form->PrepareOffer(database, notes, state.PackageUrls, PackageSizes(http, state.PackageUrls));
   form->ShowModal();
   const bool failed = form->InstallFailed;
   if (!database) {
     const bool installerStarted = form->ProgramInstalled;
     form.reset();
-    if (failed) services.ShowInfo(services.Text("Upgrade_fail", "升级失败,请重新升级!"), 2);
+    if (failed) SayInstallFailed(services);
     if (installerStarted) services.CloseMainWindow();
     return;
   }
-  const bool started = form->InstallStarted;
-  const bool installed = form->DatabaseInstalled;
-  const int result = form->UpdateResult;
-  if (started) services.ReloadAfterDatabaseInstall();
-  form.reset();
-  if (result == kUpdateDatabaseDone && installed) {
+  const bool folderChanged = form->DatabaseInstalled;  // a package went in
+  const bool done = form->UpdateResult == kUpdateDatabaseDone;
+  if (done && folderChanged) {
+    services.ReloadAfterDatabaseInstall();
+    form.reset();
     services.ShowInfo(services.Text("upgrade_succ", "升级成功"), 2);
     RestartFlag = true;
     services.CloseMainWindow();
-  } else if (result == kUpdateDatabaseDone || failed) {
-    services.ShowInfo(services.Text("Upgrade_fail", "升级失败,请重新升级!"), 2);
+    return;
   }
+  form.reset();
+  // The reload reconnects the device, whose progress box would cover this one.
+  if (done || failed) SayInstallFailed(services);
+  if (folderChanged) services.ReloadAfterDatabaseInstall();
 }
 
 void ShowLatest(UpdateTarget target, IMainWindowServices& services) {
@@ -114,10 +127,17 @@ std::string UpdateHost(IMainWindowServices& services) {
   return configured.empty() ? net::WebHostAddress() : configured;
 }
 
-void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices& services) {
+void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices& services,
+                    const net::THttpTimeouts& timeouts) {
+  if (state.CheckRunning) return;
+  state.CheckRunning = true;
+  struct Finished {
+    bool& running;
+    ~Finished() { running = false; }
+  } finished{state.CheckRunning};
   try {
     net::THttpClient http;
-    http.ReadTimeoutMs = kTimeoutMs;
+    http.Timeouts = timeouts;
     http.Pump = services.Pump();
     state.VersionFileUrl = UpdateHost(services) + kVersionFilePath;
     if (!FetchOffer(http, state, target, services)) {
@@ -128,6 +148,8 @@ void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices
       ShowOffer(http, state, target, services);
     else
       ShowLatest(target, services);
+  } catch (const net::EHttpAborted& e) {
+    rtl::OutputDebugString(std::string("update: check ended: ") + e.what());
   } catch (const std::exception& e) {
     rtl::OutputDebugString(std::string("update: check failed: ") + e.what());
     SayNetworkFailed(services);

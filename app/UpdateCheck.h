@@ -9,6 +9,7 @@
 
 #include "app/MainWindowServices.h"
 #include "app/VersionControl.h"
+#include "platform/net/HttpClient.h"
 
 namespace app {
 
@@ -20,10 +21,20 @@ inline constexpr const char* kVersionFilePath = "/Upload/software/version_contro
 std::string UpdateHost(IMainWindowServices& services);
 
 // The check for `target`. A description that cannot be fetched, read or
-// understood (or is longer than any description is) ends the check with
-// the "network_connect_fail" text in a box and a status-log line: no
-// dialog and no claim that the installed version is the latest. The fetched description stays in "_control.tmp" of the
-// program folder until the next check.
-void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices& services);
+// understood (or is longer than any description is, or takes longer than
+// the requests' deadline) ends the check with the "network_connect_fail"
+// text in a box and a status-log line: no dialog and no claim that the
+// installed version is the latest. The fetched description stays in
+// "_control.tmp" of the program folder until the next check.
+// - While a check runs (its requests, its dialog, the downloads), another
+//   does nothing: the two menu items share `state` and "_control.tmp".
+// - The program closing during a request ends the check at once, without
+//   a box.
+// - After a database install, the texts, description and pages are
+//   reloaded only when a package went into the program folder; when the
+//   install failed, its box comes before that reload, so nothing covers it.
+// `timeouts` bound every request of the check and of its downloads.
+void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices& services,
+                    const net::THttpTimeouts& timeouts = {});
 
 }  // namespace app

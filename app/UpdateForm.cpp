@@ -1,15 +1,13 @@
 #include "app/UpdateForm.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <numeric>
-#include <string_view>
 #include <system_error>
 
+#include "app/DatabasePackage.h"
 #include "params/TextFunctions.h"
 #include "platform/gui/Shell.h"
-#include "platform/net/ZipFile.h"
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/TextConvert.h"
 
@@ -22,14 +20,6 @@ namespace {
 // How far a download may run past the size its package announced.
 constexpr std::int64_t kDownloadSlack = 64 * 1024;
 
-net::TZipLimits DatabasePackageLimits() {
-  net::TZipLimits limits;
-  limits.accept = IsDatabasePackageEntry;
-  limits.maxEntries = 4000;
-  limits.maxUnpackedBytes = std::int64_t{256} << 20;
-  return limits;
-}
-
 }  // namespace
 
 TfrmUpdate::TfrmUpdate(rtl::TComponent* owner, IMainWindowServices& services)
@@ -39,7 +29,7 @@ TfrmUpdate::TfrmUpdate(rtl::TComponent* owner, IMainWindowServices& services)
   IdHTTP2 = std::make_unique<net::THttpClient>();
   IdHTTP2->Accept = net::kAcceptBrowser;
   for (net::THttpClient* client : {IdHTTP1.get(), IdHTTP2.get()}) {
-    client->Pump = services_.Pump();
+    client->Pump = this;
     client->OnWork = [this](std::int64_t count) { Work(count); };
   }
   if (vg::TvgResources* style = services_.StyleBook()) ControlsScene->SetStyle(style);
@@ -94,6 +84,11 @@ void TfrmUpdate::PrepareLatest(bool database) {
   DefaultPicture->SetVisible(Image1->Bitmap()->IsEmpty());
 }
 
+void TfrmUpdate::UseTimeouts(const net::THttpTimeouts& timeouts) {
+  IdHTTP1->Timeouts = timeouts;
+  IdHTTP2->Timeouts = timeouts;
+}
+
 void TfrmUpdate::btnInstallClick(rtl::TObject*) {
   InstallStarted = true;
   try {
@@ -103,6 +98,8 @@ void TfrmUpdate::btnInstallClick(rtl::TObject*) {
       InstallPackage(urls[i], i < PackageSizes.size() ? PackageSizes[i] : net::kMaxDownloadBytes);
     if (DatabaseMode) UpdateResult = kUpdateDatabaseDone;
     Close();
+  } catch (const net::EHttpAborted& e) {
+    rtl::OutputDebugString(std::string("update: install ended: ") + e.what());  // the dialog is closing
   } catch (const std::exception& e) {
     rtl::OutputDebugString(std::string("update: install failed: ") + e.what());
     ShowInstallFailed();
@@ -124,7 +121,6 @@ void TfrmUpdate::InstallPackage(const std::string& url, std::int64_t announcedSi
   fs::remove(target, ignored);
   ProgressBar1->SetVisible(true);
   btnInstall->SetEnabled(false);
-  btnCancel->SetEnabled(false);
   const std::int64_t limit = std::min(announcedSize, net::kMaxDownloadBytes) + kDownloadSlack;
   (DatabaseMode ? *IdHTTP1 : *IdHTTP2).GetToFile(url, target, limit);
   if (DatabaseMode) {
@@ -135,7 +131,7 @@ void TfrmUpdate::InstallPackage(const std::string& url, std::int64_t announcedSi
         fs::remove(file, error);
       }
     } removeAfter{target};
-    if (AddressEndsWith(url, ".zip")) net::ExtractZipFile(target, services_.ProgramFolder(), DatabasePackageLimits());
+    if (AddressEndsWith(url, ".zip")) UnpackDatabasePackage(target, services_.ProgramFolder());
     DatabaseInstalled = true;
   } else {
     if (AddressEndsWith(url, ".exe") && !gui::Shell().Open(gui::FileUri(target)))
@@ -153,6 +149,15 @@ void TfrmUpdate::btnCancelClick(rtl::TObject*) {
   Close();
 }
 
+void TfrmUpdate::ProcessMessages() {
+  if (net::IMessagePump* pump = services_.Pump()) pump->ProcessMessages();
+}
+
+bool TfrmUpdate::Closing() {
+  net::IMessagePump* pump = services_.Pump();
+  return ModalResult() != gui::mrNone || (pump && pump->Closing());
+}
+
 bool AddressEndsWith(const std::string& url, const char* extension) {
   const std::size_t dot = url.rfind('.');
   return dot != std::string::npos && url.compare(dot, 4, extension) == 0;
@@ -165,16 +170,6 @@ std::string PackageFileName(const std::string& url, bool databaseMode) {
   segment = segment.substr(0, segment.find_first_of("?#"));
   if (segment.empty() || segment == "." || segment == "..") segment = "download";
   return (databaseMode ? "_dbupdate_" : "_setup_") + segment;
-}
-
-bool IsDatabasePackageEntry(const std::string& path, bool folder) {
-  constexpr std::array<std::string_view, 3> kFolders{"help", "history", "pictures"};
-  constexpr std::array<std::string_view, 3> kFiles{"lang.ini", "version_control.ini", "version_control.xml"};
-  const std::string_view name(path);
-  const std::string_view top = name.substr(0, name.find('/'));
-  if (std::find(kFolders.begin(), kFolders.end(), top) != kFolders.end()) return true;
-  if (folder || top != name) return false;
-  return name.ends_with("_settings.db3") || std::find(kFiles.begin(), kFiles.end(), name) != kFiles.end();
 }
 
 }  // namespace app

@@ -3,7 +3,8 @@
 // and a download button) or the note that the installed version is the
 // latest, and downloads and installs the offered packages: a database
 // package unpacks into the program folder, a program package is handed to
-// the desktop shell as an installer.
+// the desktop shell as an installer. Cancel (or closing the dialog) during
+// a download ends it at once and installs nothing more.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,7 +27,7 @@ namespace app {
 // UpdateResult values.
 inline constexpr int kUpdateNothing = 0, kUpdateCancelled = 1, kUpdateDatabaseDone = 2;
 
-class TfrmUpdate : public TSceneForm {
+class TfrmUpdate : public TSceneForm, private net::IMessagePump {
   RTL_CLASS(TfrmUpdate, TSceneForm)
 
   // `services` must outlive the dialog.
@@ -51,6 +52,8 @@ class TfrmUpdate : public TSceneForm {
                     std::optional<std::vector<std::int64_t>> sizes);
   // The note that nothing newer is offered.
   void PrepareLatest(bool database);
+  // The time limits of the downloads.
+  void UseTimeouts(const net::THttpTimeouts& timeouts);
 
   void btnInstallClick(rtl::TObject* sender);
   void btnCancelClick(rtl::TObject* sender);
@@ -66,7 +69,8 @@ class TfrmUpdate : public TSceneForm {
   bool DatabaseInstalled = false;
   bool ProgramInstalled = false;
   // A download or unpacking failed; the dialog then says so, shows no
-  // progress and offers only to close.
+  // progress and offers only to close. A download ended by Cancel is no
+  // failure.
   bool InstallFailed = false;
 
   static void Publish(rtl::TPublisher<TfrmUpdate>& p);
@@ -76,6 +80,10 @@ class TfrmUpdate : public TSceneForm {
   void InstallPackage(const std::string& url, std::int64_t announcedSize);
   void ShowInstallFailed();
   void Work(std::int64_t count);
+  // The downloads wait in the main window's pump, and end once the dialog
+  // is closed or the program closes.
+  void ProcessMessages() override;
+  bool Closing() override;
 
   IMainWindowServices& services_;
   // Database packages, and program packages (which accept what a browser does).
@@ -91,12 +99,6 @@ class TfrmUpdate : public TSceneForm {
 // package and "_setup_" for a program package: no download takes the name
 // of an installed file.
 std::string PackageFileName(const std::string& url, bool databaseMode);
-// Whether a database package may hold an entry (its path below the program
-// folder, see net::TZipLimits): a settings database "*_settings.db3",
-// lang.ini, version_control.ini or version_control.xml at the top, or
-// anything in the help/, history/ and pictures/ folders. The program
-// itself and anything else of the program folder is no database's.
-bool IsDatabasePackageEntry(const std::string& path, bool folder);
 bool AddressEndsWith(const std::string& url, const char* extension);
 
 }  // namespace app

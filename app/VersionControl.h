@@ -28,6 +28,7 @@ struct UpdateState {
   std::string PackageUrls;
   std::string VersionFileUrl;
   bool AutoUpdate = true;  ///< the automatic-update switch, from lang.ini
+  bool CheckRunning = false;  ///< a check (with its dialog and downloads) runs
 };
 
 enum class UpdateTarget { Software, Database };

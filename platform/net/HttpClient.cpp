@@ -104,8 +104,8 @@ std::optional<std::int64_t> THttpHeaders::ContentLength() const {
 struct HttpRequest {
   std::string url;
   bool head = false;
-  int readTimeoutMs = 0;
-  int connectTimeoutMs = 0;
+  bool toFile = false;
+  THttpTimeouts timeouts;
   std::string accept;
   std::int64_t maxBodyBytes = 0;
   // Receives the body's bytes of a 2xx answer, on the worker thread.
@@ -127,6 +127,7 @@ struct HttpRequest {
   std::string failure;
   std::exception_ptr sinkError;
   CURL* easy = nullptr;
+  char curlError[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
@@ -185,7 +186,14 @@ void Configure(Request& request, CURL* easy, curl_slist* headers) {
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
-  if (request.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long{request.connectTimeoutMs});
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.curlError);
+  const THttpTimeouts& timeouts = request.timeouts;
+  if (timeouts.ConnectMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long{timeouts.ConnectMs});
+  if (!request.toFile && timeouts.TotalMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long{timeouts.TotalMs});
+  if (request.toFile && timeouts.MinimumRate > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, timeouts.MinimumRate);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, timeouts.MinimumRateSeconds);
+  }
 }
 
 // Drives the transfer until it ends; returns why it failed, empty on success.
@@ -200,7 +208,7 @@ std::string Drive(Request& request, CURLM* multi) {
     if (request.receivedBytes != lastReceived) {
       lastReceived = request.receivedBytes;
       lastActivity = Clock::now();
-    } else if (request.readTimeoutMs > 0 && Clock::now() - lastActivity >= milliseconds(request.readTimeoutMs)) {
+    } else if (request.timeouts.ReadMs > 0 && Clock::now() - lastActivity >= milliseconds(request.timeouts.ReadMs)) {
       return "Read timed out";
     }
     curl_multi_poll(multi, nullptr, 0, kWorkerStepMs, nullptr);
@@ -208,7 +216,7 @@ std::string Drive(Request& request, CURLM* multi) {
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &queued))
     if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK)
-      return curl_easy_strerror(message->data.result);
+      return request.curlError[0] ? request.curlError : curl_easy_strerror(message->data.result);
   return {};
 }
 
@@ -257,29 +265,30 @@ THttpClient::THttpClient() : alive_(std::make_shared<bool>(true)) { InitCurlOnce
 THttpClient::~THttpClient() { *alive_ = false; }
 
 void THttpClient::Perform(HttpRequest& request) {
-  request.readTimeoutMs = ReadTimeoutMs;
-  request.connectTimeoutMs = ConnectTimeoutMs;
+  request.timeouts = Timeouts;
   request.accept = Accept;
   const std::shared_ptr<bool> alive = alive_;  // outlives this client if the pump frees it
+  IMessagePump* const pump = Pump;
   std::int64_t reported = 0;
   auto reportWork = [&] {
     const std::int64_t count = request.bodyBytes;
     if (count != reported && *alive && OnWork) OnWork(reported = count);
   };
+  bool aborted = false;
   {
     std::thread worker([&request] { RunTransfer(request); });
     WorkerGuard guard(request, worker);
     std::unique_lock lock(request.mutex);
-    while (!request.finished) {
+    while (!request.finished && !aborted) {
       request.finishedSignal.wait_for(lock, kPumpStep);
       lock.unlock();
       reportWork();
-      if (*alive && Pump) Pump->ProcessMessages();
-      if (!*alive) request.abandon = true;
+      if (*alive && pump) pump->ProcessMessages();
+      aborted = !*alive || (pump && pump->Closing());
       lock.lock();
     }
   }
-  if (!*alive) throw EHttpError(rtl::Format("%s: request abandoned", request.url.c_str()));
+  if (aborted) throw EHttpAborted(rtl::Format("%s: request abandoned", request.url.c_str()));
   if (request.sinkError) std::rethrow_exception(request.sinkError);
   const bool answered = request.status != 0;
   if (answered && (request.status < 200 || request.status > 299))
@@ -316,6 +325,7 @@ void THttpClient::GetToFile(const std::string& url, const std::string& fileName,
   rtl::TAtomicFileWriter file(fileName);
   HttpRequest request;
   request.url = url;
+  request.toFile = true;
   request.maxBodyBytes = maxBytes;
   request.sink = [&file](const char* data, std::size_t size) { file.Write(data, size); };
   Perform(request);

@@ -9,17 +9,20 @@
 // the pump run, so the caller's windows keep painting and its timers keep
 // firing. OnWork and the pump run on the calling thread only.
 //
-// Every request takes a body of a bounded size only: the read time-out
-// cannot end an answer whose bytes keep coming, so a body that passes its
-// request's limit ends the request there, and an error page is read no
-// further than that limit either.
+// Every request takes a body of a bounded size only, and a bounded time
+// (THttpTimeouts): the read time-out cannot end an answer whose bytes keep
+// coming, so a body that passes its request's limit ends the request
+// there (an error page is read no further than that limit either), a
+// request kept in memory has a deadline for the whole, and a download
+// into a file a minimum rate.
 //
 // Failures raise: EHttpProtocolError for an answer whose status is not
 // 2xx (a redirect is one), EHttpBodyTooLarge for a body past its limit,
-// EHttpError for everything else (no connection, the read time-out, a
-// request abandoned because its client was freed during the pump). The
-// message names the address. GetToFile raises the atomic writer's errors
-// for its file as they are. No connection outlives a request.
+// EHttpAborted for a request ended from the pump (its Closing, the client
+// freed during it), EHttpError for everything else (no connection, a
+// time-out, the deadline, a download too slow). The message names the
+// address. GetToFile raises the atomic writer's errors for its file as
+// they are. No connection outlives a request.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +42,11 @@ class EHttpError : public rtl::Exception {
 };
 
 class EHttpBodyTooLarge : public EHttpError {
+ public:
+  using EHttpError::EHttpError;
+};
+
+class EHttpAborted : public EHttpError {
  public:
   using EHttpError::EHttpError;
 };
@@ -69,6 +77,28 @@ class IMessagePump {
  public:
   virtual ~IMessagePump() = default;
   virtual void ProcessMessages() = 0;
+  // True once what waits for the request is going (the program's main
+  // window or the caller's dialog was closed during the pump): a request
+  // waiting in this pump then ends at once.
+  virtual bool Closing() { return false; }
+};
+
+// How long a request may take.
+struct THttpTimeouts {
+  // The longest wait for the next byte of the answer, counted from the
+  // start of the request (so it bounds connecting too); 0 waits without end.
+  int ReadMs = 3000;
+  // The longest wait for the connection alone; 0 leaves it to ReadMs.
+  int ConnectMs = 0;
+  // The longest a request whose answer stays in memory (Get, GetBytes,
+  // Head) may take in all, so that bytes trickling in cannot hold it; 0
+  // without end.
+  int TotalMs = 30000;
+  // A download into a file (GetToFile) ends when it receives fewer than
+  // MinimumRate bytes a second for MinimumRateSeconds seconds in a row
+  // (libcurl's low-speed limit); 0 bytes a second: no minimum.
+  long MinimumRate = 1024;
+  long MinimumRateSeconds = 30;
 };
 
 // The header fields of an answer, in the order received.
@@ -90,16 +120,12 @@ class THttpClient {
  public:
   THttpClient();
   // A client freed while one of its requests waits in the pump makes that
-  // request stop and raise EHttpError; nothing of the client is touched after.
+  // request stop and raise EHttpAborted; nothing of the client is touched after.
   ~THttpClient();
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
-  // The longest wait for the next byte of the answer, counted from the
-  // start of the request (so it bounds connecting too); 0 waits without end.
-  int ReadTimeoutMs = 3000;
-  // The longest wait for the connection alone; 0 leaves it to ReadTimeoutMs.
-  int ConnectTimeoutMs = 0;
+  THttpTimeouts Timeouts;
   std::string Accept{kAcceptAny};
   // Not owned; may be null (the caller then just waits).
   IMessagePump* Pump = nullptr;

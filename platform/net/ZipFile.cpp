@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
@@ -59,11 +60,36 @@ std::optional<fs::path> ContainedPath(std::string name) {
   return path;
 }
 
-void MakeFolder(const fs::path& path, const std::string& zipFileName) {
-  std::error_code error;
-  fs::create_directories(path, error);
-  if (error) Fail(zipFileName, rtl::Format("cannot make folder \"%s\": %s", path.c_str(), error.message().c_str()));
-}
+// The folders the entries need. Those made for an archive that then fails
+// are removed again (deepest first), so a refused archive leaves no trace.
+class FolderMaker {
+ public:
+  explicit FolderMaker(const std::string& zipFileName) : zipFileName_(zipFileName) {}
+  ~FolderMaker() {
+    std::error_code ignored;
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) fs::remove(*folder, ignored);
+  }
+  FolderMaker(const FolderMaker&) = delete;
+  FolderMaker& operator=(const FolderMaker&) = delete;
+
+  void Make(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path path = folder; !path.empty() && !fs::exists(fs::symlink_status(path, error)); path = path.parent_path())
+      missing.push_back(path);
+    for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+      if (fs::create_directory(*path, error)) made_.push_back(*path);
+      if (error)
+        Fail(zipFileName_, rtl::Format("cannot make folder \"%s\": %s", path->c_str(), error.message().c_str()));
+    }
+  }
+  // The archive is in: the folders stay.
+  void Keep() { made_.clear(); }
+
+ private:
+  const std::string& zipFileName_;
+  std::vector<fs::path> made_;
+};
 
 bool IsSymbolicLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
@@ -91,6 +117,20 @@ std::int64_t StatedSize(zip_t* archive, zip_uint64_t index, const std::string& z
   return static_cast<std::int64_t>(stat.size);
 }
 
+// Two entries that would unpack to the same place cannot both be there: a
+// file named twice, or a file where another entry needs a folder.
+void RefuseCollisions(const std::vector<Entry>& entries, const std::string& zipFileName) {
+  std::set<fs::path> files, folders;
+  for (const Entry& entry : entries) {
+    if (entry.folder) folders.insert(entry.path);
+    for (fs::path parent = entry.path.parent_path(); !parent.empty(); parent = parent.parent_path())
+      folders.insert(parent);
+  }
+  for (const Entry& entry : entries)
+    if (!entry.folder && (!files.insert(entry.path).second || folders.contains(entry.path)))
+      Fail(zipFileName, rtl::Format("entries collide at \"%s\"", entry.path.generic_string().c_str()));
+}
+
 std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName, const TZipLimits& limits) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)
@@ -111,7 +151,17 @@ std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName
     total += size;
     entries.push_back({static_cast<zip_uint64_t>(index), *path, folder});
   }
+  RefuseCollisions(entries, zipFileName);
   return entries;
+}
+
+// A file cannot replace a folder of the target folder.
+void RefuseFilesOverFolders(const std::vector<Entry>& entries, const fs::path& base, const std::string& zipFileName) {
+  for (const Entry& entry : entries) {
+    std::error_code error;
+    if (!entry.folder && fs::is_directory(base / entry.path, error))
+      Fail(zipFileName, rtl::Format("a folder is in the place of \"%s\"", entry.path.generic_string().c_str()));
+  }
 }
 
 // Reads one entry into a writer that holds it under a temporary name;
@@ -141,18 +191,21 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
   const ZipArchive archive = OpenArchive(zipFileName);
   const std::vector<Entry> entries = CheckedEntries(archive.get(), zipFileName, limits);
   const fs::path base(folder);
+  RefuseFilesOverFolders(entries, base, zipFileName);
   std::int64_t budget = limits.maxUnpackedBytes;
+  FolderMaker folders(zipFileName);  // outlives the writers: a folder goes once its temporary files have
   std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> staged;
   for (const Entry& entry : entries) {
     const fs::path target = base / entry.path;
     if (entry.folder) {
-      MakeFolder(target, zipFileName);
+      folders.Make(target);
       continue;
     }
-    MakeFolder(target.parent_path(), zipFileName);
+    folders.Make(target.parent_path());
     staged.push_back(Stage(archive.get(), entry, target, zipFileName, limits, budget));
   }
-  for (const auto& writer : staged) writer->Commit();
+  rtl::CommitAll(staged);
+  folders.Keep();
 }
 
 }  // namespace net

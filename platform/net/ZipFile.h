@@ -31,12 +31,17 @@ struct TZipLimits {
 //   entries that would unpack to more bytes than the limit (as the archive
 //   states their sizes, or as they turn out while unpacking) refuse the
 //   whole archive before anything is replaced.
+// - So do entries that collide: a file named twice (after "\" and "."
+//   parts are resolved), a file where another entry needs a folder, and a
+//   file whose target is an existing folder.
 // - Every file is first written beside its target under a temporary name;
 //   only when all entries have been read and checked are they renamed over
-//   their targets, so a damaged archive leaves the old files as they were.
-// Raises EZipError naming the archive for an archive that cannot be opened
-// or read and for a refused entry, and the atomic writer's errors for a
-// target that cannot be written. Folders made for the entries stay.
+//   their targets, as one (rtl::CommitAll): if any rename fails, every old
+//   file is put back.
+// A refused or failed archive leaves the folder as it was, without the
+// folders made for it. Raises EZipError naming the archive for an archive
+// that cannot be opened or read and for a refused entry, and the atomic
+// writer's errors for a target that cannot be written.
 void ExtractZipFile(const std::string& zipFileName, const std::string& folder, const TZipLimits& limits = {});
 
 }  // namespace net

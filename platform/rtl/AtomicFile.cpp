@@ -46,6 +46,15 @@ std::optional<pid_t> TemporaryFileOwner(const std::string& name) {
   return static_cast<pid_t>(std::stol(match[1].str()));
 }
 
+// A name for a temporary file beside `target`, unique in this process.
+std::string NextTemporaryName(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  return TemporaryStem(target) + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+// The error of a link() on a file system that has no hard links.
+bool LacksHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
 // A device, a FIFO or a folder in the target's place would be replaced by a
 // regular file: the write is refused instead.
 void RefuseSpecialFile(const fs::path& target) {
@@ -61,10 +70,8 @@ void RefuseSpecialFile(const fs::path& target) {
 class TAtomicFileWriter::TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& target) : target_(target) {
-    static std::atomic<unsigned> counter{0};
-    const std::string stem = TemporaryStem(target);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = stem + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+      path_ = NextTemporaryName(target);
       fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
@@ -109,6 +116,46 @@ class TAtomicFileWriter::TemporaryFile {
     SyncFolder();
   }
 
+  // Keeps the target's file under a temporary name of its own, for Restore:
+  // as a second link where the file system has them, else moved there.
+  // Nothing to keep when the target does not exist yet; what came in its
+  // place that is no regular file (a folder) is not the writer's to replace.
+  void KeepOld() {
+    struct stat status {};
+    if (lstat(target_.c_str(), &status) != 0) {
+      if (errno == ENOENT) return;
+      Fail(errno);
+    }
+    if (!S_ISREG(status.st_mode)) Fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    std::string name;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+      name = NextTemporaryName(target_);
+      error = link(target_.c_str(), name.c_str()) == 0 ? 0 : errno;
+    }
+    // The name is this process's own, unused a moment ago.
+    if (error != 0 && LacksHardLinks(error)) error = rename(target_.c_str(), name.c_str()) == 0 ? 0 : errno;
+    if (error != 0) Fail(error);
+    oldPath_ = name;
+  }
+
+  // Puts back what the target was before KeepOld, after its Commit or a
+  // failed one. Best effort: the caller is failing already.
+  void Restore() {
+    if (!oldPath_.empty()) {
+      if (rename(oldPath_.c_str(), target_.c_str()) == 0) oldPath_.clear();
+    } else if (committed_) {
+      unlink(target_.c_str());
+    }
+  }
+
+  // The new file is in to stay: the kept old one goes.
+  void DropOld() {
+    if (oldPath_.empty()) return;
+    unlink(oldPath_.c_str());
+    oldPath_.clear();
+  }
+
  private:
   [[noreturn]] void Fail(int error) { RaiseWriteError(target_.string(), error); }
 
@@ -126,6 +173,7 @@ class TAtomicFileWriter::TemporaryFile {
 
   fs::path target_;
   std::string path_;
+  std::string oldPath_;  // the target's old file, kept by KeepOld
   int fd_ = -1;
   bool committed_ = false;
 };
@@ -142,6 +190,21 @@ TAtomicFileWriter::~TAtomicFileWriter() = default;
 void TAtomicFileWriter::Write(const void* data, std::size_t size) { file_->Write(data, size); }
 void TAtomicFileWriter::Close() { file_->Close(); }
 void TAtomicFileWriter::Commit() { file_->Commit(); }
+
+void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers) {
+  std::size_t reached = 0;  // the writers whose targets may have changed
+  try {
+    for (const auto& writer : writers) {
+      ++reached;
+      writer->file_->KeepOld();
+      writer->file_->Commit();
+    }
+  } catch (...) {
+    while (reached > 0) writers[--reached]->file_->Restore();
+    throw;
+  }
+  for (const auto& writer : writers) writer->file_->DropOld();
+}
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size) {
   TAtomicFileWriter writer(fileName);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -42,9 +43,20 @@ class TAtomicFileWriter {
   void Commit();
 
  private:
+  friend void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers);
   class TemporaryFile;
   std::unique_ptr<TemporaryFile> file_;
 };
+
+// Commits several writers as one (the files of an archive), in order, all
+// or nothing. Each old file is kept under a temporary name beside it (a
+// second link to it, so the target never goes missing, or, on a file system
+// without hard links, the file moved there) before its new file is renamed
+// in. When every new file is in, the old copies are removed; when any step
+// fails, every target committed so far gets its old file back, one that did
+// not exist before is removed again, and the error raises (EWriteError).
+// The writers must name different targets.
+void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers);
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size);
 

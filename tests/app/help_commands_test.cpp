@@ -1,6 +1,7 @@
 // F1 help and the revision history: which page the browser is asked to open.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,18 @@ TEST_F(HelpCommandsTest, HistoryTakesTheLocalPageWhenTheServerAnswersWithAnError
   Fail("/article.php", 500);
   app::OpenHistory(window_);
   EXPECT_EQ(shell_.Opened, std::vector<std::string>{LocalUri("history/index_en.html")});
+}
+
+// Exit while the web server is asked ends the question at once, and no
+// page opens after the window has gone.
+TEST_F(HelpCommandsTest, HistoryOpensNothingWhenTheProgramClosesWhileItAsks) {
+  Fail("/article.php", 0);  // no answer until the test ends
+  window_.MessagePump.Action = [this] { window_.MessagePump.Closed = true; };
+  const auto start = std::chrono::steady_clock::now();
+  app::OpenHistory(window_);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(shell_.Opened.empty());
+  EXPECT_TRUE(window_.Infos.empty());
 }
 
 TEST_F(HelpCommandsTest, APageNoBrowserOpensIsSaidInABox) {

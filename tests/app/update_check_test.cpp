@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/DatabasePackage.h"
 #include "app/UpdateCheck.h"
 #include "app/UpdateForm.h"
 #include "platform/gui/Shell.h"
@@ -59,13 +62,13 @@ class UpdateCheckTest : public WebCommandTest {
           Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", urls)));
   }
   // Runs the check; `step` acts on the dialog as the user would.
-  void Check(UpdateTarget target, std::function<void(TfrmUpdate&)> step) {
+  void Check(UpdateTarget target, std::function<void(TfrmUpdate&)> step, const net::THttpTimeouts& timeouts = {}) {
     test_support::TScriptedModalRunner runner;
     runner.Then([&](gui::TForm& form) {
       step(static_cast<TfrmUpdate&>(form));
       if (form.ModalResult() == gui::mrNone) form.SetModalResult(gui::mrCancel);  // the close box
     });
-    app::RunUpdateCheck(state_, target, window_);
+    app::RunUpdateCheck(state_, target, window_, timeouts);
     dialogs_ = static_cast<int>(runner.Shown.size());
   }
   static void Install(TfrmUpdate& form) { form.btnInstallClick(form.btnInstall); }
@@ -218,10 +221,14 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
 }
 
 // A database package holds databases, texts and pages: one that climbs out
-// of the program folder, would replace the program or any other file, or
-// runs past the size its address announced is refused whole, and the
-// dialog says so.
+// of the program folder, would replace the program or any other file, holds
+// entries that collide, or runs past the size its address announced is
+// refused whole, and the dialog says so. Nothing is reloaded: the texts in
+// memory are still those of the program folder.
 TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWhole) {
+  const std::string texts = "[common]\nengInfoTitle=Information\n";
+  rtl::WriteFileBytes(folder_ / "lang.ini", texts);
+  fs::create_directories(folder_ / "help");
   const auto package = [&](const char* name, const char* content) {
     return ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {name, content}});
   };
@@ -234,6 +241,14 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
       {"climbs out", [&] { Serve("/db.zip", package("../escaped.txt", "x")); }, "../escaped.txt"},
       {"the program", [&] { Serve("/db.zip", package("esctool", "#!/bin/sh\n")); }, "esctool"},
       {"another file", [&] { Serve("/db.zip", package("config.dat", "e30=")); }, "config.dat"},
+      {"entries that collide",
+       [&] {
+         Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"},
+                                                             {"lang.ini", "NEW"},
+                                                             {"help/a", "x"},
+                                                             {"help/a/b", "y"}}));
+       },
+       "help/a"},
       {"longer than announced", [&] { ServeEndless("/db.zip", 1000); }, "_dbupdate.zip"},
   };
   for (const Case& c : cases) {
@@ -258,13 +273,151 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
     EXPECT_FALSE(progressShown);
     EXPECT_EQ(progress, 0);
     EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase);
+    EXPECT_EQ(ReadFile(folder_ / "lang.ini"), texts);
     EXPECT_FALSE(fs::exists(folder_ / c.createdFile));
     EXPECT_FALSE(fs::exists(folder_ / "_dbupdate.zip"));
     EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Update failed", 2}}));
+    EXPECT_EQ(window_.Reloads, 0);
     EXPECT_FALSE(app::RestartFlag);
     EXPECT_EQ(window_.Closes, 0);
   }
   EXPECT_LT(served_.endlessSent, std::int64_t{24} << 20);
+}
+
+// When a later package fails after an earlier one went in, the texts are
+// reloaded from the changed folder, but only once the failure box has been
+// read: the reload reconnects the device, whose progress box would cover it.
+TEST_F(UpdateCheckTest, AFailedInstallIsSaidBeforeAnyReload) {
+  Serve("/first.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
+  Serve("/second.zip", ZipBytes(folder_ / "scratch.zip", {{"lang.ini", "NEW"}, {"lang.ini/x", "y"}}));
+  struct Case {
+    const char* what;
+    std::string urls;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"the only package fails", server_.Url("/second.zip"), {"ShowInfo"}},
+      {"the second package fails", server_.Url("/first.zip") + "|" + server_.Url("/second.zip"),
+       {"ShowInfo", "Reload"}},
+  };
+  for (const Case& c : cases) {
+    window_.Calls.clear();
+    OfferDatabase(c.urls);
+    Check(UpdateTarget::Database, Install);
+    EXPECT_EQ(window_.Calls, c.calls) << c.what;
+    EXPECT_EQ(window_.Infos.back(), (Info{"Update failed", 2})) << c.what;
+    EXPECT_FALSE(fs::exists(folder_ / "lang.ini")) << c.what;
+  }
+  EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
+  EXPECT_FALSE(app::RestartFlag);
+}
+
+// A server that trickles keeps no check and no download going for long:
+// the description has a deadline, a package a minimum rate, and either
+// ends with the texts a failure has.
+TEST_F(UpdateCheckTest, ATricklingServerEndsTheCheckOrTheDownload) {
+  net::THttpTimeouts timeouts;
+  timeouts.TotalMs = 600;
+  timeouts.MinimumRate = 1000;
+  timeouts.MinimumRateSeconds = 1;
+  using Clock = std::chrono::steady_clock;
+
+  Drip(app::kVersionFilePath,
+       Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", "")));
+  auto start = Clock::now();
+  Check(UpdateTarget::Database, [](TfrmUpdate&) {}, timeouts);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(dialogs_, 0);
+  EXPECT_EQ(window_.Infos, (std::vector<Info>{{"No network", 2}}));
+
+  window_.Infos.clear();
+  Drip("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
+  OfferDatabase(server_.Url("/db.zip"));
+  std::string label;
+  start = Clock::now();
+  Check(UpdateTarget::Database, [&](TfrmUpdate& form) {
+    Install(form);
+    label = rtl::Utf16ToUtf8(form.Label1->Text());
+  }, timeouts);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(label, "Update failed");
+  EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Update failed", 2}}));
+  EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase);
+  EXPECT_EQ(window_.Reloads, 0);
+}
+
+// Cancel, the close box and the program closing each end a download that
+// runs, at once: nothing is installed, nothing reloaded, nothing said.
+TEST_F(UpdateCheckTest, CancelOrClosingEndsARunningDownloadAtOnce) {
+  Drip("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
+  OfferDatabase(server_.Url("/db.zip"));
+  struct Case {
+    const char* what;
+    std::function<void(TfrmUpdate&)> stop;
+  };
+  const Case cases[] = {
+      {"Cancel", [](TfrmUpdate& form) { form.btnCancel->Click(); }},
+      {"the close box", [](TfrmUpdate& form) { form.Close(); }},
+      {"the program closing", [this](TfrmUpdate&) { window_.MessagePump.Closed = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_.MessagePump.Closed = false;
+    bool cancelEnabled = false, failed = true;
+    const auto start = std::chrono::steady_clock::now();
+    Check(UpdateTarget::Database, [&](TfrmUpdate& form) {
+      window_.MessagePump.Action = [&] {
+        if (!form.ProgressBar1->Visible() || form.ModalResult() != gui::mrNone || window_.MessagePump.Closed) return;
+        cancelEnabled = form.btnCancel->Enabled();
+        c.stop(form);
+      };
+      Install(form);
+      window_.MessagePump.Action = nullptr;
+      failed = form.InstallFailed;
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3)
+        << "a download was left (the folder holds the two descriptions and the database)";
+    EXPECT_TRUE(window_.Infos.empty());
+    EXPECT_EQ(window_.Reloads, 0);
+  }
+}
+
+// While a check runs (waiting for the web server, or in its dialog's
+// download), the update commands do nothing; the program closing ends the
+// check without a box.
+TEST_F(UpdateCheckTest, AnUpdateCommandDuringACheckDoesNothing) {
+  Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
+  OfferDatabase(server_.Url("/db.zip"));
+  bool commanding = false;
+  window_.MessagePump.Action = [&] {
+    if (std::exchange(commanding, true)) return;
+    app::RunUpdateCheck(state_, UpdateTarget::Software, window_);
+    app::RunUpdateCheck(state_, UpdateTarget::Database, window_);
+    commanding = false;
+  };
+  Check(UpdateTarget::Database, Install);
+  window_.MessagePump.Action = nullptr;
+  EXPECT_GT(window_.MessagePump.Calls, 1);
+  EXPECT_EQ(Gets(app::kVersionFilePath), 1);
+  EXPECT_EQ(dialogs_, 1);
+  EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Updated", 2}}));
+
+  window_.Infos.clear();
+  Drip(app::kVersionFilePath,
+       Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", "")));
+  window_.MessagePump.Action = [this] { window_.MessagePump.Closed = window_.MessagePump.Calls > 3; };
+  window_.MessagePump.Calls = 0;
+  const auto start = std::chrono::steady_clock::now();
+  Check(UpdateTarget::Database, [](TfrmUpdate&) {});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(dialogs_, 0);
+  EXPECT_TRUE(window_.Infos.empty());
+  window_.MessagePump.Closed = false;
+  app::RestartFlag = false;
 }
 
 TEST(DatabasePackageEntryTest, TakesDatabasesTextsAndPagesOnly) {
@@ -312,13 +465,13 @@ TEST_F(UpdateCheckTest, ASlowDownloadShowsItsProgressWhileTheWindowsRun) {
   Serve("/slow/db.zip", package);
   OfferDatabase(server_.Url("/slow/db.zip"));
   std::vector<float> seen;
-  bool buttonsLocked = true;
+  bool onlyCancelOffered = true;
   Check(UpdateTarget::Database, [&](TfrmUpdate& form) {
     EXPECT_EQ(form.ProgressBar1->Max(), static_cast<float>(package.size()));
     window_.MessagePump.Action = [&] {
       if (!form.ProgressBar1->Visible()) return;
       if (seen.empty() || seen.back() != form.ProgressBar1->Value()) seen.push_back(form.ProgressBar1->Value());
-      buttonsLocked = buttonsLocked && !form.btnInstall->Enabled() && !form.btnCancel->Enabled();
+      onlyCancelOffered = onlyCancelOffered && !form.btnInstall->Enabled() && form.btnCancel->Enabled();
     };
     Install(form);
     window_.MessagePump.Action = nullptr;
@@ -328,7 +481,7 @@ TEST_F(UpdateCheckTest, ASlowDownloadShowsItsProgressWhileTheWindowsRun) {
   EXPECT_GT(seen[1], 0);
   EXPECT_LT(seen[1], static_cast<float>(package.size()));
   EXPECT_EQ(seen.back(), static_cast<float>(package.size()));
-  EXPECT_TRUE(buttonsLocked);
+  EXPECT_TRUE(onlyCancelOffered);
   EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), settings);
 }
 

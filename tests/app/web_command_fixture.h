@@ -61,11 +61,28 @@ struct ServedFiles {
   std::chrono::milliseconds slowChunkDelay{0}; // paths starting "/slow/" arrive in 1000-byte chunks
   std::map<std::string, std::int64_t> endless;  // path -> the size a HEAD announces (0: none); the body never ends
   std::atomic<std::int64_t> endlessSent{0};     // bytes of endless bodies that went out
+  std::map<std::string, std::string> dripped;    // path -> body sent one byte each 100 ms
+  std::map<std::string, int> gets;               // path -> GET requests received
 };
 
 inline void ServeFiles(httplib::Server& server, ServedFiles& served, const test_support::LoopbackHttpServer& self) {
   server.Get(R"(/.*)", [&served, &self](const httplib::Request& request, httplib::Response& response) {
     std::unique_lock guard(served.lock);
+    if (request.method == "GET") ++served.gets[request.path];
+    if (const auto dripped = served.dripped.find(request.path); dripped != served.dripped.end()) {
+      const std::string body = dripped->second;
+      if (request.method == "HEAD") {
+        response.set_content(body, "application/octet-stream");
+        return;
+      }
+      response.set_content_provider(body.size(), "application/octet-stream",
+                                    [body, &self](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (self.Released()) return false;
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                      return sink.write(body.data() + offset, 1);
+                                    });
+      return;
+    }
     if (const auto status = served.statuses.find(request.path); status != served.statuses.end()) {
       while (status->second == 0 && !self.Released()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       response.status = status->second == 0 ? 200 : status->second;
@@ -122,12 +139,22 @@ class WebCommandTest : public ::testing::Test {
     std::lock_guard guard(served_.lock);
     served_.files[path] = std::move(body);
     served_.endless.erase(path);
+    served_.dripped.erase(path);
   }
   // A body that never ends, after a HEAD that announces `announcedSize`
   // bytes (0: no size).
   void ServeEndless(const std::string& path, std::int64_t announcedSize = 0) {
     std::lock_guard guard(served_.lock);
     served_.endless[path] = announcedSize;
+  }
+  // A body that arrives one byte each 100 ms (a HEAD gets it whole).
+  void Drip(const std::string& path, std::string body) {
+    std::lock_guard guard(served_.lock);
+    served_.dripped[path] = std::move(body);
+  }
+  int Gets(const std::string& path) {
+    std::lock_guard guard(served_.lock);
+    return served_.gets[path];
   }
   void Fail(const std::string& path, int status) {
     std::lock_guard guard(served_.lock);

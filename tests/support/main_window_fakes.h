@@ -15,13 +15,15 @@
 namespace test_support {
 
 // Counts its calls and runs `Action` at each (a test's look at the window
-// while a request waits).
+// while a request waits); `Closed` stands for the main window closed.
 struct TCountingPump final : net::IMessagePump {
   void ProcessMessages() override {
     ++Calls;
     if (Action) Action();
   }
+  bool Closing() override { return Closed; }
   int Calls = 0;
+  bool Closed = false;
   std::function<void()> Action;
 };
 
@@ -43,12 +45,21 @@ class TFakeMainWindow final : public app::IMainWindowServices {
     const auto found = Settings.find(std::string(key));
     return found == Settings.end() ? std::string() : found->second;
   }
-  void ShowInfo(const std::string& text, int mode) override { Infos.push_back({text, mode}); }
+  void ShowInfo(const std::string& text, int mode) override {
+    Infos.push_back({text, mode});
+    Calls.push_back("ShowInfo");
+  }
   net::IMessagePump* Pump() override { return &MessagePump; }
   gui::TForm* DialogOwner() override { return Owner; }
   vg::TvgResources* StyleBook() override { return nullptr; }
-  void ReloadAfterDatabaseInstall() override { ++Reloads; }
-  void CloseMainWindow() override { ++Closes; }
+  void ReloadAfterDatabaseInstall() override {
+    ++Reloads;
+    Calls.push_back("Reload");
+  }
+  void CloseMainWindow() override {
+    ++Closes;
+    Calls.push_back("Close");
+  }
 
   std::string Folder;  // ends in "/"
   app::Language Language = app::Language::English;
@@ -59,6 +70,7 @@ class TFakeMainWindow final : public app::IMainWindowServices {
   std::vector<Info> Infos;
   int Reloads = 0;
   int Closes = 0;
+  std::vector<std::string> Calls;  // ShowInfo, Reload and Close, in order
 };
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+constexpr std::size_t kDripBytes = 60;  // 6 s
 constexpr int kSlowChunks = 6;
 constexpr std::size_t kSlowChunkSize = 1000;
 
@@ -92,6 +94,18 @@ class LoopbackServer : public test_support::LoopbackHttpServer {
         std::this_thread::sleep_for(milliseconds(60));
         const std::string chunk(kSlowChunkSize, 's');
         return sink.write(chunk.data(), chunk.size());
+      });
+    });
+    // One byte every 100 ms, never a pause the read time-out would end,
+    // for at most kDripBytes bytes.
+    server.Get("/drip", [&self](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [&self](size_t offset, httplib::DataSink& sink) {
+        if (offset >= kDripBytes || self.Released()) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(milliseconds(100));
+        return sink.write("d", 1);
       });
     });
     // Answers nothing until the test ends (at most a few seconds).
@@ -189,7 +203,7 @@ TEST(HttpHeadersTest, ContentLengthIsAWholeNonNegativeNumberOrNothing) {
 TEST_F(HttpClientTest, GetToFileReplacesTheFileOnlyOnSuccess) {
   const fs::path target = folder_ / "_dbupdate.zip";
   rtl::WriteFileBytes(target.string(), "old");
-  client_.ReadTimeoutMs = 300;
+  client_.Timeouts.ReadMs = 300;
   for (const char* failing : {"/nowhere", "/broken", "/stall"}) {
     EXPECT_THROW(client_.GetToFile(server_.Url(failing), target.string()), net::EHttpError) << failing;
     EXPECT_EQ(ReadFile(target), "old") << failing;
@@ -224,7 +238,7 @@ TEST_F(HttpClientTest, ABodyPastItsLimitEndsTheRequestThere) {
 }
 
 TEST_F(HttpClientTest, ReadTimeOutEndsAStalledRequest) {
-  client_.ReadTimeoutMs = 300;
+  client_.Timeouts.ReadMs = 300;
   const auto start = Clock::now();
   try {
     client_.Get(server_.Url("/stall"));
@@ -237,6 +251,74 @@ TEST_F(HttpClientTest, ReadTimeOutEndsAStalledRequest) {
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, milliseconds(300));
   EXPECT_LT(elapsed, milliseconds(2500));
+}
+
+// A server that sends a byte now and then never trips the read time-out:
+// a body kept in memory has a deadline for the whole, a download a
+// minimum rate. Both are libcurl's own.
+TEST_F(HttpClientTest, ATricklingAnswerEndsAtTheDeadlineOrBelowTheMinimumRate) {
+  const fs::path target = folder_ / "package.zip";
+  rtl::WriteFileBytes(target.string(), "old");
+  client_.Timeouts.TotalMs = 700;
+  client_.Timeouts.MinimumRate = 1000;
+  client_.Timeouts.MinimumRateSeconds = 1;
+  struct Case {
+    const char* what;
+    std::function<void()> request;
+  };
+  const Case cases[] = {
+      {"Get", [&] { client_.Get(server_.Url("/drip")); }},
+      {"GetBytes", [&] { client_.GetBytes(server_.Url("/drip")); }},
+      {"GetToFile", [&] { client_.GetToFile(server_.Url("/drip"), target.string()); }},
+  };
+  for (const Case& c : cases) {
+    const auto start = Clock::now();
+    try {
+      c.request();
+      ADD_FAILURE() << c.what << ": a trickling answer was taken whole";
+    } catch (const net::EHttpProtocolError&) {
+      ADD_FAILURE() << c.what << ": a time-out is no status";
+    } catch (const net::EHttpError& error) {
+      EXPECT_NE(error.Message().find(server_.Url("/drip")), std::string::npos) << error.Message();
+    }
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, milliseconds(650)) << c.what;  // libcurl's timers may fire a moment early
+    EXPECT_LT(elapsed, milliseconds(4000)) << c.what;
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "a temporary file stayed";
+}
+
+// The deadline is for answers kept in memory: a download that keeps its
+// rate is not cut short by it.
+TEST_F(HttpClientTest, ADownloadThatKeepsItsRateOutlivesTheDeadline) {
+  client_.Timeouts.TotalMs = 100;
+  const fs::path target = folder_ / "slow.bin";
+  client_.GetToFile(server_.Url("/slow"), target.string());
+  EXPECT_EQ(fs::file_size(target), kSlowChunks * kSlowChunkSize);
+}
+
+// A request waiting in the pump ends at once when the pump says that what
+// waits for it is going (the program's window or a dialog was closed).
+TEST_F(HttpClientTest, APumpThatIsClosingEndsTheRequestAtOnce) {
+  struct ClosingPump : net::IMessagePump {
+    int calls = 0;
+    void ProcessMessages() override { ++calls; }
+    bool Closing() override { return calls >= 3; }
+  } pump;
+  client_.Pump = &pump;
+  client_.Timeouts.ReadMs = 0;
+  const fs::path target = folder_ / "package.zip";
+  for (const bool toFile : {false, true}) {
+    const auto start = Clock::now();
+    pump.calls = 0;
+    EXPECT_THROW(toFile ? client_.GetToFile(server_.Url("/stall"), target.string())
+                        : (void)client_.Get(server_.Url("/drip")),
+                 net::EHttpAborted);
+    EXPECT_EQ(pump.calls, 3);
+    EXPECT_LT(Clock::now() - start, milliseconds(1000));
+  }
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(HttpClientTest, AServerThatIsDownFailsAtOnce) {
@@ -289,7 +371,7 @@ TEST_F(HttpClientTest, AClientFreedDuringItsPumpAbandonsTheRequest) {
   pump.action = [&client] { client.reset(); };
   client->Pump = &pump;
   const auto start = Clock::now();
-  EXPECT_THROW(client->GetBytes(server_.Url("/stall")), net::EHttpError);
+  EXPECT_THROW(client->GetBytes(server_.Url("/stall")), net::EHttpAborted);
   EXPECT_EQ(pump.calls, 1);
   EXPECT_LT(Clock::now() - start, milliseconds(2000));
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,20 @@ class ZipFileTest : public ::testing::Test {
       if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), root_).string());
     std::sort(files.begin(), files.end());
     return files;
+  }
+
+  // Every file (with its content) and folder (ending in "/") below the
+  // test's root.
+  std::map<std::string, std::string> Tree() const {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      const std::string path = fs::relative(entry.path(), root_).string();
+      if (entry.is_directory())
+        tree[path + "/"] = "";
+      else
+        tree[path] = ReadFile(entry.path());
+    }
+    return tree;
   }
 
   fs::path root_;
@@ -157,6 +172,30 @@ TEST_F(ZipFileTest, ADamagedEntryLeavesEveryOldFileInPlace) {
   fs::remove(package_);
   EXPECT_EQ(Files(), std::vector<std::string>{"program/esc_settings.db3"});
   EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database");
+}
+
+// Entries that would unpack over one another, or a file over a folder,
+// refuse the archive before anything is replaced or made.
+TEST_F(ZipFileTest, EntriesThatCollideRefuseTheWholePackage) {
+  rtl::WriteFileBytes((program_ / "lang.ini").string(), "[common]\nlang=1\n");
+  fs::create_directories(program_ / "help" / "old");
+  const std::map<std::string, std::string> before = Tree();
+  struct Case {
+    const char* what;
+    std::vector<ZipEntry> entries;
+  };
+  const Case cases[] = {
+      {"a file that is another entry's folder", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}},
+      {"the same file twice", {{"lang.ini", "NEW"}, {"help/x", "1"}, {"help\\./x", "2"}}},
+      {"a file that is a folder entry", {{"lang.ini", "NEW"}, {"help/b/", ""}, {"help/b", "x"}}},
+      {"a file over an existing folder", {{"lang.ini", "NEW"}, {"help/new/c", "x"}, {"help/old", "x"}}},
+  };
+  for (const Case& c : cases) {
+    MakeZip(package_, c.entries);
+    EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string()), net::EZipError) << c.what;
+    EXPECT_EQ(Tree(), before) << c.what;
+  }
+  fs::remove(package_);
 }
 
 TEST_F(ZipFileTest, AFileThatIsNoArchiveIsAnError) {

@@ -4,9 +4,13 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <future>
+#include <memory>
+#include <vector>
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -142,6 +146,39 @@ TEST_F(AtomicWrites, KeepsModeFollowsLinksAndRefusesWhatItCannotReplace) {
   EXPECT_TRUE(!node || fs::is_character_file(PathOf("full")));
   EXPECT_THROW(WriteFileBytes(PathOf("missing/file"), "x"), EFCreateError);
   EXPECT_EQ(FilesInFolder(), node ? 5 : 4);
+}
+
+// Files replaced as one: when a rename fails, the files already renamed in
+// get their old content back and a new one goes again.
+TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
+  const auto stage = [&](std::initializer_list<std::pair<const char*, const char*>> files) {
+    std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
+    for (const auto& [name, content] : files) {
+      writers.push_back(std::make_unique<TAtomicFileWriter>(PathOf(name)));
+      writers.back()->Write(content, std::strlen(content));
+      writers.back()->Close();
+    }
+    return writers;
+  };
+  WriteFileBytes(PathOf("lang.ini"), "OLD");
+  fs::create_directory(PathOf("help"));
+  {
+    const auto writers = stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
+    fs::create_directory(PathOf("help/a"));  // in the way of the last rename
+    EXPECT_THROW(CommitAll(writers), EWriteError);
+  }
+  EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
+  EXPECT_FALSE(fs::exists(PathOf("added.txt")));
+  EXPECT_TRUE(fs::is_directory(PathOf("help/a")));
+  EXPECT_EQ(FilesInFolder(), 2) << "a temporary file stayed";
+  fs::remove(PathOf("help/a"));
+
+  CommitAll(stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}));
+  EXPECT_EQ(Read(PathOf("lang.ini")), "NEW");
+  EXPECT_EQ(Read(PathOf("added.txt")), "added");
+  EXPECT_EQ(Read(PathOf("help/a")), "x");
+  EXPECT_EQ(FilesInFolder(), 3) << "an old copy stayed";
+  EXPECT_EQ(fs::hard_link_count(PathOf("lang.ini")), 1u);
 }
 
 TEST(Streams, FileStreamWriteToAFullDeviceRaises) {

@@ -1,0 +1,232 @@
+// Settings-database updates through Help > Database Update, against a web
+// server on the loopback interface, with a controller connected on the
+// simulated adapter:
+// - Two packages are refused, one with an entry no database package holds
+//   and one whose entries collide (lang.ini, help/a and help/a/b): each
+//   time the dialog says the update failed, and so does the box after
+//   Cancel, readable on top: nothing is reloaded, so no reconnect reads the
+//   controller and no progress box covers the box; lang.ini stays byte for
+//   byte as it was.
+// - A program update check against a server that sends its description a
+//   byte at a time: Database Update meanwhile does nothing, and Exit ends
+//   the program at once, lang.ini written with every text kept.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "platform/net/WebHost.h"
+#include "tests/app/program_run.h"
+#include "tests/app/web_command_fixture.h"
+#include "tests/e2e/e2e_user.h"
+
+namespace {
+
+using app::TfrmInterface;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr const char* kVersionFilePath = "/Upload/software/version_control.xml";
+constexpr char kAdapter[] = "/sim/hidraw0";
+constexpr std::uint8_t kReadSettingsCommand = 9;
+
+int SettingsReadsSent() { return e2e::ClassicFramesSent(kAdapter, {kReadSettingsCommand}); }
+
+// Connected and idle: no box, no progress, the window usable.
+bool Settled(TfrmInterface& form) { return e2e::LampOn(form) && e2e::Settled(form); }
+
+// The update dialog once it faces the user, else nullptr.
+e2e::TSceneForm* UpdateBox() { return e2e::Dialog("TfrmUpdate"); }
+
+// A description that offers newer databases from `packageUrl`.
+std::string DatabaseOffer(const std::string& packageUrl) {
+  return "<VersionControl><Software><Version>V1</Version><VersionCode>1</VersionCode></Software>"
+         "<Database><Version>2031-01-01</Version><VersionCode>20310101</VersionCode><ReadmeCn></ReadmeCn><ReadmeEn></ReadmeEn>"
+         "<Url>" +
+         packageUrl + "</Url></Database></VersionControl>";
+}
+
+// The section names of an ini text, in order.
+std::vector<std::string> Sections(const std::string& text) {
+  std::vector<std::string> sections;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    if (line.starts_with('[')) sections.push_back(line.substr(0, line.find(']') + 1));
+    start = end + 1;
+  }
+  return sections;
+}
+
+class DatabaseUpdate : public ::testing::Test {
+ public:
+  DatabaseUpdate() : server_([this](httplib::Server& server) { app_test::ServeFiles(server, served_, server_); }) {}
+  void SetUp() override {
+    setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+    setenv("no_proxy", "*", 1);
+    setenv(net::kWebHostVariable, server_.Host().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv(net::kWebHostVariable);
+    unsetenv("ESCTOOL_SIMULATED_HID");
+  }
+  void Serve(const std::string& path, std::string body) {
+    std::lock_guard guard(served_.lock);
+    served_.files[path] = std::move(body);
+  }
+  void Drip(const std::string& path, std::string body) {
+    std::lock_guard guard(served_.lock);
+    served_.files.erase(path);
+    served_.dripped[path] = std::move(body);
+  }
+  int Gets(const std::string& path) {
+    std::lock_guard guard(served_.lock);
+    return served_.gets[path];
+  }
+  // Offers newer databases in `package`.
+  void Offer(std::string package) {
+    Serve("/db.zip", std::move(package));
+    Serve(kVersionFilePath, DatabaseOffer(server_.Url("/db.zip")));
+  }
+
+  app_test::ServedFiles served_;
+  test_support::LoopbackHttpServer server_;
+};
+
+// What the user saw of an update that failed, and the settings reads the
+// controller was sent from the offer to the box's answer.
+struct FailedUpdate {
+  std::string dialogSays, boxSays, langAfter;
+  bool progressOverBox = false, shots[2] = {};
+  int readsBefore = -1, readsAfter = -1;
+};
+
+// Steps that offer `package`, click Download, read the failure in the
+// dialog, click Cancel, watch the box for two seconds and answer it.
+void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::string package, const std::string& name,
+                  FailedUpdate& seen) {
+  auto box = std::make_shared<e2e::TSceneForm*>(nullptr);
+  auto boxShown = std::make_shared<Clock::time_point>();
+  run.Then(name + ": Database Update chosen",
+           [&test, &seen, package = std::move(package)](TfrmInterface& form) {
+             if (!Settled(form)) return false;
+             seen.readsBefore = SettingsReadsSent();
+             test.Offer(package);
+             return e2e::Choose(form, "DBUpdate");
+           })
+      .Then(name + ": Download clicked",
+            [](TfrmInterface&) {
+              e2e::TSceneForm* dialog = UpdateBox();
+              return dialog && e2e::Click(*dialog, "btnInstall");
+            })
+      .Then(name + ": the dialog says the update failed",
+            [&seen](TfrmInterface&) {
+              e2e::TSceneForm* dialog = UpdateBox();
+              if (!dialog || e2e::Reachable(*dialog, "ProgressBar1") || e2e::Reachable(*dialog, "btnInstall"))
+                return false;
+              seen.dialogSays = e2e::Shows(*dialog, "Label1");
+              return true;
+            })
+      .Then(name + ": dialog shot", e2e::ShotStep("e2e_database_update_" + name, &seen.shots[0]))
+      .Then(name + ": Cancel clicked",
+            [](TfrmInterface&) {
+              e2e::TSceneForm* dialog = UpdateBox();
+              return dialog && e2e::Click(*dialog, "btnCancel");
+            })
+      .Then(name + ": the box faces the user",
+            [&seen, box, boxShown](TfrmInterface&) {
+              *box = e2e::Dialog("TfrmInfo");
+              if (!*box) return false;
+              seen.boxSays = e2e::Shows(**box, "Label1");
+              *boxShown = Clock::now();
+              return true;
+            })
+      .Then(name + ": nothing covers the box for two seconds",
+            [&seen, boxShown](TfrmInterface& form) {
+              seen.progressOverBox = seen.progressOverBox || e2e::ShownWindow(form, "TfrmProgress");
+              return Clock::now() - *boxShown > std::chrono::seconds(2);
+            })
+      .Then(name + ": box shot", e2e::ShotStep("e2e_database_update_" + name + "_box", &seen.shots[1]))
+      .Then(name + ": box answered",
+            [&seen, box](TfrmInterface&) {
+              if (e2e::Front() != *box) return true;
+              seen.readsAfter = SettingsReadsSent();
+              e2e::Click(**box, "btnOk");
+              return false;
+            })
+      .Then(name + ": lang.ini read", [&seen, &run](TfrmInterface&) {
+        seen.langAfter = app::testing::ReadLang(run.folder);
+        return true;
+      });
+}
+
+TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
+  app::testing::ProgramRun run;
+  const fs::path scratch = run.folder.parent_path() / ("database_update_scratch_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  const std::string langBefore = app::testing::ReadLang(run.folder);
+  FailedUpdate refused, colliding;
+  FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", {{"help/new.htm", "<p/>"}, {"esctool", "#!"}}),
+               "refused", refused);
+  FailAnUpdate(run, *this,
+               app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}),
+               "colliding", colliding);
+
+  bool settledShot = false;
+  Clock::time_point checkAsked, exitChosen;
+  int versionGetsBefore = -1, versionGetsAfter = -1;
+  run.Then("settled after the failures", [](TfrmInterface& form) { return Settled(form); })
+      .Then("window shot", e2e::ShotStep("e2e_database_update_after", &settledShot))
+      .Then("Update chosen against a trickling server",
+            [&](TfrmInterface& form) {
+              Drip(kVersionFilePath, DatabaseOffer(server_.Url("/db.zip")));
+              versionGetsBefore = Gets(kVersionFilePath);
+              return e2e::Choose(form, "Update1");
+            })
+      .Then("Database Update chosen during the check",
+            [&](TfrmInterface& form) {
+              if (Gets(kVersionFilePath) == versionGetsBefore) return false;  // not asked yet
+              checkAsked = Clock::now();
+              return e2e::Choose(form, "DBUpdate");
+            })
+      .Then("a second later", [&](TfrmInterface&) { return Clock::now() - checkAsked > std::chrono::seconds(1); })
+      .Then("Exit chosen during the check", [&](TfrmInterface& form) {
+        versionGetsAfter = Gets(kVersionFilePath);
+        exitChosen = Clock::now();
+        return e2e::Choose(form, "Exit1");
+      });
+  EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
+  const auto exitTook = Clock::now() - exitChosen;
+  EXPECT_EQ(run.timedOut, "");
+
+  for (const FailedUpdate* seen : {&refused, &colliding}) {
+    EXPECT_EQ(seen->dialogSays, "升级失败，请重新升级！");
+    EXPECT_EQ(seen->boxSays, "升级失败，请重新升级！");
+    EXPECT_FALSE(seen->progressOverBox);
+    EXPECT_EQ(seen->readsAfter, seen->readsBefore) << "the controller was read again";
+    EXPECT_TRUE(seen->langAfter == langBefore) << "lang.ini changed: " << seen->langAfter.size() << " bytes";
+    for (bool shot : seen->shots) EXPECT_TRUE(shot);
+  }
+  EXPECT_FALSE(fs::exists(run.folder / "help" / "a"));
+  EXPECT_FALSE(fs::exists(run.folder / "help" / "new.htm"));
+  EXPECT_FALSE(fs::exists(run.folder / "_dbupdate.zip"));
+  EXPECT_TRUE(settledShot);
+
+  EXPECT_EQ(versionGetsAfter, versionGetsBefore + 1) << "a second check ran";
+  EXPECT_LT(exitTook, std::chrono::seconds(10));  // the description would take half a minute
+  const std::string langAtExit = app::testing::ReadLang(run.folder);
+  EXPECT_EQ(Sections(langAtExit), Sections(langBefore));
+  EXPECT_GT(langAtExit.size(), langBefore.size() * 9 / 10);
+  EXPECT_TRUE(run.launcher.launched.empty());
+  fs::remove_all(scratch);
+}
+
+}  // namespace
