@@ -1,4 +1,4 @@
-#include "app/ProgramEntry.h"
+#include "app/window/ProgramEntry.h"
 
 int main() {
   gui::TProcessLauncher launcher;

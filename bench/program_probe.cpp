@@ -37,8 +37,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "app/ProgramEntry.h"
+#include "app/window/MainForm.h"
+#include "app/window/ProgramEntry.h"
 #include "platform/gui/ProcessLauncher.h"
 #include "platform/gui/SceneWindow.h"
 #include "platform/gui/WebBrowser.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/DataRecorder.h"
-#include "app/RecorderGrid.h"
+#include "app/recorder/DataRecorder.h"
+#include "app/recorder/RecorderGrid.h"
 #include "ui/controls/vg_controls.h"
 #include "ui/core/vg_scene.h"
 #include "ui/render/vg_canvas_gdip.h"

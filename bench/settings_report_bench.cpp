@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/MainForm.h"
-#include "app/MainFormParams.h"
-#include "app/MainFormReport.h"
-#include "app/ProgramEntry.h"
-#include "app/ScenePicture.h"
+#include "app/window/MainForm.h"
+#include "app/window/MainFormParams.h"
+#include "app/window/MainFormReport.h"
+#include "app/window/ProgramEntry.h"
+#include "app/report/ScenePicture.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/hid/SimulatedHid.h"
 #include "platform/hid/TickClock.h"

@@ -25,7 +25,16 @@ pdf: platform/*
 components: platform/*
 tools: platform/* device params pdf ui/core ui/render
 resources: platform/*
-app: *
+app/common: platform/* ui/* device params pdf components
+app/editors: platform/* ui/* device params pdf components app/common
+app/calculators: platform/* ui/* device params pdf components app/common
+app/report: platform/* ui/* device params pdf components app/common
+app/update: platform/* ui/* device params pdf components app/common
+app/help: platform/* ui/* device params pdf components app/common app/update
+app/recorder: platform/* ui/* device params pdf components app/common
+app/pages: platform/* ui/* device params pdf components
+app/window: *
+app: app/window
 tests: *
 bench: *
 '
@@ -33,9 +42,9 @@ bench: *
 # Outside library headers (shell patterns) and the folders that may include
 # them; headers not listed (the C++ and C libraries, POSIX) are free.
 libraries='
-glib.h glib/* glib-unix.h glib-object.h gio/*: platform/* ui/window app tests bench
-gtk/* gdk/gdk.h gdk/gdkx.h X11/*: platform/gui ui/window app tests bench
-cairo.h cairo/* pango/* fontconfig/* gdk-pixbuf/*: platform/gdiplus platform/d2d platform/gui ui/window app tests bench
+glib.h glib/* glib-unix.h glib-object.h gio/*: platform/* ui/window app/* tests bench
+gtk/* gdk/gdk.h gdk/gdkx.h X11/*: platform/gui ui/window app/* tests bench
+cairo.h cairo/* pango/* fontconfig/* gdk-pixbuf/*: platform/gdiplus platform/d2d platform/gui ui/window app/* tests bench
 hidapi/* libudev.h: platform/hid tests
 jpeglib.h: platform/rtl tests
 sqlite3.h tomcrypt.h: device tools tests
@@ -49,10 +58,10 @@ pending='
 
 set -f  # the tables' patterns are matched, never expanded to file names
 
-folder_of() {  # path -> layer folder ("platform/rtl", "device", "tests") in $folder
+folder_of() {  # path -> layer folder ("platform/rtl", "app/window", "device", "tests") in $folder
   local first=${1%%/*} rest=${1#*/}
   if [[ $1 != */* ]]; then folder=""
-  elif [[ $first == platform || $first == ui ]] && [[ $rest == */* ]]; then folder=$first/${rest%%/*}
+  elif [[ $first == platform || $first == ui || $first == app ]] && [[ $rest == */* ]]; then folder=$first/${rest%%/*}
   else folder=$first
   fi
 }

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/rtl/TextConvert.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/net/WebHost.h"
-#include "tests/app/program_run.h"
-#include "tests/app/web_command_fixture.h"
+#include "tests/support/program_run.h"
+#include "tests/support/web_command_fixture.h"
 #include "tests/e2e/e2e_user.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A user in front of the running program: finds what the windows show and
 // acts through them as a person would, with the pointer, the keyboard and
-// the main menu. Used from the steps of a ProgramRun (tests/app/program_run.h).
+// the main menu. Used from the steps of a ProgramRun (tests/support/program_run.h).
 //
 // Actions are carried out from the main loop just after the step that asks
 // for them returns: a click may open a modal window, whose loop must not run
@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "app/SceneForm.h"
+#include "app/window/MainForm.h"
+#include "app/common/SceneForm.h"
 #include "ui/core/vg_visual.h"
 
 namespace e2e {

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/rtl/TypeInfo.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "ui/controls/vg_combobox.h"
 #include "ui/controls/vg_listbox.h"

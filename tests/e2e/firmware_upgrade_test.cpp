@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/rtl/TextConvert.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/window_shot.h"
 

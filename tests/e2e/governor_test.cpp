@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MainForm.h"
-#include "tests/app/program_run.h"
+#include "app/window/MainForm.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "ui/controls/vg_textbox.h"
 

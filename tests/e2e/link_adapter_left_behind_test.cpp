@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/hid/HidBackendChoice.h"
 #include "platform/hid/SimulatedHid.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 
 namespace {

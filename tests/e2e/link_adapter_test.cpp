@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "tests/app/program_run.h"
+#include "app/window/MainForm.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "ui/render/vg_objects.h"
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/FrequencyEditorForm.h"
-#include "app/MainForm.h"
-#include "app/RaceSheetForm.h"
+#include "app/editors/FrequencyEditorForm.h"
+#include "app/window/MainForm.h"
+#include "app/report/RaceSheetForm.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/rtl/TextConvert.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/window_shot.h"
 #include "tests/ui/window/xtest_input.h"

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/lang_ini_damages.h"
 

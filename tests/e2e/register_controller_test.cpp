@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/hid/HidBackendChoice.h"
 #include "platform/hid/SimulatedHid.h"
 #include "platform/rtl/TypeInfo.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "ui/controls/vg_combobox.h"
 #include "ui/controls/vg_listbox.h"

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/hid/SimModels.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 
 namespace {

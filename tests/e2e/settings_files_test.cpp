@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/rtl/Streams.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/tool_run.h"

@@ -22,11 +22,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/hid/HidBackendChoice.h"
 #include "platform/hid/SimModels.h"
 #include "platform/hid/SimulatedHid.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "ui/controls/vg_combobox.h"
 #include "ui/controls/vg_listbox.h"

@@ -16,10 +16,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/net/WebHost.h"
 #include "platform/rtl/TextConvert.h"
-#include "tests/app/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/loopback_http_server.h"
 

@@ -3,8 +3,8 @@
 // answered, the About box opened and closed from the menu, then Exit.
 #include <gtest/gtest.h>
 
-#include "app/MainForm.h"
-#include "tests/app/program_run.h"
+#include "app/window/MainForm.h"
+#include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 
 namespace {

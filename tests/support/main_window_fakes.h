@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/LangKey.h"
-#include "app/MainWindowServices.h"
+#include "app/common/LangKey.h"
+#include "app/common/MainWindowServices.h"
 #include "platform/net/HttpClient.h"
 
 namespace test_support {

@@ -1,0 +1,209 @@
+// The program started from its program folder when that folder or the
+// system holds something unexpected: a size limit on files, temporary files
+// a crash left behind, a lang.ini that cannot be read, a device description
+// whose numbers are none. The program runs once per process: the build runs
+// each test as a test run of its own.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/window/MainFormDevice.h"
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/TextConvert.h"
+#include "tests/support/program_run.h"
+#include "ui/controls/vg_combobox.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ShownInABox(const testing::ProgramRun& run, const std::string& part) {
+  for (const auto& message : run.dialogs.Messages)
+    if (rtl::Utf16ToUtf8(message.Text).find(part) != std::string::npos) return true;
+  return false;
+}
+
+// Replaces each text of the program folder's lang.ini (the first place it
+// is found) by another.
+void EditLang(const testing::ProgramRun& run, const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::string lang = testing::ReadLang(run.folder);
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = lang.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    lang.replace(at, from.size(), to);
+  }
+  rtl::WriteFileBytes((run.folder / "lang.ini").string(), lang);
+}
+
+// Identification has ended with the controller connected.
+bool Identified(TfrmInterface& form) {
+  const device::DeviceState& link = form.Device().State();
+  return link.Connected && !link.Busy && !link.Identifying && !form.Progress().Exists();
+}
+
+std::vector<std::string> TemporariesOf(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(".lang.ini.")) names.push_back(entry.path().filename());
+  return names;
+}
+
+// A write-back past a file-size limit is an error the user is told of, not
+// the end of the process; temporaries of writers long gone are cleared at
+// start, those of a running writer are not.
+TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  testing::ProgramRun run;
+  const fs::path stale = run.folder / ".lang.ini.999999999-0.tmp";  // above any process id
+  const std::string live = ".lang.ini." + std::to_string(getpid()) + "-999.tmp";
+  rtl::WriteFileBytes(stale.string(), "left by a crash");
+  rtl::WriteFileBytes((run.folder / live).string(), "being written");
+  const std::string lang = testing::ReadLang(run.folder);
+  run.dialogs.AnswerBox(gui::IDOK);  // the failed write-back's box
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  bool staleAtStart = true;
+  run.Then("the window shows", [](TfrmInterface& form) { return form.ControlsScene->DrawCount() > 0; })
+      .Then("files are limited to 4 KiB and the window closes in English", [&](TfrmInterface& form) {
+        staleAtStart = fs::exists(stale);
+        const rlimit limit{4096, unlimited.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        form.English1->SetChecked(true);  // lang.ini is written back
+        form.Close();
+        return true;
+      });
+  const int status = run.Run(std::chrono::seconds(20));
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_FALSE(staleAtStart);
+  EXPECT_TRUE(ShownInABox(run, "The language and calculator settings could not be saved: " +
+                                   (run.folder / "lang.ini").string()));
+  EXPECT_EQ(testing::ReadLang(run.folder), lang);
+  EXPECT_EQ(TemporariesOf(run.folder), std::vector<std::string>{live});
+}
+
+// A start that fails tells the user, then ends with a failure status.
+TEST(ProgramFiles, AFailedStartEndsWithAFailureStatus) {
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  testing::ProgramRun run;
+  fs::remove(run.folder / "lang.ini");
+  fs::create_directory(run.folder / "lang.ini");
+  run.dialogs.AnswerBox(gui::IDOK);
+  EXPECT_NE(run.Run(std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(ShownInABox(run, "Not a regular file"));
+}
+
+// The identified controller's description holds a track range that is no
+// number: its pages are not built, a translated box names the parameter,
+// the progress box goes and neither settings button can be used.
+TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  testing::ProgramRun run;
+  EditLang(run, {{"item5_cvalue=10-50/10", "item5_cvalue=fast|slow"}, {"item5_evalue=10-50/10", "item5_evalue=fast|slow"}});
+  std::string shown, expected;
+  bool progressWithBox = true, progressAfter = true, writable = true, defaults = true;
+  run.Then("the description's box shows",
+           [&](TfrmInterface& form) {
+             TfrmInfo* box = form.Info().Form();
+             if (!box || !box->IsModal()) return false;
+             shown = rtl::Utf16ToUtf8(box->Label1->Text());
+             expected = form.LangText("description_parameter_error", "?") + " " +
+                        (form.IsChinese() ? "油门力度" : "Punch");
+             progressWithBox = form.Progress().Exists();
+             box->btnOkClick(nullptr);
+             return true;
+           })
+      .Then("identification ends, then the window closes", [&](TfrmInterface& form) {
+        const device::DeviceState& link = form.Device().State();
+        if (link.Busy || link.Identifying) return false;
+        progressAfter = form.Progress().Exists();
+        writable = form.Node<vg::TvgVisualObject>("btnUpdate")->Enabled();
+        defaults = form.Node<vg::TvgVisualObject>("btnDefault")->Enabled();
+        form.Close();
+        return true;
+      });
+  EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(shown, expected);
+  EXPECT_FALSE(expected.starts_with("?")) << "the text is in lang.ini";
+  EXPECT_FALSE(progressWithBox);
+  EXPECT_FALSE(progressAfter);
+  EXPECT_FALSE(writable);
+  EXPECT_FALSE(defaults);
+}
+
+// The car controller's description selects entry -2 of its turbo timing
+// for every running mode: that selects nothing, as an index outside any
+// list does, and the settings are shown as ever.
+TEST(ProgramFiles, ASelectRuleBelowItsListSelectsNothing) {
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  testing::ProgramRun run;
+  EditLang(run, {{"item1_link=2,0,2,0|2,1,6,0|2,2,3,0", "item1_link=0,2,3,-2|1,2,3,-2|2,2,3,-2"}});
+  std::vector<std::string> boxes;
+  int page = -1, timing = 0;
+  run.Then("the settings are shown, then the window closes", [&](TfrmInterface& form) {
+    if (TfrmInfo* box = form.Info().Form(); box && box->IsModal()) {
+      boxes.push_back(rtl::Utf16ToUtf8(box->Label1->Text()));
+      box->btnOkClick(nullptr);
+      return false;
+    }
+    if (!Identified(form)) return false;
+    page = form.ShownPageTag();
+    auto* list = form.Node<vg::TvgComboBox>("cbItem3");
+    timing = list ? list->ItemIndex() : -2;
+    form.Close();
+    return true;
+  });
+  EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  EXPECT_TRUE(run.dialogs.Messages.empty());
+  EXPECT_EQ(page, 1);  // the first settings page
+  EXPECT_EQ(timing, -1);
+}
+
+// The car controller's description offers 20,000 battery cell counts, of
+// which a value byte can choose 256 at most: the description cannot be read,
+// as one whose numbers are none, and no list is made of it.
+TEST(ProgramFiles, AnOptionListNoByteCanChooseFromIsAnUnreadableDescription) {
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  testing::ProgramRun run;
+  std::string cells = "E0";
+  for (int k = 1; k < 20000; ++k) cells += "|E" + std::to_string(k);
+  EditLang(run, {{"item2_cvalue=自动(*)|2S|3S|4S|5S|6S", "item2_cvalue=" + cells},
+                 {"item2_evalue=Auto(*)|2S|3S|4S|5S|6S", "item2_evalue=" + cells}});
+  std::string shown, expected;
+  bool listMade = true, writable = true;
+  run.Then("the description's box shows",
+           [&](TfrmInterface& form) {
+             TfrmInfo* box = form.Info().Form();
+             if (!box || !box->IsModal()) return false;
+             shown = rtl::Utf16ToUtf8(box->Label1->Text());
+             expected = form.LangText("description_parameter_error", "?") + " " +
+                        (form.IsChinese() ? "电池节数" : "LiPo Cells");
+             box->btnOkClick(nullptr);
+             return true;
+           })
+      .Then("identification ends, then the window closes", [&](TfrmInterface& form) {
+        if (!Identified(form)) return false;
+        listMade = form.FindComponent("cbItem1") != nullptr;
+        writable = form.Node<vg::TvgVisualObject>("btnUpdate")->Enabled();
+        form.Close();
+        return true;
+      });
+  EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(shown, expected);
+  EXPECT_FALSE(listMade);
+  EXPECT_FALSE(writable);
+}
+
+}  // namespace
+}  // namespace app
