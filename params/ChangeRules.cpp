@@ -40,14 +40,14 @@ std::optional<int> SpeedOf(const std::string& entry) {
 // Keeps an entry on a stack for the time of a handler.
 template <class T>
 struct StackGuard {
-  StackGuard(std::vector<T>& stack, T entry) : stack(stack) { stack.push_back(entry); }
+  StackGuard(std::vector<T>& entries, T entry) : stack(entries) { stack.push_back(entry); }
   ~StackGuard() { stack.pop_back(); }
   std::vector<T>& stack;
 };
 
 // Holds a flag set for the time of a call.
 struct FlagScope {
-  explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+  explicit FlagScope(bool& raised) : flag(raised) { flag = true; }
   ~FlagScope() { flag = false; }
   bool& flag;
 };

@@ -15,7 +15,7 @@ namespace {
 using params::ControlKind;
 using params::PlannedControl;
 
-constexpr int kFirstLayout = 2, kLastLayout = 7, kSoftwareLayout = 8;
+constexpr int kFirstLayout = 2, kLastLayout = 7;
 
 void Place(vg::TvgVisualObject& node, const PlannedControl& p) {
   node.Position()->SetX(p.x);

@@ -13,7 +13,6 @@
 namespace app {
 namespace {
 
-constexpr int kChineseTag = 1;
 constexpr int kEnglishTag = 2;
 
 // Forgets the device so that the next poll identifies it afresh.

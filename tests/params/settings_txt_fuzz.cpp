@@ -5,6 +5,7 @@
 // its control's range; collecting writes no byte outside the image's write
 // area. The input's first byte chooses the model, the rest is the file; the
 // seeds are each model's own export.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -81,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test_support::WriteInputFile(FilePath(), data + 1, size - 1);
   rig.form.openFile = FilePath();
   rig.editor.Import1Click();
-  if (!rig.form.infoBoxes.empty()) {
+  // The refusal's own box; a taken file may bring others, such as a mode
+  // change's view of settings that do not match the description.
+  const bool refused = std::find(rig.form.infoBoxes.begin(), rig.form.infoBoxes.end(),
+                                 rig.form.LangText("importerror", "can't import differ version's setting")) !=
+                       rig.form.infoBoxes.end();
+  if (refused) {
     Check(rig.controls.Snapshot() == before);
     return 0;
   }
