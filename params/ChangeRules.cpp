@@ -93,7 +93,7 @@ void ParamEditor::itemChange(const std::string& sender) {
   const bool userChoice =
       programmatic_ == 0 && (active_.empty() || (selectedByRule && active_.back().userChoice));
   StackGuard<ActiveChange> active(active_, {*i, userChoice});
-  if (Item(*i).mode != 3 && !ApplyRules(*i)) return;
+  if (Item(*i).mode != ItemMode::RpmTable && !ApplyRules(*i)) return;
   UpdateOwnCustomControl(*i);
 }
 
@@ -148,7 +148,7 @@ void ParamEditor::ApplyRule(const Rule& rule, int selected) {
 
 void ParamEditor::UpdateTargetCustomControl(const Rule& rule, bool visibility) {
   if (!rule.targetIndex || *rule.targetIndex < 0 || *rule.targetIndex >= MaxItems) return;
-  const int mode = Item(*rule.targetIndex).mode;
+  const ItemMode mode = Item(*rule.targetIndex).mode;
   if (!IsTableMode(mode) && !IsCustomValueMode(mode)) return;
   const std::string list = "cbItem" + rule.target, custom = "eItem" + rule.target;
   if (controls_.Kind(custom) == ControlKind::None) return;
@@ -159,7 +159,7 @@ void ParamEditor::UpdateTargetCustomControl(const Rule& rule, bool visibility) {
 }
 
 void ParamEditor::UpdateOwnCustomControl(int i) {
-  const int mode = Item(i).mode;
+  const ItemMode mode = Item(i).mode;
   if (!IsTableMode(mode) && !IsCustomValueMode(mode)) return;
   const std::string custom = EditName(i);
   if (controls_.Kind(custom) == ControlKind::None) return;
@@ -185,8 +185,8 @@ void ParamEditor::OpenChosenTable(const std::string& custom) {
 }
 
 // A custom value is offered for editing only where the device keeps it: a
-// table always, a number (modes 1 and 2) in the general family alone.
-bool ParamEditor::CustomValueStored(int mode) {
+// table always, a number (CustomInteger, CustomTenths) in the general family alone.
+bool ParamEditor::CustomValueStored(ItemMode mode) {
   return IsTableMode(mode) || (IsCustomValueMode(mode) && StoresCustomValues(Family()));
 }
 
@@ -220,10 +220,10 @@ void ParamEditor::itemClick(const std::string& sender) {
   ITEM& item = Item(*i);
   if (!IsTableMode(item.mode)) return;
   TableEditRequest request{*i, item.mode, controls_.Text(sender)};
-  if (item.mode == 3 || item.mode == 9) {
+  if (item.mode == ItemMode::RpmTable || item.mode == ItemMode::RpmCurve) {
     if (item.minlink.empty()) item.minlink = std::to_string(*i - 2);
     if (item.maxlink.empty()) item.maxlink = std::to_string(*i - 1);
-    if (item.mode == 9 && item.locklink.empty()) item.locklink = std::to_string(*i - 3);
+    if (item.mode == ItemMode::RpmCurve && item.locklink.empty()) item.locklink = std::to_string(*i - 3);
     std::optional<int> low = SelectedSpeed("cbItem" + item.minlink), high = SelectedSpeed("cbItem" + item.maxlink);
     // Without a speed range the table cannot be scaled: the editor stays closed.
     if (!low || !high || *high <= *low) {
@@ -234,8 +234,9 @@ void ParamEditor::itemClick(const std::string& sender) {
     }
     request.low = *low;
     request.high = *high;
-    if (item.mode == 9) request.lockIndex = std::clamp(controls_.ItemIndex("cbItem" + item.locklink), 2, 64);
-  } else if (item.mode == 12) {
+    if (item.mode == ItemMode::RpmCurve)
+      request.lockIndex = std::clamp(controls_.ItemIndex("cbItem" + item.locklink), 2, 64);
+  } else if (item.mode == ItemMode::FrequencyCurve) {
     const bool brake = item.cname == "刹车频率";
     request.low = brake ? 1 : 2;
     request.high = brake ? 32 : 64;

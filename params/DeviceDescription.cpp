@@ -86,16 +86,16 @@ class DescriptionReader {
     item.eunit2 = Text(prefix + "_eunit2");
     item.mincustom = Text(prefix + "_mincustom", "0");
     item.maxcustom = Text(prefix + "_maxcustom", "0");
-    item.mode = Integer(prefix + "_mode", 7);
+    item.mode = static_cast<ItemMode>(Integer(prefix + "_mode", static_cast<int>(ItemMode::Hidden)));
     item.maxnode = Integer(prefix + "_maxnode", DefaultMaxNode(item.mode));
     item.cdetail = Text(prefix + "_cdetail");
     item.edetail = Text(prefix + "_edetail");
   }
 
  private:
-  static int DefaultMaxNode(int mode) {
-    if (mode == 8 || mode == 12) return 16;
-    if (mode == 9) return 64;
+  static int DefaultMaxNode(ItemMode mode) {
+    if (mode == ItemMode::ByteCurve || mode == ItemMode::FrequencyCurve) return 16;
+    if (mode == ItemMode::RpmCurve) return 64;
     return 0;
   }
 

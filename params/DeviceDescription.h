@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "params/ItemMode.h"
 #include "platform/rtl/MemIniFile.h"
 
 namespace params {
@@ -46,7 +47,7 @@ struct ITEM {
   std::string cunit, eunit, cunit1, eunit1, cunit2, eunit2;
   std::string mincustom, maxcustom;
   std::string cdetail, edetail;
-  int mode = 0;     // ItemMode
+  ItemMode mode = ItemMode::OptionList;
   int maxnode = 0;  // most nodes the curve editors allow
 };
 

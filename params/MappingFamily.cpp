@@ -39,13 +39,4 @@ std::vector<int> ListedItems(const VERSION& version) {
   return items;
 }
 
-int TableBytes(int mode) {
-  switch (mode) {
-    case 3: case 9: return 128;
-    case 4: case 8: return 256;
-    case 12: return 64;
-    default: return 0;
-  }
-}
-
 }  // namespace params

@@ -21,8 +21,9 @@ inline bool IsFixedFamily(MappingFamily family) {
   return family == MappingFamily::FixedAirplane || family == MappingFamily::FixedAirplaneV2;
 }
 
-// Only the general family stores the custom value of an item of modes 1
-// and 2 (at value offset + 16 + 2i); the others keep the list index alone.
+// Only the general family stores the custom value of a CustomInteger or
+// CustomTenths item (at value offset + 16 + 2i); the others keep the list
+// index alone.
 inline bool StoresCustomValues(MappingFamily family) { return family == MappingFamily::GeneralFamily; }
 
 // The parameters the pages list, in page and group order: every valid item
@@ -38,14 +39,5 @@ inline std::string ValueLabelName(int i) { return "leItem" + std::to_string(i); 
 inline const std::string kModeList = "cbMode";
 inline const std::string kModeLabel = "lMode";
 inline const std::string kNameBox = "eName";
-
-// ItemMode groups.
-inline bool IsTableMode(int mode) { return mode == 3 || mode == 4 || mode == 8 || mode == 9 || mode == 12; }
-inline bool IsCustomValueMode(int mode) { return mode == 1 || mode == 2; }
-inline bool IsTrackMode(int mode) { return mode == 5 || mode == 6; }
-inline bool IsRowlessOrReadout(int mode) { return mode == 7 || mode == 10; }
-
-// Bytes of the table a mode keeps (TableHexText length / 2); 0 for other modes.
-int TableBytes(int mode);
 
 }  // namespace params

@@ -47,7 +47,7 @@ class PagePlanner {
 
   void PlaceRow(int i, bool& selectorMade) {
     const ITEM& item = version_.items[static_cast<std::size_t>(i)];
-    if (item.mode == 7) return;
+    if (item.mode == ItemMode::Hidden) return;
     const float left = lastBox_ >= 0 ? 10.f : 25.f;
     GrowContainer(kRowPitch);
     if (page_ == 0 && row_ == 0 && version_.site.enabled && !selectorMade) {
@@ -121,16 +121,16 @@ class PagePlanner {
   void PlaceModeControls(int i, const ITEM& item, float left, float y) {
     const std::string& values = inputs_.chinese ? item.cvalue : item.evalue;
     switch (item.mode) {
-      case 1:
-      case 2:
+      case ItemMode::CustomInteger:
+      case ItemMode::CustomTenths:
         AddOptionList(ListName(i), left + 170, y, 120, i, values);
         PlaceSpinBox(i, item, left, y);
         break;
-      case 5:
-      case 6:
+      case ItemMode::TrackBar:
+      case ItemMode::TrackBarAlt:
         PlaceTrackBar(i, item, left, y, values);
         break;
-      case 10: {
+      case ItemMode::Readout: {
         PlannedControl& readout = Add(EditName(i), ControlKind::TextBox, left + 170, y, 200, i);
         readout.readOnly = true;
         readout.text = ReadoutText(i, item);
@@ -147,7 +147,7 @@ class PagePlanner {
     spin.fontSize = 10;
     spin.postfix = inputs_.chinese ? item.cunit : item.eunit;
     spin.decimals = 1;
-    if (item.mode == 2) {
+    if (item.mode == ItemMode::CustomTenths) {
       spin.step = 0.1;
       spin.min = rtl::StrToInt(item.mincustom) / 10.0;
       spin.max = rtl::StrToInt(item.maxcustom) / 10.0;
@@ -191,7 +191,7 @@ class PagePlanner {
 
   std::string DefaultTable(int i, const ITEM& item) {
     std::vector<std::uint8_t> table;
-    if (item.mode == 3 || item.mode == 9) {
+    if (item.mode == ItemMode::RpmTable || item.mode == ItemMode::RpmCurve) {
       std::optional<int> low = SelectedSpeed(item.minlink.empty() ? std::to_string(i - 2) : item.minlink);
       std::optional<int> high = SelectedSpeed(item.maxlink.empty() ? std::to_string(i - 1) : item.maxlink);
       const float d = low && high ? static_cast<float>(*high - *low) / 256.0f : 0.0f;  // flat without a range
@@ -202,7 +202,7 @@ class PagePlanner {
         table.push_back(static_cast<std::uint8_t>(v >> 8));
         table.push_back(static_cast<std::uint8_t>(v & 0xFF));
       }
-    } else if (item.mode == 12) {
+    } else if (item.mode == ItemMode::FrequencyCurve) {
       table.assign(64, 4);
     } else {
       for (int n = 0; n < 256; ++n) table.push_back(static_cast<std::uint8_t>(n));

@@ -100,7 +100,7 @@ class ParamEditor {
   void ApplyRule(const Rule& rule, int selected);
   void UpdateTargetCustomControl(const Rule& rule, bool visibility);
   void UpdateOwnCustomControl(int i);
-  bool CustomValueStored(int mode);
+  bool CustomValueStored(ItemMode mode);
   bool UserChoice() const;
   void OpenChosenTable(const std::string& custom);
   std::optional<int> SelectedSpeed(const std::string& list);

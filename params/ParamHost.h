@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "params/ItemMode.h"
+
 namespace params {
 
 // The kinds of parameter controls: option lists ("cbItem" i, "cbMode"), spin
-// boxes and track bars ("eItem" i of modes 1, 2, 5, 6), text boxes (tables,
+// boxes and track bars ("eItem" i of the custom-value and track modes), text boxes (tables,
 // readouts, "eName") and labels ("lItem" i, "leItem" i, "lMode").
 enum class ControlKind { None, OptionList, SpinBox, TrackBar, TextBox, Label };
 
@@ -121,10 +123,10 @@ class IParamDevice {
 // What a table editor is opened with.
 struct TableEditRequest {
   int item = 0;         // the parameter index
-  int mode = 0;         // ItemMode 3, 4, 8, 9 or 12
+  ItemMode mode{};      // a table mode
   std::string table;    // TableHexText
-  int low = 0, high = 0;  // value range of modes 3, 9 and 12
-  int lockIndex = 0;      // mode 9: where the curve locks (2..64)
+  int low = 0, high = 0;  // value range of RpmTable, RpmCurve and FrequencyCurve
+  int lockIndex = 0;      // RpmCurve: where the curve locks (2..64)
 };
 
 // The curve and table editors. In report capture the editor stays open for

@@ -32,13 +32,13 @@ const std::vector<FixedRow>& FixedRows(MappingFamily family) {
 // Three running counters of the table areas, one per table kind.
 enum TableArea { kArea256 = 0, kArea128 = 1, kArea64 = 2 };
 
-TableArea AreaOf(int mode) {
-  if (mode == 4 || mode == 8) return kArea256;
-  if (mode == 3 || mode == 9) return kArea128;
+TableArea AreaOf(ItemMode mode) {
+  if (mode == ItemMode::ByteTable || mode == ItemMode::ByteCurve) return kArea256;
+  if (mode == ItemMode::RpmTable || mode == ItemMode::RpmCurve) return kArea128;
   return kArea64;
 }
 
-int TableOffset(int valueOffset, int mode, int k) {
+int TableOffset(int valueOffset, ItemMode mode, int k) {
   switch (AreaOf(mode)) {
     case kArea256: return valueOffset + 32 + 256 * k;
     case kArea128: return valueOffset + 544 + 128 * k;
@@ -51,8 +51,12 @@ bool IsCarOrSeries(MappingFamily family) {
   return family == MappingFamily::CarFamily || family == MappingFamily::SeriesFamily;
 }
 
-// Item modes that are option lists with a plain index (and may carry an offset).
-bool IsPlainListMode(int mode) { return mode == 0 || mode == 1 || mode == 2 || mode == 11 || mode > 13; }
+// Item modes that are option lists with a plain index (and may carry an
+// offset): also every number above the named modes.
+bool IsPlainListMode(ItemMode mode) {
+  return mode == ItemMode::OptionList || mode == ItemMode::OptionListAlt || IsCustomValueMode(mode) ||
+         mode > ItemMode::PercentList;
+}
 
 std::uint16_t BigEndian16(std::span<const std::uint8_t> image, int offset) {
   return static_cast<std::uint16_t>(image[static_cast<std::size_t>(offset)] << 8 |
@@ -108,7 +112,7 @@ bool ParamEditor::ImageFitsDescription(MappingFamily family) {
   }
   int counters[3] = {0, 0, 0};
   for (int i = 0; i < items; ++i) {
-    int mode = Item(i).mode;
+    const ItemMode mode = Item(i).mode;
     if (!IsTableMode(mode)) continue;
     need(TableOffset(l.valueOffset, mode, counters[AreaOf(mode)]++), TableBytes(mode));
   }
@@ -292,9 +296,9 @@ void ParamEditor::ShowCarOrSeriesItem(MappingFamily family, int i, bool enabled,
   const ITEM& item = Item(i);
   const auto at = [&](int offset) { return static_cast<int>(image[static_cast<std::size_t>(offset + i)]); };
   const int value = at(l.valueOffset), max = at(l.maximumOffset), defaultByte = at(l.defaultOffset);
-  const int mode = item.mode;
+  const ItemMode mode = item.mode;
   if (IsRowlessOrReadout(mode)) return;
-  if (mode == 13) {
+  if (mode == ItemMode::PercentList) {
     SetPercentComboParam(ListName(i), defaultByte, value, max, enabled);
   } else if (IsTrackMode(mode)) {
     controls_.SetValue(EditName(i), value);
@@ -314,15 +318,15 @@ void ParamEditor::ShowCarOrSeriesItem(MappingFamily family, int i, bool enabled,
 void ParamEditor::ShowGeneralItem(int i, bool enabled) {
   std::span<const std::uint8_t> image = device_.SettingsImage();
   const ImageLayout l = device_.Layout();
-  const int mode = Item(i).mode;
+  const ItemMode mode = Item(i).mode;
   if (IsRowlessOrReadout(mode)) return;
   const auto at = [&](int offset) { return static_cast<int>(image[static_cast<std::size_t>(offset + i)]); };
-  if (mode == 13)
+  if (mode == ItemMode::PercentList)
     SetPercentComboParam(ListName(i), at(l.defaultOffset), at(l.valueOffset), at(l.maximumOffset), enabled);
   else
     SetComboParam(ListName(i), at(l.defaultOffset), at(l.valueOffset), at(l.maximumOffset), enabled);
   if (!IsCustomValueMode(mode) || controls_.Kind(EditName(i)) != ControlKind::SpinBox) return;
-  const double scale = mode == 2 ? 10.0 : 1.0;
+  const double scale = mode == ItemMode::CustomTenths ? 10.0 : 1.0;
   controls_.SetMin(EditName(i), BigEndian16(image, l.maximumOffset + 16 + 2 * i) / scale);
   controls_.SetMax(EditName(i), BigEndian16(image, l.maximumOffset + 48 + 2 * i) / scale);
   controls_.SetValue(EditName(i), BigEndian16(image, l.valueOffset + 16 + 2 * i) / scale);
@@ -394,10 +398,10 @@ void ParamEditor::CollectModeSelector(bool trimName) {
   std::copy(name.begin(), name.end(), image.begin() + static_cast<std::ptrdiff_t>(w) + 1);
 }
 
-// The car and series families keep the tables of modes 3, 4, 8, 9 and 12 in
-// three areas after the values, each filled in item order.
+// The car and series families keep the tables of the table modes in three
+// areas after the values, each filled in item order.
 void ParamEditor::CollectTable(int i, int counters[3]) {
-  const int mode = Item(i).mode;
+  const ItemMode mode = Item(i).mode;
   if (!IsTableMode(mode)) return;
   const int offset = TableOffset(device_.Layout().valueOffset, mode, counters[AreaOf(mode)]++);
   if (controls_.Kind(EditName(i)) == ControlKind::TextBox)
@@ -411,7 +415,7 @@ void ParamEditor::CollectTable(int i, int counters[3]) {
 // no such control: the device keeps its byte.
 std::optional<std::uint8_t> ParamEditor::CollectedValue(MappingFamily family, int i) {
   const ITEM& item = Item(i);
-  const int mode = item.mode;
+  const ItemMode mode = item.mode;
   if (IsRowlessOrReadout(mode)) return std::nullopt;
   if (IsTrackMode(mode) && IsCarOrSeries(family)) {
     if (controls_.Kind(EditName(i)) != ControlKind::TrackBar) return std::nullopt;
@@ -422,21 +426,22 @@ std::optional<std::uint8_t> ParamEditor::CollectedValue(MappingFamily family, in
   if (controls_.Kind(ListName(i)) != ControlKind::OptionList) return std::nullopt;
   const int index = controls_.ItemIndex(ListName(i));
   if (index < 0) return std::nullopt;
-  if (mode == 13 && !IsFixedFamily(family)) return static_cast<std::uint8_t>(SelectedPercent(ListName(i)));
+  if (mode == ItemMode::PercentList && !IsFixedFamily(family))
+    return static_cast<std::uint8_t>(SelectedPercent(ListName(i)));
   if (IsCarOrSeries(family) && IsPlainListMode(mode)) return static_cast<std::uint8_t>(index + ItemOffset(item));
   return static_cast<std::uint8_t>(index);
 }
 
-// The 16-bit custom value the general family stores for an item of modes 1
-// and 2 while its custom entry is selected; none otherwise.
+// The 16-bit custom value the general family stores for a custom-value item
+// while its custom entry is selected; none otherwise.
 std::optional<std::uint16_t> ParamEditor::CollectedCustomValue(MappingFamily family, int i) {
-  const int mode = Item(i).mode;
+  const ItemMode mode = Item(i).mode;
   if (!StoresCustomValues(family) || !IsCustomValueMode(mode) ||
       controls_.Kind(ListName(i)) != ControlKind::OptionList || !CustomEntrySelected(ListName(i)) ||
       controls_.Kind(EditName(i)) != ControlKind::SpinBox)
     return std::nullopt;
   const double spin = controls_.Value(EditName(i));
-  std::optional<long> stored = StoredNumber(mode == 1 ? spin : std::nearbyint(spin * 10));
+  std::optional<long> stored = StoredNumber(mode == ItemMode::CustomInteger ? spin : std::nearbyint(spin * 10));
   if (!stored) return std::nullopt;
   return static_cast<std::uint16_t>(std::clamp(*stored, 0L, 65535L));
 }
@@ -449,7 +454,7 @@ int ParamEditor::SelectedPercent(const std::string& list) {
 
 void ParamEditor::SetParamControlsEnabled(bool enabled) {
   for (int e : ListedItems(version_)) {
-    const int mode = Item(e).mode;
+    const ItemMode mode = Item(e).mode;
     const bool hasList = controls_.Kind(ListName(e)) == ControlKind::OptionList;
     if (IsTrackMode(mode) || IsRowlessOrReadout(mode)) continue;
     if (hasList) controls_.SetEnabled(ListName(e), enabled);

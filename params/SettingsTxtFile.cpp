@@ -75,7 +75,7 @@ struct ParamEditor::ImportPlan {
     int item;
     double value;       // track value, or the 0-based option index
     std::string table;  // table text of table modes
-    double custom = 0;  // spin value of modes 1 and 2
+    double custom = 0;  // spin value of custom-value modes
   };
   std::optional<std::string> name;
   std::vector<Setting> settings;
@@ -106,7 +106,7 @@ std::string ParamEditor::SettingsTxtText() {
   const std::size_t width = static_cast<std::size_t>(std::max(0, form_.LayoutInteger("colwidth", 30)));
   const std::size_t columns = static_cast<std::size_t>(std::max(1, form_.LayoutInteger("colnumber", 3)));
   for (int i : ListedItems(version_)) {
-    const int mode = Item(i).mode;
+    const ItemMode mode = Item(i).mode;
     const std::string n = std::to_string(i + 1);
     if (IsRowlessOrReadout(mode)) {
       report.Add("");
@@ -150,7 +150,7 @@ bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, ImportPlan& plan) {
   if (controls_.Kind(kNameBox) == ControlKind::TextBox)
     plan.name = file.ReadString(section, "name", controls_.Text(kNameBox));
   for (int i : ListedItems(version_)) {
-    const int mode = Item(i).mode;
+    const ItemMode mode = Item(i).mode;
     if (IsRowlessOrReadout(mode)) continue;
     const std::string n = std::to_string(i + 1);
     std::optional<double> value = FiniteNumber(file.ReadString(section, n, ""));
@@ -193,7 +193,7 @@ void ParamEditor::Import1Click() {
   const ProgrammaticChange importing(*this);
   if (plan.name) controls_.SetText(kNameBox, *plan.name);
   for (const ImportPlan::Setting& setting : plan.settings) {
-    const int mode = Item(setting.item).mode;
+    const ItemMode mode = Item(setting.item).mode;
     if (IsTrackMode(mode)) {
       controls_.SetValue(EditName(setting.item), setting.value);
       continue;

@@ -131,8 +131,8 @@ std::string FrequencyBytesOfCurve(const FrequencyCurve& curve, int low) {
   return rtl::BytesToHex(bytes);
 }
 
-std::vector<int> TableValues(const std::string& hex, int mode) {
-  if (mode == 3) {
+std::vector<int> TableValues(const std::string& hex, params::ItemMode mode) {
+  if (mode == params::ItemMode::RpmTable) {
     const std::vector<std::uint8_t> bytes = Decode(hex, 128);
     std::vector<int> words(64);
     for (int i = 0; i < 64; ++i) words[static_cast<std::size_t>(i)] = WordAt(bytes, i);
@@ -142,8 +142,8 @@ std::vector<int> TableValues(const std::string& hex, int mode) {
   return {bytes.begin(), bytes.end()};
 }
 
-std::string TableText(const std::vector<int>& values, int mode) {
-  if (mode == 3) {
+std::string TableText(const std::vector<int>& values, params::ItemMode mode) {
+  if (mode == params::ItemMode::RpmTable) {
     std::vector<std::uint8_t> bytes(2 * values.size());
     for (std::size_t i = 0; i < values.size(); ++i) PutWord(bytes, static_cast<int>(i), values[i]);
     return rtl::BytesToHex(bytes);

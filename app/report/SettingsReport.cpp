@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kCalculatorEntry = 10;
 
-bool IsCurveMode(int mode) { return mode == 8 || mode == 9 || mode == 12; }
-
 // The window goes back to the page it showed however the run ends.
 class ShownPageKept {
  public:
@@ -65,14 +63,15 @@ class ReportPage {
       for (const std::string& entry : params::SplitString(",", description.tabs[m].group)) {
         if (entry == "-") continue;
         const int k = rtl::StrToInt(entry);
-        if (k < 0 || k >= params::MaxItems || !IsCurveMode(description.items[k].mode)) continue;
+        if (k < 0 || k >= params::MaxItems || !params::IsCurveMode(description.items[k].mode)) continue;
         window_.ShowPage(m + 1, m + 2);
         const std::optional<rtl::TBitmap> picture = window_.CurvePicture(k);
         if (!picture) continue;
         const params::ITEM& item = description.items[k];
         const int n = m + 1, width = picture->Width(), height = picture->Height();
+        const bool frequency = item.mode == params::ItemMode::FrequencyCurve;
         const ReportBox box = above ? layout_.CurveBelow(*above, n, width, height)
-                                    : layout_.CurvePicture(n, width, height, item.mode == 12);
+                                    : layout_.CurvePicture(n, width, height, frequency);
         PlaceCaptioned("item" + entry, *picture, box, Chinese() ? item.cname : item.ename);
         above = box;
       }

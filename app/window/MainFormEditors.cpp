@@ -15,6 +15,8 @@
 namespace app {
 namespace {
 
+using params::ItemMode;
+
 struct FormFree {
   void operator()(gui::TForm* form) const { form->Free(); }
 };
@@ -30,7 +32,7 @@ void SetAxisLabels(TCurveEditorForm& editor, char axis, const std::vector<std::s
     if (vg::TvgLabel* label = editor.AxisLabel(axis, static_cast<int>(i) + 1)) label->SetText(rtl::W(texts[i]));
 }
 
-// Mode 9: the rpm axis from high down to low in eight steps.
+// RpmCurve: the rpm axis from high down to low in eight steps.
 std::vector<std::string> RpmAxis(int low, int high) {
   const int step = (high - low) / 8;
   std::vector<std::string> texts;
@@ -48,13 +50,13 @@ void MainFormParams::ShowHelpColumn(bool show, int webLeft) {
 
 std::optional<std::string> MainFormParams::Edit(const params::TableEditRequest& request, bool reportCapture) {
   RegisterDialogResources();
-  if (request.mode == 3 || request.mode == 4) return EditTable(request);
+  if (request.mode == ItemMode::RpmTable || request.mode == ItemMode::ByteTable) return EditTable(request);
   return EditCurve(request, reportCapture);
 }
 
 std::optional<std::string> MainFormParams::EditCurve(const params::TableEditRequest& request, bool reportCapture) {
   const params::ITEM& item = description_.Version().items.at(static_cast<std::size_t>(request.item));
-  const bool frequency = request.mode == 12;
+  const bool frequency = request.mode == ItemMode::FrequencyCurve;
   FreeReportEditor();
   ShowHelpColumn(false, frequency ? kWebLeftBesideGraph2 : kWebLeftBesideGraph);
   struct HelpBack {
@@ -76,12 +78,12 @@ std::optional<std::string> MainFormParams::EditCurve(const params::TableEditRequ
   editor->btnCancel->SetText(rtl::W(LangText("btn_Cancel", "Cancel")));
   editor->Label3->SetText(rtl::W(Chinese() ? item.cdetail : item.edetail));
 
-  if (request.mode == 8) {
+  if (request.mode == ItemMode::ByteCurve) {
     auto& graph = static_cast<TfrmGraph&>(*editor);
     SetAxisLabels(graph, 'y', {"100%", "87.5%", "75%", "62.5%", "50%", "37.5%", "25%", "12.5%", "0%"});
     SetAxisLabels(graph, 'x', {"0%", "12.5%", "25%", "37.5%", "50%", "62.5%", "75%", "87.5%", "100%"});
     graph.State = CurveOf256Bytes(request.table, item.maxnode);
-  } else if (request.mode == 9) {
+  } else if (request.mode == ItemMode::RpmCurve) {
     auto& graph = static_cast<TfrmGraph&>(*editor);
     SetAxisLabels(graph, 'y', RpmAxis(request.low, request.high));
     SetAxisLabels(graph, 'x', {"1", "8", "16", "24", "32", "40", "48", "56", "64"});
@@ -102,8 +104,9 @@ std::optional<std::string> MainFormParams::EditCurve(const params::TableEditRequ
     return std::nullopt;
   }
   if (editor->ShowModal() != gui::mrOk) return std::nullopt;
-  if (request.mode == 8) return BytesOf256PointCurve(static_cast<TfrmGraph&>(*editor).State);
-  if (request.mode == 9) return RpmTableOfCurve(static_cast<TfrmGraph&>(*editor).State, request.low, request.high);
+  if (request.mode == ItemMode::ByteCurve) return BytesOf256PointCurve(static_cast<TfrmGraph&>(*editor).State);
+  if (request.mode == ItemMode::RpmCurve)
+    return RpmTableOfCurve(static_cast<TfrmGraph&>(*editor).State, request.low, request.high);
   return FrequencyBytesOfCurve(static_cast<TfrmGraph2&>(*editor).State, request.low);
 }
 
@@ -115,7 +118,7 @@ void MainFormParams::FreeReportEditor() {
 }
 
 std::optional<std::string> MainFormParams::EditTable(const params::TableEditRequest& request) {
-  const bool rpm = request.mode == 3;
+  const bool rpm = request.mode == ItemMode::RpmTable;
   TOwnedForm<TfrmAdjust> editor(new TfrmAdjust(&form_));
   editor->ControlsScene->SetStyle(form_.ControlsScene->Style());
   editor->SetLeft(form_.Left() + form_.Width() - editor->Width() - 10);

@@ -167,17 +167,17 @@ void CheckLinkRules(const std::string& section, const params::VERSION& v, int in
     ASSERT_EQ(fields.size(), 4u) << section << " item " << index << ": " << rule;
     const int target = std::stoi(fields[2]);
     ASSERT_TRUE(target >= 0 && target < v.item) << section << ": " << rule;
-    const int targetMode = v.items[target].mode;
-    EXPECT_TRUE(targetMode != 5 && targetMode != 6 && targetMode != 7 && targetMode != 10)
+    const params::ItemMode targetMode = v.items[target].mode;
+    EXPECT_TRUE(!params::IsTrackMode(targetMode) && !params::IsRowlessOrReadout(targetMode))
         << section << ": rule " << rule << " targets a parameter without an option list";
   }
 }
 
 // The 64-point curve editor needs a lock index from 2 to 64: the default
-// entry of the list a mode 9 parameter takes its lock from.
+// entry of the list an rpm-curve parameter takes its lock from.
 void CheckLockDefault(const std::string& section, const params::VERSION& v, int index) {
   const params::ITEM& item = v.items[index];
-  if (item.mode != 9) return;
+  if (item.mode != params::ItemMode::RpmCurve) return;
   const int lock = item.locklink.empty() ? index - 3 : std::stoi(item.locklink);
   ASSERT_TRUE(lock >= 0 && lock < v.item) << section << " item " << index;
   for (const std::string& valueList : {v.items[lock].cvalue, v.items[lock].evalue}) {
@@ -216,10 +216,10 @@ TEST(SampleLangIni, EverySectionLoadsAndAllItemModesAreUsed) {
     }
     for (int i = 0; i < v.item; ++i) {
       const params::ITEM& item = v.items[i];
-      modes.insert(item.mode);
+      modes.insert(static_cast<int>(item.mode));
       EXPECT_TRUE(listed.contains(i)) << "item " << i << " is on no page";
-      const bool trackWithBounds = (item.mode == 5 || item.mode == 6) && item.max != "0";
-      if (item.mode != 7 && item.mode != 10 && !trackWithBounds) {
+      const bool trackWithBounds = params::IsTrackMode(item.mode) && item.max != "0";
+      if (!params::IsRowlessOrReadout(item.mode) && !trackWithBounds) {
         CheckOptionLists(section, i, item.cvalue, item.evalue);
       }
       CheckLinkRules(section, v, i);

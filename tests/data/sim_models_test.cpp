@@ -22,6 +22,8 @@
 
 namespace {
 
+using params::ItemMode;
+
 std::string SourceFile(const std::string& path) {
   const char* source = std::getenv("ESCTOOL_SOURCE_DIR");
   return std::string(source ? source : ".") + "/" + path;
@@ -187,32 +189,36 @@ class ImageCheck {
                             ", outside " + std::to_string(low) + " to " + std::to_string(high));
   }
 
-  void CheckCustom(int i, int mode) {
+  void CheckCustom(int i, ItemMode mode) {
     const params::ITEM& item = v_.items[static_cast<std::size_t>(i)];
     const int low = Word(image_, l_.maximumOffset + 16 + 2 * i), high = Word(image_, l_.maximumOffset + 48 + 2 * i);
     const int value = Word(image_, l_.valueOffset + 16 + 2 * i);
     if (low != std::atoi(item.mincustom.c_str()) || high != std::atoi(item.maxcustom.c_str()))
       Fault(i, "custom range differs from the description");
     if (value < low || value > high) Fault(i, "custom value outside its range");
-    if (mode != 1 && mode != 2) Fault(i, "custom value on a mode " + std::to_string(mode) + " item");
+    if (mode != ItemMode::CustomInteger && mode != ItemMode::CustomTenths)
+      Fault(i, "custom value on a mode " + std::to_string(static_cast<int>(mode)) + " item");
   }
 
   void CheckItem(int i, bool enabled) {
     const params::ITEM& item = v_.items[static_cast<std::size_t>(i)];
-    const int mode = item.mode, min = std::atoi(item.min.c_str());
+    const ItemMode mode = item.mode;
+    const int min = std::atoi(item.min.c_str());
     const int maximum = Byte(l_.maximumOffset + i), defaultByte = Byte(l_.defaultOffset + i);
-    if (mode == 7 || mode == 10) return;
-    if (mode == 13) return CheckPercentList(i, enabled);
+    const bool custom = mode == ItemMode::CustomInteger || mode == ItemMode::CustomTenths;
+    if (mode == ItemMode::Hidden || mode == ItemMode::Readout) return;
+    if (mode == ItemMode::PercentList) return CheckPercentList(i, enabled);
     if (family_ == Family::General) {
       CheckList(i, defaultByte, maximum, 0, enabled);
-      if (mode == 1 || mode == 2) CheckCustom(i, mode);
+      if (custom) CheckCustom(i, mode);
       return;
     }
-    if (mode == 5 || mode == 6) return CheckTrack(i);
-    if (mode == 12) CheckFrequencyCurve(i);
-    const bool offsetItem = mode == 0 || mode == 1 || mode == 2 || mode == 11 || mode > 13;
+    if (mode == ItemMode::TrackBar || mode == ItemMode::TrackBarAlt) return CheckTrack(i);
+    if (mode == ItemMode::FrequencyCurve) CheckFrequencyCurve(i);
+    const bool offsetItem = mode == ItemMode::OptionList || mode == ItemMode::OptionListAlt || custom ||
+                            mode > ItemMode::PercentList;
     const int offset = offsetItem ? min : 0;
-    const bool offsetDefault = family_ == Family::Car && mode != 1 && mode != 2;
+    const bool offsetDefault = family_ == Family::Car && !custom;
     CheckList(i, offsetDefault ? defaultByte - offset : defaultByte, maximum, offset, enabled);
   }
 

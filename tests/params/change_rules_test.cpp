@@ -19,14 +19,14 @@ namespace fs = std::filesystem;
 // Seven option-list parameters on one page ("a|b|c|Custom"), connected to a
 // classic device of the family that stores custom numbers; `modes` and
 // `links` override single items.
-void Describe(EditorRig& rig, const std::map<int, int>& modes, const std::map<int, std::string>& links) {
+void Describe(EditorRig& rig, const std::map<int, ItemMode>& modes, const std::map<int, std::string>& links) {
   rig.version.tab = 1;
   rig.version.item = 8;
   rig.version.max = 8;
   rig.version.tabs[0].group = "0,1,2,3,4,5,6,7";
   for (int i = 0; i < 8; ++i) {
     ITEM& item = rig.version.items[static_cast<std::size_t>(i)];
-    item.mode = modes.contains(i) ? modes.at(i) : 0;
+    item.mode = modes.contains(i) ? modes.at(i) : ItemMode::OptionList;
     item.evalue = "a|b|c|Custom";
     item.mincustom = "0";
     item.maxcustom = "10";
@@ -39,21 +39,21 @@ void Describe(EditorRig& rig, const std::map<int, int>& modes, const std::map<in
 TEST(ChangeRulesTest, HideDisableAndSelectFollowTheTrigger) {
   struct Case {
     const char* rule;
-    int targetMode;
+    ItemMode targetMode;
     int choice;
     bool listVisible, listEnabled;
     int targetIndex;
     bool customVisible, customEnabled;
   };
   const Case cases[] = {
-      {"2,0,5,0", 4, 2, false, true, 0, false, true},  // hide: the table box goes with its list
-      {"2,0,5,0", 4, 1, true, true, 0, true, true},    // shown again, table box included
-      {"1,1,5,0", 1, 1, true, false, 0, true, false},   // disable
-      {"1,1,5,0", 1, 2, true, true, 0, true, false},
-      {"1,2,5,3", 1, 1, true, true, 3, true, true},     // select the custom entry: the spin box follows
-      {"1,2,5,3", 1, 2, true, true, 0, true, false},    // another choice leaves the target alone
-      {"1,7,5,3", 1, 1, true, true, 0, true, false},    // an unknown kind does nothing
-      {"1,1,9,0", 1, 1, true, true, 0, true, false},    // a missing target is skipped
+      {"2,0,5,0", ItemMode::ByteTable, 2, false, true, 0, false, true},      // hide: the table box goes with its list
+      {"2,0,5,0", ItemMode::ByteTable, 1, true, true, 0, true, true},        // shown again, table box included
+      {"1,1,5,0", ItemMode::CustomInteger, 1, true, false, 0, true, false},  // disable
+      {"1,1,5,0", ItemMode::CustomInteger, 2, true, true, 0, true, false},
+      {"1,2,5,3", ItemMode::CustomInteger, 1, true, true, 3, true, true},    // custom entry: the spin box follows
+      {"1,2,5,3", ItemMode::CustomInteger, 2, true, true, 0, true, false},   // another choice leaves it alone
+      {"1,7,5,3", ItemMode::CustomInteger, 1, true, true, 0, true, false},   // an unknown kind does nothing
+      {"1,1,9,0", ItemMode::CustomInteger, 1, true, true, 0, true, false},   // a missing target is skipped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " choice " + std::to_string(c.choice));
@@ -81,7 +81,7 @@ TEST(ChangeRulesTest, SelectedTargetRunsItsOwnRulesAtOnce) {
 
 TEST(ChangeRulesTest, ShortRuleEntryEndsTheHandler) {
   EditorRig rig;
-  Describe(rig, {{3, 1}}, {{3, "2,0,5,0|1,1"}});
+  Describe(rig, {{3, ItemMode::CustomInteger}}, {{3, "2,0,5,0|1,1"}});
   rig.controls.SetItemIndex("cbItem3", 3);  // the custom entry
   EXPECT_TRUE(rig.controls.Visible("cbItem5"));
   EXPECT_FALSE(rig.controls.Enabled("eItem3"));  // not even the own custom value
@@ -89,24 +89,24 @@ TEST(ChangeRulesTest, ShortRuleEntryEndsTheHandler) {
 
 TEST(ChangeRulesTest, OwnCustomValueFollowsTheCustomEntry) {
   struct Case {
-    int mode;
+    ItemMode mode;
     const char* link;
     bool busy, switching;
     bool editorOpened;
   };
   const Case cases[] = {
-      {1, "", false, false, false},
-      {1, "0", false, false, false},  // "0" holds no rules, the custom value still works
-      {4, "", false, false, true},
-      {3, "3,0,5,0", false, false, true},  // mode 3 ignores its rules
-      {8, "", true, false, false},
-      {12, "", false, true, false},
+      {ItemMode::CustomInteger, "", false, false, false},
+      {ItemMode::CustomInteger, "0", false, false, false},  // "0" holds no rules, the custom value still works
+      {ItemMode::ByteTable, "", false, false, true},
+      {ItemMode::RpmTable, "3,0,5,0", false, false, true},  // an rpm table ignores its rules
+      {ItemMode::ByteCurve, "", true, false, false},
+      {ItemMode::FrequencyCurve, "", false, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.mode));
     EditorRig rig;
     Describe(rig, {{2, c.mode}}, {{2, c.link}});
-    rig.version.items[0].evalue = "1000rpm";  // the speed range of mode 3
+    rig.version.items[0].evalue = "1000rpm";  // the speed range of the rpm table
     rig.version.items[1].evalue = "2000rpm";
     rig.BuildPages();
     rig.device.busy = c.busy;
@@ -126,7 +126,7 @@ TEST(ChangeRulesTest, OwnCustomValueFollowsTheCustomEntry) {
 // Item 2 is a table with a rule of its own; item 3 selects its custom entry
 // (1) and names it as a target (2); item 4 selects that entry of item 3 (1).
 void DescribeTableTarget(EditorRig& rig) {
-  Describe(rig, {{2, 4}}, {{2, "0,1,6,0"}, {3, "1,2,2,3|0,1,2,0"}, {4, "1,2,3,1"}});
+  Describe(rig, {{2, ItemMode::ByteTable}}, {{2, "0,1,6,0"}, {3, "1,2,2,3|0,1,2,0"}, {4, "1,2,3,1"}});
 }
 
 // A rule that selects another parameter's custom table inside the user's
@@ -224,7 +224,7 @@ TEST(ChangeRulesTest, RuleCycleEnds) {
 TEST(ChangeRulesTest, TrackBarShowsItsValue) {
   EditorRig rig;
   Describe(rig, {}, {});
-  rig.version.items[1].mode = 5;
+  rig.version.items[1].mode = ItemMode::TrackBar;
   rig.version.items[1].max = "0";
   rig.version.items[1].evalue = "10-50/10";
   rig.BuildPages();
@@ -233,7 +233,7 @@ TEST(ChangeRulesTest, TrackBarShowsItsValue) {
   EXPECT_EQ(rig.controls.Text("leItem1"), "30");
 }
 
-// A custom number (modes 1 and 2) is stored by the general family alone:
+// A custom number (CustomInteger, CustomTenths) is stored by the general family alone:
 // elsewhere its spin box stays disabled however the custom entry is chosen,
 // while a custom table, which every family with tables stores, opens.
 TEST(ChangeRulesTest, CustomNumberIsOfferedOnlyWhereTheDeviceKeepsIt) {
@@ -248,7 +248,8 @@ TEST(ChangeRulesTest, CustomNumberIsOfferedOnlyWhereTheDeviceKeepsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
     EditorRig rig;
-    Describe(rig, {{2, 1}, {4, 2}, {5, 4}}, {{3, "1,2,4,3"}});
+    Describe(rig, {{2, ItemMode::CustomInteger}, {4, ItemMode::CustomTenths}, {5, ItemMode::ByteTable}},
+             {{3, "1,2,4,3"}});
     rig.device.texts = {c.controller, c.hardware, "1"};
     rig.controls.SetItemIndex("cbItem2", 3);  // the user's choice
     rig.controls.SetItemIndex("cbItem3", 1);  // a rule's choice
@@ -327,7 +328,7 @@ TEST(ModeChangeTest, FailedReadKeepsTheControls) {
 }
 
 // Parameters 4 and 5 are the low and high speed lists, 3 the lock list, 6 the curve.
-void DescribeCurve(EditorRig& rig, int mode) {
+void DescribeCurve(EditorRig& rig, ItemMode mode) {
   Describe(rig, {{6, mode}}, {});
   rig.version.items[4].evalue = "1000rpm|2000rpm(*)";
   rig.version.items[5].evalue = "8000rpm|10000rpm(*)";
@@ -337,13 +338,13 @@ void DescribeCurve(EditorRig& rig, int mode) {
 
 TEST(EditorLaunchTest, RpmCurveGetsItsRangeAndLinkDefaults) {
   EditorRig rig;
-  DescribeCurve(rig, 9);
+  DescribeCurve(rig, ItemMode::RpmCurve);
   rig.controls.At("cbItem3").index = 70;  // lock beyond 64
   rig.editors.answer = "AB";
   rig.editor.itemClick("eItem6");
   ASSERT_EQ(rig.editors.requests.size(), 1u);
   const TableEditRequest& r = rig.editors.requests[0];
-  EXPECT_EQ(r.mode, 9);
+  EXPECT_EQ(r.mode, ItemMode::RpmCurve);
   EXPECT_EQ(r.low, 2000);
   EXPECT_EQ(r.high, 10000);
   EXPECT_EQ(r.lockIndex, 64);
@@ -356,7 +357,7 @@ TEST(EditorLaunchTest, RpmCurveGetsItsRangeAndLinkDefaults) {
 
 TEST(EditorLaunchTest, CancelLeavesTheTable) {
   EditorRig rig;
-  DescribeCurve(rig, 4);
+  DescribeCurve(rig, ItemMode::ByteTable);
   const std::string before = rig.controls.Text("eItem6");
   rig.editor.itemClick("eItem6");
   EXPECT_EQ(rig.editors.requests.size(), 1u);
@@ -365,7 +366,7 @@ TEST(EditorLaunchTest, CancelLeavesTheTable) {
 
 TEST(EditorLaunchTest, NoEditorWithoutASpeedRange) {
   EditorRig rig;
-  DescribeCurve(rig, 3);
+  DescribeCurve(rig, ItemMode::RpmTable);
   rig.controls.At("cbItem4").index = -1;  // no low speed chosen
   rig.editor.itemClick("eItem6");
   rig.controls.At("cbItem4").index = 1;
@@ -380,7 +381,7 @@ TEST(EditorLaunchTest, NoEditorWithoutASpeedRange) {
 TEST(EditorLaunchTest, FrequencyCurveRangeByName) {
   for (auto [name, high] : {std::pair{"刹车频率", 32}, std::pair{"驱动频率", 64}}) {
     EditorRig rig;
-    DescribeCurve(rig, 12);
+    DescribeCurve(rig, ItemMode::FrequencyCurve);
     rig.version.items[6].cname = name;
     rig.form.reportCapture = true;
     rig.editor.itemClick("eItem6");

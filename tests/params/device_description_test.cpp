@@ -92,7 +92,8 @@ TEST(DeviceDescription, FillsDefaultsAndTheDefaultGroup) {
   EXPECT_EQ(v.items[2].ename, "Item 3");
   EXPECT_EQ(v.items[0].min, "0");
   EXPECT_EQ(v.items[0].maxcustom, "0");
-  const int modes[] = {7, 8, 12, 9, 9, 10};
+  const ItemMode modes[] = {ItemMode::Hidden,   ItemMode::ByteCurve, ItemMode::FrequencyCurve,
+                            ItemMode::RpmCurve, ItemMode::RpmCurve,  ItemMode::Readout};
   const int maxnodes[] = {0, 16, 16, 64, 32, 0};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(v.items[i].mode, modes[i]) << i;
@@ -103,6 +104,17 @@ TEST(DeviceDescription, FillsDefaultsAndTheDefaultGroup) {
   EXPECT_EQ(other.version.max, 20);
   EXPECT_FALSE(other.version.site.enabled);
   EXPECT_EQ(other.version.tabs[0].group, "1");
+}
+
+// A mode number the program does not name is kept as it stands (the pages
+// show it as an option list).
+TEST(DeviceDescription, KeepsModeNumbersBeyondTheNamedOnes) {
+  const VERSION v = Load("[C]\nitem=3\nitem1_mode=14\nitem2_mode=-3\nitem3_mode=2147483647\n").version;
+  const int modes[] = {14, -3, std::numeric_limits<int>::max()};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(static_cast<int>(v.items[i].mode), modes[i]) << i;
+    EXPECT_EQ(v.items[i].maxnode, 0) << i;
+  }
 }
 
 TEST(DeviceDescription, ClampsCountsAndKeepsOnlyValidGroupEntries) {

@@ -16,7 +16,7 @@ VERSION Description(const std::string& group, int items = 6) {
   v.tabs[0].group = group;
   v.tabs[0].ename = "Basic";
   for (int i = 0; i < items; ++i) {
-    v.items[static_cast<std::size_t>(i)].mode = 0;
+    v.items[static_cast<std::size_t>(i)].mode = ItemMode::OptionList;
     v.items[static_cast<std::size_t>(i)].evalue = "a|b(*)|c";
     v.items[static_cast<std::size_t>(i)].ename = "Item " + std::to_string(i);
   }
@@ -87,23 +87,38 @@ TEST(PagePlanTest, ModeSelectorTakesTwoRowsOnce) {
 
 TEST(PagePlanTest, HiddenAndUnknownParametersTakeNoRow) {
   VERSION v = Description("0,3,1,6,9");
-  v.items[3].mode = 7;
+  v.items[3].mode = ItemMode::Hidden;
   PagePlan plan = Plan(v);
   EXPECT_EQ(plan.Find("cbItem1")->y, 62);
   EXPECT_FALSE(plan.Find("lItem3"));
   EXPECT_FALSE(plan.Find("cbItem6"));
 }
 
+TEST(PagePlanTest, ModesBeyondTheNamedOnesAreOptionLists) {
+  VERSION v = Description("0,1,2");
+  v.items[0].mode = ItemMode{14};
+  v.items[1].mode = ItemMode{-3};
+  v.items[2].mode = ItemMode::PercentList;
+  const PagePlan plan = Plan(v);
+  for (int i = 0; i < 3; ++i) {
+    const PlannedControl* list = plan.Find("cbItem" + std::to_string(i));
+    ASSERT_TRUE(list) << i;
+    EXPECT_EQ(list->y, 22 + 40 * i);
+    EXPECT_EQ(list->width, 200);
+    EXPECT_FALSE(plan.Find("eItem" + std::to_string(i))) << i;
+  }
+}
+
 TEST(PagePlanTest, CustomValueAndTrackRanges) {
   VERSION v = Description("0,1,2");
-  v.items[0].mode = 2;
+  v.items[0].mode = ItemMode::CustomTenths;
   v.items[0].mincustom = "5";
   v.items[0].maxcustom = "250";
   v.items[0].eunit = "°";
-  v.items[1].mode = 5;
+  v.items[1].mode = ItemMode::TrackBar;
   v.items[1].max = "0";
   v.items[1].evalue = "10-50/10";
-  v.items[2].mode = 6;
+  v.items[2].mode = ItemMode::TrackBarAlt;
   v.items[2].max = "0";
   v.items[2].evalue = "0|1(*)|2";
   PagePlan plan = Plan(v);
@@ -142,21 +157,21 @@ std::string ManyOptions(int count) {
 
 TEST(PagePlanTest, UnreadableDescriptionNamesItsParameter) {
   struct Case {
-    int mode;
+    ItemMode mode;
     const char *evalue, *min, *max, *mincustom, *site;
     const char* named;
   };
   // A value byte selects one of 256 entries at most.
   static const std::string kTooMany = ManyOptions(20000), kModesTooMany = ManyOptions(257);
   const Case cases[] = {
-      {0, kTooMany.c_str(), "", "", "0", "", "Item 1"},          // an option list no byte can reach
-      {0, "a|b", "", "", "0", kModesTooMany.c_str(), "Mode"},  // the same for the mode selector
-      {5, "fast|slow", "", "0", "0", "", "Item 1"},    // track options that are no numbers
-      {5, "10", "", "0", "0", "", "Item 1"},           // a track of one option
-      {6, "", "1", "y", "0", "", "Item 1"},            // a track bound
-      {1, "a|Custom", "", "", "z", "", "Item 1"},      // a custom range
-      {0, "1-5", "", "", "0", "", "Item 1"},           // a range without its step
-      {0, "a|b", "", "", "0", "1-5", "Mode"},          // the mode selector's list
+      {ItemMode::OptionList, kTooMany.c_str(), "", "", "0", "", "Item 1"},  // an option list no byte can reach
+      {ItemMode::OptionList, "a|b", "", "", "0", kModesTooMany.c_str(), "Mode"},  // the same for the mode selector
+      {ItemMode::TrackBar, "fast|slow", "", "0", "0", "", "Item 1"},   // track options that are no numbers
+      {ItemMode::TrackBar, "10", "", "0", "0", "", "Item 1"},          // a track of one option
+      {ItemMode::TrackBarAlt, "", "1", "y", "0", "", "Item 1"},        // a track bound
+      {ItemMode::CustomInteger, "a|Custom", "", "", "z", "", "Item 1"},  // a custom range
+      {ItemMode::OptionList, "1-5", "", "", "0", "", "Item 1"},        // a range without its step
+      {ItemMode::OptionList, "a|b", "", "", "0", "1-5", "Mode"},       // the mode selector's list
   };
   for (const Case& c : cases) {
     VERSION v = Description("0,1,2");
@@ -187,10 +202,10 @@ TEST(PagePlanTest, DefaultTables) {
   VERSION v = Description("0,1,2,3,4,5");
   v.items[0].evalue = "1000rpm|2000rpm(*)";
   v.items[1].evalue = "8000rpm(*)|10000rpm";
-  v.items[2].mode = 9;  // speeds from parameters 0 and 1
-  v.items[3].mode = 12;
-  v.items[4].mode = 4;
-  v.items[5].mode = 3;  // parameters 3 and 4 hold no speeds: a flat table
+  v.items[2].mode = ItemMode::RpmCurve;  // speeds from parameters 0 and 1
+  v.items[3].mode = ItemMode::FrequencyCurve;
+  v.items[4].mode = ItemMode::ByteTable;
+  v.items[5].mode = ItemMode::RpmTable;  // parameters 3 and 4 hold no speeds: a flat table
   PagePlan plan = Plan(v);
   const std::string curve = plan.Find("eItem2")->text;
   ASSERT_EQ(curve.size(), 256u);
@@ -213,7 +228,7 @@ TEST(PagePlanTest, DefaultTableSpeedsBeyondSixteenBits) {
   VERSION v = Description("0,1,2");
   v.items[0].evalue = "1000rpm";
   v.items[1].evalue = "70000rpm";
-  v.items[2].mode = 3;
+  v.items[2].mode = ItemMode::RpmTable;
   const std::string curve = Plan(v).Find("eItem2")->text;
   ASSERT_EQ(curve.size(), 256u);
   EXPECT_EQ(curve.substr(0, 4), "03E8");
@@ -240,7 +255,7 @@ TEST(PagePlanTest, Readouts) {
   };
   for (const Case& c : cases) {
     VERSION v = Description("0", 1);
-    v.items[0].mode = 10;
+    v.items[0].mode = ItemMode::Readout;
     v.items[0].ename = c.name;
     v.items[0].eunit = "V";
     v.items[0].eunit1 = "C";

@@ -67,7 +67,7 @@ TEST(SettingsMappingTest, ShowingACustomTableOpensNoEditor) {
   rig.UseFixture(fakes::MakeSettingsFixture("CAR_ESC_QV4", 0));
   int table = -1;
   for (int i = 0; i < rig.version.item; ++i)
-    if (rig.version.items[static_cast<std::size_t>(i)].mode == 4) table = i;
+    if (rig.version.items[static_cast<std::size_t>(i)].mode == ItemMode::ByteTable) table = i;
   ASSERT_GE(table, 0);
   rig.BuildPages();
   rig.device.busy = true;
@@ -211,7 +211,7 @@ TEST(SettingsMappingTest, PercentListsMatchByContainedNumber) {
 }
 
 // A car or series device with one item of `mode` and min `min`.
-void DescribeOneItem(EditorRig& rig, const char* controller, const char* hardware, int mode, const char* min,
+void DescribeOneItem(EditorRig& rig, const char* controller, const char* hardware, ItemMode mode, const char* min,
                      const char* values) {
   rig.version.tab = 1;
   rig.version.item = 1;
@@ -231,24 +231,26 @@ void DescribeOneItem(EditorRig& rig, const char* controller, const char* hardwar
 TEST(SettingsMappingTest, ItemOffsetShiftsValueAndCarDefault) {
   struct Case {
     const char* controller;
-    int mode, value, defaultByte;
+    ItemMode mode;
+    int value, defaultByte;
     int selected;
     int marked;
   };
   const Case cases[] = {
-      {"CAR_ESC", 0, 3, 2, 2, 1},      // car: the default is shifted too
-      {"Corvanel_V4", 0, 3, 2, 2, 2},  // series: the default is not
-      {"CAR_ESC", 1, 12, 3, 7, 3},     // mode 1 min 5 (below): value 12 is entry 7
+      {"CAR_ESC", ItemMode::OptionList, 3, 2, 2, 1},      // car: the default is shifted too
+      {"Corvanel_V4", ItemMode::OptionList, 3, 2, 2, 2},  // series: the default is not
+      {"CAR_ESC", ItemMode::CustomInteger, 12, 3, 7, 3},  // min 5 (below): value 12 is entry 7
+      {"CAR_ESC", ItemMode{14}, 3, 2, 2, 1},              // a mode beyond the named ones: a plain list
   };
   for (const Case& c : cases) {
     EditorRig rig;
-    DescribeOneItem(rig, c.controller, "VALTORINE_456_X", c.mode, c.mode == 1 ? "5" : "1",
+    DescribeOneItem(rig, c.controller, "VALTORINE_456_X", c.mode, c.mode == ItemMode::CustomInteger ? "5" : "1",
                                   "a|b|c|d|e|f|g|h|i");
     rig.device.image[64] = static_cast<std::uint8_t>(c.value);
     rig.device.image[144] = 8;
     rig.device.image[16] = static_cast<std::uint8_t>(c.defaultByte);
     rig.editor.ShowSettings();
-    EXPECT_EQ(rig.controls.At("cbItem0").index, c.selected) << c.controller << c.mode;
+    EXPECT_EQ(rig.controls.At("cbItem0").index, c.selected) << c.controller << static_cast<int>(c.mode);
     EXPECT_EQ(rig.controls.At("cbItem0").entries[c.marked].find("(*)") != std::string::npos, true);
     rig.device.image[64] = 0;
     rig.editor.CollectSettings();
@@ -258,7 +260,7 @@ TEST(SettingsMappingTest, ItemOffsetShiftsValueAndCarDefault) {
 
 TEST(SettingsMappingTest, GeneralCustomValueInTenths) {
   EditorRig rig;
-    DescribeOneItem(rig, "AIRPLANE_ESC", "HW1", 2, "0", "Auto|Low|Custom");
+    DescribeOneItem(rig, "AIRPLANE_ESC", "HW1", ItemMode::CustomTenths, "0", "Auto|Low|Custom");
   rig.device.layout = {176, 64, 192, 0, 96, 32};
   rig.device.image = std::vector<std::uint8_t>(32768, 0);
   rig.device.image[1] = 1;
@@ -277,14 +279,15 @@ TEST(SettingsMappingTest, GeneralCustomValueInTenths) {
 
 TEST(SettingsMappingTest, ValueThatIsNotFiniteLeavesItsImageBytesAlone) {
   struct Case {
-    int mode;  // 5: the car fixture's track bar "eItem4"; 1, 2: a general custom value
+    ItemMode mode;  // TrackBar: the car fixture's track bar "eItem4"; custom values: a general one
     std::size_t bytes;
   };
-  for (const Case& c : {Case{5, 1}, Case{1, 2}, Case{2, 2}}) {
+  const Case cases[] = {{ItemMode::TrackBar, 1}, {ItemMode::CustomInteger, 2}, {ItemMode::CustomTenths, 2}};
+  for (const Case& c : cases) {
     for (double junk : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
       EditorRig rig;
       std::string edit = "eItem0";
-      if (c.mode == 5) {
+      if (c.mode == ItemMode::TrackBar) {
         rig.UseFixture(fakes::MakeSettingsFixture("CAR_ESC"));
         rig.BuildPages();
         edit = "eItem4";
@@ -292,19 +295,20 @@ TEST(SettingsMappingTest, ValueThatIsNotFiniteLeavesItsImageBytesAlone) {
         DescribeOneItem(rig, "AIRPLANE_ESC", "HW1", c.mode, "0", "Auto|Custom");
         rig.controls.SetItemIndex("cbItem0", 1);
       }
-      const std::size_t at = static_cast<std::size_t>(rig.device.layout.valueOffset) + (c.mode == 5 ? 4 : 16);
+      const std::size_t at =
+          static_cast<std::size_t>(rig.device.layout.valueOffset) + (c.mode == ItemMode::TrackBar ? 4 : 16);
       rig.controls.At(edit).value = junk;
       std::fill_n(rig.device.image.begin() + static_cast<std::ptrdiff_t>(at), c.bytes, std::uint8_t{0x11});
       rig.editor.CollectSettings();
       for (std::size_t k = 0; k < c.bytes; ++k)
-        EXPECT_EQ(rig.device.image[at + k], 0x11) << "mode " << c.mode << " value " << junk;
+        EXPECT_EQ(rig.device.image[at + k], 0x11) << "mode " << static_cast<int>(c.mode) << " value " << junk;
     }
   }
 }
 
 // One list parameter and the mode selector with two modes, Race and Crawl.
 void DescribeRaceAndCrawl(EditorRig& rig) {
-  DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", 0, "0", "a|b");
+  DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", ItemMode::OptionList, "0", "a|b");
   rig.version.site.enabled = true;
   rig.version.site.evalue = "Race|Crawl";
   rig.BuildPages();
@@ -352,7 +356,7 @@ TEST(SettingsMappingTest, ModeNameFromTheDeviceIsUtf8ElseGbk) {
 
 TEST(SettingsMappingTest, ModeSelectorIsRebuiltOnlyWhenTheCountDiffers) {
   EditorRig rig;
-    DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", 0, "0", "a|b");
+    DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", ItemMode::OptionList, "0", "a|b");
   rig.version.site.enabled = true;
   rig.version.site.evalue = "Race|Practice(*)|Crawler";
   rig.BuildPages();
@@ -368,7 +372,7 @@ TEST(SettingsMappingTest, ModeSelectorIsRebuiltOnlyWhenTheCountDiffers) {
 
 TEST(SettingsMappingTest, MoreParametersThanDescribedAsksForAnUpgrade) {
   EditorRig rig;
-    DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", 0, "0", "a|b");
+    DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", ItemMode::OptionList, "0", "a|b");
   rig.device.image[97] = 2;
   rig.device.image[144] = 1;
   rig.editor.ShowSettings();
@@ -380,7 +384,7 @@ TEST(SettingsMappingTest, MoreParametersThanDescribedAsksForAnUpgrade) {
 
 TEST(SettingsMappingTest, DescriptionReachingPastTheImageIsRefused) {
   EditorRig rig;
-    DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", 4, "0", "Linear|Custom");
+    DescribeOneItem(rig, "CAR_ESC", "VALTORINE_456", ItemMode::ByteTable, "0", "Linear|Custom");
   rig.device.layout.valueOffset = 32768 - 100;  // the table would lie past the end
   const auto before = rig.device.image;
   const auto controlsBefore = rig.controls.controls.at("eItem0").text;
@@ -406,7 +410,7 @@ TEST(SettingsMappingTest, OutcomeChoosesThePage) {
                         {false, 0, 0, "VALTORINE_456", kSoftwareInfoPage}};
   for (const Case& c : cases) {
     EditorRig rig;
-    DescribeOneItem(rig, "CAR_ESC", c.hardware, 0, "0", "a|b");
+    DescribeOneItem(rig, "CAR_ESC", c.hardware, ItemMode::OptionList, "0", "a|b");
     rig.form.escKind = c.escKind;
     rig.form.linkMode = c.linkMode;
     rig.device.readAttempts = c.attempts;

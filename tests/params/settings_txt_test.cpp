@@ -35,15 +35,15 @@ void DescribeEverything(EditorRig& rig) {
   v.site.evalue = "Race(*)|Crawl";
   v.tabs[0].group = "0,1,2,3";
   v.tabs[1].group = "-,4,5,6,7";
-  const std::pair<int, std::string> items[] = {
-      {0, "A|B|C|D"},
-      {0, "Short|" + std::string(70, 'L') + "|End"},
-      {0, "前进带刹车|前进后退|前进后退带刹车|关"},
-      {1, "Off|10%|Custom"},
-      {5, "10-50/5"},
-      {7, ""},
-      {10, ""},
-      {4, "Linear(*)|Custom"},
+  const std::pair<ItemMode, std::string> items[] = {
+      {ItemMode::OptionList, "A|B|C|D"},
+      {ItemMode::OptionList, "Short|" + std::string(70, 'L') + "|End"},
+      {ItemMode::OptionList, "前进带刹车|前进后退|前进后退带刹车|关"},
+      {ItemMode::CustomInteger, "Off|10%|Custom"},
+      {ItemMode::TrackBar, "10-50/5"},
+      {ItemMode::Hidden, ""},
+      {ItemMode::Readout, ""},
+      {ItemMode::ByteTable, "Linear(*)|Custom"},
   };
   for (int i = 0; i < 8; ++i) {
     ITEM& item = v.items[static_cast<std::size_t>(i)];

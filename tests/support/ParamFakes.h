@@ -274,8 +274,11 @@ inline SettingsFixture MakeSettingsFixture(const std::string& modelName, int mod
   if (family != MappingFamily::CarFamily) return f;
   int counters[3] = {0, 0, 0};
   for (int i = 0; i < f.version.item; ++i) {
-    const int m = f.version.items[static_cast<std::size_t>(i)].mode;
-    const int area = m == 4 || m == 8 ? 0 : m == 3 || m == 9 ? 1 : m == 12 ? 2 : -1;
+    const ItemMode m = f.version.items[static_cast<std::size_t>(i)].mode;
+    const int area = m == ItemMode::ByteTable || m == ItemMode::ByteCurve  ? 0
+                     : m == ItemMode::RpmTable || m == ItemMode::RpmCurve ? 1
+                     : m == ItemMode::FrequencyCurve                       ? 2
+                                                                           : -1;
     if (area < 0) continue;
     const int base = area == 0 ? l.valueOffset + 32 + 256 * counters[0]
                      : area == 1 ? l.valueOffset + 544 + 128 * counters[1]

@@ -280,15 +280,16 @@ TEST(EditorTables, FrequencyNodesSitAtTurningPoints) {
 
 TEST(EditorTables, TablesThatDoNotDecodeStartFromZeros) {
   for (const std::string& text : {std::string(""), std::string("ABC"), std::string(600, 'F'), std::string(128, 'G')}) {
-    EXPECT_EQ(TableValues(text, 4), std::vector<int>(256, 0)) << text.size();
-    EXPECT_EQ(TableValues(text, 3), std::vector<int>(64, 0)) << text.size();
+    EXPECT_EQ(TableValues(text, params::ItemMode::ByteTable), std::vector<int>(256, 0)) << text.size();
+    EXPECT_EQ(TableValues(text, params::ItemMode::RpmTable), std::vector<int>(64, 0)) << text.size();
     EXPECT_EQ(Values(CurveOf256Bytes(text, 16), 0, 255), std::vector<int>(256, 0));
   }
   std::vector<int> words(64);
   for (int i = 0; i < 64; ++i) words[static_cast<std::size_t>(i)] = 1000 + 250 * i;
-  EXPECT_EQ(TableValues(TableText(words, 3), 3), words);
-  EXPECT_EQ(TableText(words, 3).size(), 256u);
-  EXPECT_EQ(TableText(std::vector<int>(256, 7), 4), Hex(std::vector<std::uint8_t>(256, 7)));
+  const params::ItemMode rpm = params::ItemMode::RpmTable, bytes = params::ItemMode::ByteTable;
+  EXPECT_EQ(TableValues(TableText(words, rpm), rpm), words);
+  EXPECT_EQ(TableText(words, rpm).size(), 256u);
+  EXPECT_EQ(TableText(std::vector<int>(256, 7), bytes), Hex(std::vector<std::uint8_t>(256, 7)));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 namespace app {
 namespace {
 
+using params::ItemMode;
+
 std::string Hex(const std::vector<std::uint8_t>& bytes) { return rtl::BytesToHex(bytes); }
 
 std::string Words(const std::vector<int>& words) {
@@ -42,7 +44,7 @@ class EditorLaunch : public testing::MainFormTest {
     vg::vgUsePlatformControlServices();  // buttons close their modal form
     Create();
   }
-  std::optional<std::string> Edit(int mode, const std::string& table, int low = 0, int high = 0, int lock = 0) {
+  std::optional<std::string> Edit(ItemMode mode, const std::string& table, int low = 0, int high = 0, int lock = 0) {
     return form->Params().Edit({.item = 0, .mode = mode, .table = table, .low = low, .high = high, .lockIndex = lock},
                                false);
   }
@@ -65,7 +67,7 @@ TEST_F(EditorLaunch, TheCurveEditorGivesBackTheEditedCurveAfterOk) {
     graph.PlotGrid1MouseUp(graph.PlotGrid1, vg::vgMouseLeft, {}, PlotX(100), PlotY(150));
     graph.btnOk->Click();
   });
-  const std::optional<std::string> edited = Edit(8, Hex(ramp));
+  const std::optional<std::string> edited = Edit(ItemMode::ByteCurve, Hex(ramp));
   ASSERT_TRUE(edited);
   std::vector<std::uint8_t> bytes(256);
   ASSERT_EQ(rtl::HexToBytes(*edited, bytes), 256);
@@ -79,13 +81,13 @@ TEST_F(EditorLaunch, TheCurveEditorGivesBackTheEditedCurveAfterOk) {
 
 TEST_F(EditorLaunch, CancelGivesNothingBack) {
   struct Case {
-    int mode;
+    ItemMode mode;
     std::string table;
-  } cases[] = {{8, Hex(std::vector<std::uint8_t>(256, 9))},
-               {9, Words(std::vector<int>(64, 3000))},
-               {12, Hex(std::vector<std::uint8_t>(64, 9))},
-               {3, Words(std::vector<int>(64, 3000))},
-               {4, Hex(std::vector<std::uint8_t>(256, 9))}};
+  } cases[] = {{ItemMode::ByteCurve, Hex(std::vector<std::uint8_t>(256, 9))},
+               {ItemMode::RpmCurve, Words(std::vector<int>(64, 3000))},
+               {ItemMode::FrequencyCurve, Hex(std::vector<std::uint8_t>(64, 9))},
+               {ItemMode::RpmTable, Words(std::vector<int>(64, 3000))},
+               {ItemMode::ByteTable, Hex(std::vector<std::uint8_t>(256, 9))}};
   const int components = form->ComponentCount();
   for (const Case& c : cases) {
     runner.Then([](gui::TForm& shown) {
@@ -98,7 +100,7 @@ TEST_F(EditorLaunch, CancelGivesNothingBack) {
         table.btnCancel->Click();
       }
     });
-    EXPECT_EQ(Edit(c.mode, c.table, 1000, 9000, 40), std::nullopt) << c.mode;
+    EXPECT_EQ(Edit(c.mode, c.table, 1000, 9000, 40), std::nullopt) << static_cast<int>(c.mode);
   }
   EXPECT_TRUE(runner.Done());
   EXPECT_EQ(form->ComponentCount(), components) << "an editor outlived its run";
@@ -113,7 +115,7 @@ TEST_F(EditorLaunch, AnRpmCurveTakenOverKeepsItsEndsAndLabelsTheRpmAxis) {
   });
   std::vector<int> words(64);
   for (int i = 0; i < 64; ++i) words[static_cast<std::size_t>(i)] = 1000 + 125 * i;  // 4 plot units a point
-  const std::optional<std::string> edited = Edit(9, Words(words), 1000, 9000, 40);
+  const std::optional<std::string> edited = Edit(ItemMode::RpmCurve, Words(words), 1000, 9000, 40);
   ASSERT_TRUE(edited);
   EXPECT_EQ(labels, (std::vector<std::string>{"9000", "8000", "7000", "6000", "5000", "4000", "3000", "2000", "1000"}));
   words[0] = 1000;
@@ -135,7 +137,8 @@ TEST_F(EditorLaunch, TheFrequencyEditorOffersItsPresetsAndWritesTheTopLevelAsThe
       graph.btnOk->Click();
     });
     const int low = high == 32 ? 1 : 2;
-    EXPECT_EQ(Edit(12, Hex(std::vector<std::uint8_t>(64, 5)), low, high), Hex(std::vector<std::uint8_t>(64, static_cast<std::uint8_t>(high))));
+    EXPECT_EQ(Edit(ItemMode::FrequencyCurve, Hex(std::vector<std::uint8_t>(64, 5)), low, high),
+              Hex(std::vector<std::uint8_t>(64, static_cast<std::uint8_t>(high))));
     EXPECT_EQ(preset, firstPreset);
     EXPECT_EQ(label, topLabel);
   }
@@ -151,7 +154,7 @@ TEST_F(EditorLaunch, TheTableEditorStartsEmptyRpmEntriesAtTheBottomAndWritesWord
     table.Bar(10).SetValue(4020);  // snaps to 4000
     table.btnOk->Click();
   });
-  const std::optional<std::string> edited = Edit(3, Words(words), 1000, 9000);
+  const std::optional<std::string> edited = Edit(ItemMode::RpmTable, Words(words), 1000, 9000);
   ASSERT_EQ(shown.size(), 64u);
   EXPECT_EQ(shown[0], 1000);
   EXPECT_EQ(shown[1], 2500);
@@ -167,7 +170,7 @@ TEST_F(EditorLaunch, TheTableEditorStartsEmptyRpmEntriesAtTheBottomAndWritesWord
     table.btnOk->Click();
   });
   std::vector<std::uint8_t> bytes(256, 3);
-  const std::optional<std::string> bytesEdited = Edit(4, Hex(bytes));
+  const std::optional<std::string> bytesEdited = Edit(ItemMode::ByteTable, Hex(bytes));
   bytes[255] = 77;
   EXPECT_EQ(bytesEdited, Hex(bytes));
 }
@@ -175,9 +178,12 @@ TEST_F(EditorLaunch, TheTableEditorStartsEmptyRpmEntriesAtTheBottomAndWritesWord
 TEST_F(EditorLaunch, ForTheReportTheCurveEditorStaysOpenUntilFreed) {
   if (!gui::InitGui()) GTEST_SKIP() << "no display";
   form->State().ReportCapture = true;
-  EXPECT_EQ(form->Params().Edit({.item = 0, .mode = 12, .table = Hex(std::vector<std::uint8_t>(64, 9)), .low = 2, .high = 64},
-                                true),
-            std::nullopt);
+  const params::TableEditRequest request{.item = 0,
+                                         .mode = ItemMode::FrequencyCurve,
+                                         .table = Hex(std::vector<std::uint8_t>(64, 9)),
+                                         .low = 2,
+                                         .high = 64};
+  EXPECT_EQ(form->Params().Edit(request, true), std::nullopt);
   ASSERT_NE(form->Params().ReportEditor(), nullptr);
   EXPECT_FALSE(HelpShown());
   form->Params().FreeReportEditor();

@@ -29,8 +29,8 @@ using namespace std::chrono_literals;
 constexpr double kPlotLeft = 57, kPlotTop = 30;
 
 struct EditorCase {
-  const char* section;  // the sample description
-  int mode;             // the ItemMode of the parameter clicked
+  const char* section;                    // the sample description
+  params::ItemMode mode;                  // of the parameter clicked
   const char* shot;
   std::function<void(gui::TForm&)> edit;  // the user's edit, ending with OK
 };
@@ -59,19 +59,19 @@ TSceneForm* ShownEditor(TfrmInterface& form) {
 
 TEST(EditorsOnScreen, EachEditorOpensFromItsParameterAndWritesTheEditBack) {
   const std::vector<EditorCase> cases = {
-      {"CAR_ESC VALTORINE_456_A V1", 8, "editor_curve_256",
+      {"CAR_ESC VALTORINE_456_A V1", params::ItemMode::ByteCurve, "editor_curve_256",
        [](gui::TForm& editor) {
          DragOnPlot(editor, 216, 200, 216, 80);  // a new node at point 100, dragged from 70 to 190
          EXPECT_TRUE(test_support::SaveWindowShot(editor.Handle(), "editor_curve_256_edited"));
          dynamic_cast<TfrmGraph&>(editor).btnOk->Click();
        }},
-      {"CAR_ESC VALTORINE_456_A V1", 9, "editor_curve_rpm",
+      {"CAR_ESC VALTORINE_456_A V1", params::ItemMode::RpmCurve, "editor_curve_rpm",
        [](gui::TForm& editor) {
          auto& graph = dynamic_cast<TfrmGraph&>(editor);
          graph.btnInitClick(graph.btnInit);
          graph.btnOk->Click();
        }},
-      {"CAR_ESC QV4-1BSD V3.1", 12, "editor_frequency",
+      {"CAR_ESC QV4-1BSD V3.1", params::ItemMode::FrequencyCurve, "editor_frequency",
        [](gui::TForm& editor) {
          auto& graph = dynamic_cast<TfrmGraph2&>(editor);
          graph.scbSelect->SetItemIndex(5);
@@ -80,7 +80,7 @@ TEST(EditorsOnScreen, EachEditorOpensFromItsParameterAndWritesTheEditBack) {
          EXPECT_TRUE(test_support::SaveWindowShot(editor.Handle(), "editor_frequency_edited"));
          graph.btnOk->Click();
        }},
-      {"CAR_ESC QV4-ASD", 3, "editor_table_rpm",
+      {"CAR_ESC QV4-ASD", params::ItemMode::RpmTable, "editor_table_rpm",
        [](gui::TForm& editor) {
          auto& table = dynamic_cast<TfrmAdjust&>(editor);
          table.CheckBox1->SetIsChecked(true);
@@ -91,7 +91,7 @@ TEST(EditorsOnScreen, EachEditorOpensFromItsParameterAndWritesTheEditBack) {
          EXPECT_TRUE(test_support::SaveWindowShot(editor.Handle(), "editor_table_rpm_edited"));
          table.btnOk->Click();
        }},
-      {"CAR_ESC VALTORINE_456_A V1", 4, "editor_table_bytes",
+      {"CAR_ESC VALTORINE_456_A V1", params::ItemMode::ByteTable, "editor_table_bytes",
        [](gui::TForm& editor) {
          auto& table = dynamic_cast<TfrmAdjust&>(editor);
          table.Bar(0).SetValue(table.Bar(0).Value() + 20);
@@ -174,7 +174,7 @@ TEST(EditorsOnScreen, EachEditorOpensFromItsParameterAndWritesTheEditBack) {
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {
     SCOPED_TRACE(cases[c].shot);
-    ASSERT_FALSE(boxes[c].empty()) << "no parameter of mode " << cases[c].mode;
+    ASSERT_FALSE(boxes[c].empty()) << "no parameter of mode " << static_cast<int>(cases[c].mode);
     EXPECT_EQ(after[c].size(), before[c].size());
     EXPECT_NE(after[c], before[c]);
   }

@@ -226,7 +226,7 @@ TEST_F(ParamPagesOnScreen, TenthsOnTheirBoundsComeBackFromTheExport) {
     for (int i : {k - 1, k + 6}) {
       params::ITEM& item = rig.version.items[static_cast<std::size_t>(i)];
       const int low = i < 7 ? k : 1, high = i < 7 ? 7 : k;
-      item.mode = 2;
+      item.mode = params::ItemMode::CustomTenths;
       item.mincustom = std::to_string(low);
       item.maxcustom = std::to_string(high);
       ImageAt(l.valueOffset + i) = 1;  // the custom entry

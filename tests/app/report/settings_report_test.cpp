@@ -152,9 +152,11 @@ TEST_F(SettingsReportTest, BoatInChineseHasNoRaceSheetTitleOrVersion) {
 TEST_F(SettingsReportTest, CurvesOfAPageStackBelowOneAnother) {
   window.controller = "BOAT_ESC";
   window.description.tabs[0].group = "-,0,-,3,5,7,8";
-  const std::pair<int, std::pair<const char*, int>> items[] = {
-      {0, {"Throttle curve", 8}}, {3, {"Rpm curve", 9}}, {5, {"Brake frequency", 12}},
-      {7, {"No editor", 8}},      {8, {"Option", 0}}};
+  using params::ItemMode;
+  const std::pair<int, std::pair<const char*, ItemMode>> items[] = {
+      {0, {"Throttle curve", ItemMode::ByteCurve}}, {3, {"Rpm curve", ItemMode::RpmCurve}},
+      {5, {"Brake frequency", ItemMode::FrequencyCurve}}, {7, {"No editor", ItemMode::ByteCurve}},
+      {8, {"Option", ItemMode::OptionList}}};
   for (const auto& [k, item] : items) {
     window.description.items[k].ename = item.first;
     window.description.items[k].mode = item.second;
