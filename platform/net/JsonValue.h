@@ -31,7 +31,6 @@ class TJsonValue {
   static TJsonValue Parse(std::string_view text);
 
   explicit operator bool() const { return static_cast<bool>(node_); }
-  bool IsObject() const;
   bool IsArray() const;
   // The member called `name` (case-sensitive; of a name given twice, the
   // last); empty when there is none or this is no object.
@@ -48,6 +47,7 @@ class TJsonValue {
  private:
   struct TNode;  // a value inside a parsed tree, and the tree that holds it
   explicit TJsonValue(std::shared_ptr<const TNode> node) : node_(std::move(node)) {}
+  bool IsObject() const;
   const TNode& ArrayNode() const;
 
   std::shared_ptr<const TNode> node_;

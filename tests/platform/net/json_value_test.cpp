@@ -28,10 +28,10 @@ TEST(JsonValueTest, AnythingButOneJsonValueIsAnError) {
 TEST(JsonValueTest, MembersAndElementsAreFoundByNameAndIndex) {
   const TJsonValue root =
       TJsonValue::Parse(R"( {"Data":[{"on-off":"on"},{"x":1},3],"data":false,"twice":1,"twice":[2]} )");
-  ASSERT_TRUE(root.IsObject());
+  ASSERT_TRUE(root);
+  EXPECT_FALSE(root.IsArray());
   const TJsonValue data = root.Member("Data");
   ASSERT_TRUE(data.IsArray());
-  EXPECT_FALSE(data.IsObject());
   ASSERT_EQ(data.Count(), 3u);
   EXPECT_EQ(data.Item(0).Member("on-off").ToJson(), "\"on\"");
   EXPECT_FALSE(data.Item(1).Member("on-off")) << "a missing member";
