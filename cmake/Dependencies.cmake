@@ -1,4 +1,6 @@
-# Libraries of the Debian packages that scripts/setup.sh installs.
+# Every package look-up of the build: the libraries of the Debian packages
+# that scripts/setup.sh installs. Folders link the targets found here and look
+# up nothing themselves.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -16,12 +18,15 @@ pkg_check_modules(TOMCRYPT REQUIRED IMPORTED_TARGET libtomcrypt)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+find_package(nlohmann_json REQUIRED)
 pkg_check_modules(XSHAPE REQUIRED IMPORTED_TARGET x11 xext)
 # The web engine is loaded when first used (GModule): only its headers are built against.
 pkg_check_modules(WEBKIT REQUIRED webkit2gtk-4.1)
 pkg_check_modules(GMODULE REQUIRED IMPORTED_TARGET gmodule-2.0)
-# For the tests only: the loopback HTTP server and real X input.
+# For the tests only: the loopback HTTP server, real X input, the test framework.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
-find_package(nlohmann_json REQUIRED)
 find_package(GTest REQUIRED)
+if(ESCTOOL_BENCH)  # the benchmarks' framework
+  find_package(benchmark REQUIRED)
+endif()

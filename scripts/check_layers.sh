@@ -49,6 +49,8 @@ hidapi/* libudev.h: platform/hid tests
 jpeglib.h: platform/rtl tests
 sqlite3.h tomcrypt.h: device tools tests
 webkit2/*: platform/gui
+curl/* pugixml.hpp nlohmann/*: platform/net
+zip.h: platform/net tests
 '
 
 # Includes that still cross a layer the wrong way, as file:header. An entry

@@ -1,10 +1,10 @@
 #include "app/window/FeatureFlags.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/net/Base64.h"
+#include "platform/net/JsonValue.h"
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -41,6 +41,24 @@ std::string AsciiOnly(std::string_view utf8) {
   return out;
 }
 
+FeatureFlagsResult FlagsFromJson(std::string_view json, const FeatureFlags& start) {
+  net::TJsonValue document;
+  try {
+    document = net::TJsonValue::Parse(json);
+  } catch (const net::EJsonError&) {
+    return {kDefaultFeatureFlags, "config.dat holds no valid JSON"};
+  }
+  const net::TJsonValue data = document.Member("Data");
+  if (!data.IsArray()) return {kDefaultFeatureFlags, "config.dat has no \"Data\" list"};
+  FeatureFlagsResult result{start, {}};
+  for (std::size_t i = 0; i < data.Count() && i < result.flags.size(); ++i) {
+    const net::TJsonValue onOff = data.Item(i).Member("on-off");
+    if (!onOff) return {kDefaultFeatureFlags, "config.dat element " + std::to_string(i) + " has no \"on-off\""};
+    result.flags[i] = onOff.ToJson().find("on") != std::string::npos ? 1 : 0;
+  }
+  return result;
+}
+
 }  // namespace
 
 FeatureFlagsResult ParseFeatureFlags(std::string_view content, const FeatureFlags& start) {
@@ -50,19 +68,7 @@ FeatureFlagsResult ParseFeatureFlags(std::string_view content, const FeatureFlag
   if (!IsBase64Text(text)) return {kDefaultFeatureFlags, "config.dat is not Base64 text"};
   const std::string json = AsciiOnly(net::Base64Decode(text));
   if (json.empty() && text.find_first_not_of(" \t\r\n") == std::string_view::npos) return {start, {}};
-  const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-  if (document.is_discarded()) return {kDefaultFeatureFlags, "config.dat holds no valid JSON"};
-  if (!document.is_object() || !document.contains("Data") || !document["Data"].is_array())
-    return {kDefaultFeatureFlags, "config.dat has no \"Data\" list"};
-  FeatureFlagsResult result{start, {}};
-  const auto& data = document["Data"];
-  for (std::size_t i = 0; i < data.size() && i < result.flags.size(); ++i) {
-    const auto& element = data[i];
-    if (!element.is_object() || !element.contains("on-off"))
-      return {kDefaultFeatureFlags, "config.dat element " + std::to_string(i) + " has no \"on-off\""};
-    result.flags[i] = element["on-off"].dump().find("on") != std::string::npos ? 1 : 0;
-  }
-  return result;
+  return FlagsFromJson(json, start);
 }
 
 std::optional<FeatureFlagsResult> ReadFeatureFlagsFile(const std::string& path, const FeatureFlags& start) {

@@ -1,16 +1,20 @@
 #include "platform/net/XmlDocument.h"
 
+#include <pugixml.hpp>
+
 namespace net {
 
+std::string TXmlNode::Name() const { return pugi::xml_node(node_).name(); }
+
 TXmlNode TXmlNode::FindNode(std::string_view name) const {
-  for (pugi::xml_node child : node_.children())
-    if (child.type() == pugi::node_element && name == child.name()) return TXmlNode(child);
+  for (pugi::xml_node child : pugi::xml_node(node_).children())
+    if (child.type() == pugi::node_element && name == child.name()) return TXmlNode(child.internal_object());
   return {};
 }
 
 std::string TXmlNode::Text() const {
   if (!node_) throw EXmlError("No such XML element");
-  return node_.text().get();
+  return pugi::xml_node(node_).text().get();
 }
 
 namespace {
@@ -25,19 +29,23 @@ bool HasOneDocumentElement(const pugi::xml_document& document) {
 
 }  // namespace
 
+TXmlDocument::TXmlDocument() : document_(std::make_unique<pugi::xml_document>()) {}
+
+TXmlDocument::~TXmlDocument() = default;
+
 void TXmlDocument::LoadFromFile(const std::string& fileName) {
-  const pugi::xml_parse_result result = document_.load_file(fileName.c_str());
+  const pugi::xml_parse_result result = document_->load_file(fileName.c_str());
   if (!result) {
-    document_.reset();
+    document_->reset();
     throw EXmlError(rtl::Format("%s: %s at offset %lld", fileName.c_str(), result.description(),
                                 static_cast<long long>(result.offset)));
   }
-  if (!HasOneDocumentElement(document_)) {
-    document_.reset();
+  if (!HasOneDocumentElement(*document_)) {
+    document_->reset();
     throw EXmlError(rtl::Format("%s: not one document element", fileName.c_str()));
   }
 }
 
-TXmlNode TXmlDocument::DocumentElement() const { return TXmlNode(document_.document_element()); }
+TXmlNode TXmlDocument::DocumentElement() const { return TXmlNode(document_->document_element().internal_object()); }
 
 }  // namespace net

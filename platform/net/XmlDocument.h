@@ -10,9 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include <pugixml.hpp>
-
 #include "platform/rtl/Exceptions.h"
+
+namespace pugi {  // the library's tree, never dereferenced outside XmlDocument.cpp
+class xml_document;
+struct xml_node_struct;
+}  // namespace pugi
 
 namespace net {
 
@@ -24,23 +27,28 @@ class EXmlError : public rtl::Exception {
 class TXmlNode {
  public:
   TXmlNode() = default;
-  explicit TXmlNode(pugi::xml_node node) : node_(node) {}
 
-  explicit operator bool() const { return static_cast<bool>(node_); }
-  std::string Name() const { return node_.name(); }
+  explicit operator bool() const { return node_ != nullptr; }
+  std::string Name() const;
   // The first direct child element called `name` (case-sensitive).
   TXmlNode FindNode(std::string_view name) const;
   // The element's text content (its character data, CDATA included).
   std::string Text() const;
 
  private:
-  pugi::xml_node node_;
+  friend class TXmlDocument;
+  explicit TXmlNode(pugi::xml_node_struct* node) : node_(node) {}
+
+  pugi::xml_node_struct* node_ = nullptr;
 };
 
 // Owns the parsed tree; nodes handed out are valid while it lives and until
 // the next load.
 class TXmlDocument {
  public:
+  TXmlDocument();
+  ~TXmlDocument();
+
   // Raises EXmlError naming the file when it cannot be read or is not well
   // formed; the document is then empty.
   void LoadFromFile(const std::string& fileName);
@@ -48,7 +56,7 @@ class TXmlDocument {
   TXmlNode DocumentElement() const;
 
  private:
-  pugi::xml_document document_;
+  std::unique_ptr<pugi::xml_document> document_;
 };
 
 }  // namespace net
