@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -6,7 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "tests/support/fifo_read.h"
 #include "tests/support/file_size_limit.h"
 
 using namespace rtl;
@@ -208,7 +207,7 @@ TEST(Streams, ReadFileBytesRefusesWhatIsNotARegularFile) {
   const fs::path fifo = fs::temp_directory_path() / ("esctool_fifo_" + std::to_string(getpid()));
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   for (const std::string& path : {std::string("/tmp"), std::string("/dev/null"), fifo.string()}) {
-    auto reading = std::async(std::launch::async, [&] {
+    const std::string refusal = test_support::ReadWithoutWaitingForAWriter(path, [&] {
       try {
         ReadFileBytes(path);
         return std::string("read");
@@ -216,11 +215,7 @@ TEST(Streams, ReadFileBytesRefusesWhatIsNotARegularFile) {
         return e.Message();
       }
     });
-    if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-      ADD_FAILURE() << path << ": waits for a writer";
-      close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // lets the waiting open return
-    }
-    EXPECT_NE(reading.get().find("Not a regular file"), std::string::npos) << path;
+    EXPECT_NE(refusal.find("Not a regular file"), std::string::npos) << path;
   }
   fs::remove(fifo);
 }
