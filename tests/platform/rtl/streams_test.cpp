@@ -90,6 +90,17 @@ class AtomicWrites : public ::testing::Test {
   int FilesInFolder() const {
     return static_cast<int>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
+  // Writers of the files, each written and closed, ready to be committed.
+  std::vector<std::unique_ptr<TAtomicFileWriter>> Stage(
+      std::initializer_list<std::pair<const char*, const char*>> files) const {
+    std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
+    for (const auto& [name, content] : files) {
+      writers.push_back(std::make_unique<TAtomicFileWriter>(PathOf(name)));
+      writers.back()->Write(content, std::strlen(content));
+      writers.back()->Close();
+    }
+    return writers;
+  }
 
   fs::path folder_;
 };
@@ -150,19 +161,10 @@ TEST_F(AtomicWrites, KeepsModeFollowsLinksAndRefusesWhatItCannotReplace) {
 // Files replaced as one: when a rename fails, the files already renamed in
 // get their old content back and a new one goes again.
 TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
-  const auto stage = [&](std::initializer_list<std::pair<const char*, const char*>> files) {
-    std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
-    for (const auto& [name, content] : files) {
-      writers.push_back(std::make_unique<TAtomicFileWriter>(PathOf(name)));
-      writers.back()->Write(content, std::strlen(content));
-      writers.back()->Close();
-    }
-    return writers;
-  };
   WriteFileBytes(PathOf("lang.ini"), "OLD");
   fs::create_directory(PathOf("help"));
   {
-    const auto writers = stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
+    const auto writers = Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
     fs::create_directory(PathOf("help/a"));  // in the way of the last rename
     EXPECT_THROW(CommitAll(writers), EWriteError);
   }
@@ -172,12 +174,30 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   EXPECT_EQ(FilesInFolder(), 2) << "a temporary file stayed";
   fs::remove(PathOf("help/a"));
 
-  CommitAll(stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}));
+  CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}));
   EXPECT_EQ(Read(PathOf("lang.ini")), "NEW");
   EXPECT_EQ(Read(PathOf("added.txt")), "added");
   EXPECT_EQ(Read(PathOf("help/a")), "x");
   EXPECT_EQ(FilesInFolder(), 3) << "an old copy stayed";
   EXPECT_EQ(fs::hard_link_count(PathOf("lang.ini")), 1u);
+}
+
+// The last rename fails (its temporary file is gone) after the old file got
+// its second link: the target still is that file, so renaming the second
+// link onto it puts nothing back and the link has to go by other means.
+TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
+  WriteFileBytes(PathOf("lang.ini"), "OLD");
+  WriteFileBytes(PathOf("version_control.xml"), "OLD XML");
+  {
+    const auto writers = Stage({{"lang.ini", "NEW"}, {"version_control.xml", "NEW XML"}});
+    for (const auto& entry : fs::directory_iterator(folder_))
+      if (entry.path().filename().string().starts_with(".version_control.xml.")) fs::remove(entry.path());
+    EXPECT_THROW(CommitAll(writers), EWriteError);
+  }
+  EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
+  EXPECT_EQ(Read(PathOf("version_control.xml")), "OLD XML");
+  EXPECT_EQ(FilesInFolder(), 2) << "a kept link stayed";
+  EXPECT_EQ(fs::hard_link_count(PathOf("version_control.xml")), 1u);
 }
 
 TEST(Streams, FileStreamWriteToAFullDeviceRaises) {
