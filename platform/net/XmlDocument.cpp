@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/rtl/Streams.h"
+
 namespace net {
 
 std::string TXmlNode::Name() const { return pugi::xml_node(node_).name(); }
@@ -27,6 +29,15 @@ bool HasOneDocumentElement(const pugi::xml_document& document) {
   return elements == 1;
 }
 
+// The file's bytes; a FIFO or device is refused, not waited for or read.
+rtl::TBytes ReadXmlFile(const std::string& fileName) {
+  try {
+    return rtl::ReadFileBytes(fileName);
+  } catch (const rtl::EStreamError& e) {
+    throw EXmlError(rtl::Format("%s: %s", fileName.c_str(), e.what()));
+  }
+}
+
 }  // namespace
 
 TXmlDocument::TXmlDocument() : document_(std::make_unique<pugi::xml_document>()) {}
@@ -34,7 +45,9 @@ TXmlDocument::TXmlDocument() : document_(std::make_unique<pugi::xml_document>())
 TXmlDocument::~TXmlDocument() = default;
 
 void TXmlDocument::LoadFromFile(const std::string& fileName) {
-  const pugi::xml_parse_result result = document_->load_file(fileName.c_str());
+  document_->reset();
+  const rtl::TBytes bytes = ReadXmlFile(fileName);
+  const pugi::xml_parse_result result = document_->load_buffer(bytes.data(), bytes.size());
   if (!result) {
     document_->reset();
     throw EXmlError(rtl::Format("%s: %s at offset %lld", fileName.c_str(), result.description(),

@@ -49,8 +49,9 @@ class TXmlDocument {
   TXmlDocument();
   ~TXmlDocument();
 
-  // Raises EXmlError naming the file when it cannot be read or is not well
-  // formed; the document is then empty.
+  // Raises EXmlError naming the file when it cannot be read, is no regular
+  // file (a FIFO is not waited for) or is not well formed; the document is
+  // then empty.
   void LoadFromFile(const std::string& fileName);
   // Empty when nothing is loaded.
   TXmlNode DocumentElement() const;

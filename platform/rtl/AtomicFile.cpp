@@ -140,10 +140,15 @@ class TAtomicFileWriter::TemporaryFile {
   }
 
   // Puts back what the target was before KeepOld, after its Commit or a
-  // failed one. Best effort: the caller is failing already.
+  // failed one. Best effort: the caller is failing already. When the new
+  // file never came in, the target and the kept name are two links of one
+  // file, between which rename() does nothing: the kept name is removed.
   void Restore() {
     if (!oldPath_.empty()) {
-      if (rename(oldPath_.c_str(), target_.c_str()) == 0) oldPath_.clear();
+      std::error_code error;
+      const bool stillOld = fs::equivalent(oldPath_, target_, error);
+      const int undone = stillOld ? unlink(oldPath_.c_str()) : rename(oldPath_.c_str(), target_.c_str());
+      if (undone == 0) oldPath_.clear();
     } else if (committed_) {
       unlink(target_.c_str());
     }

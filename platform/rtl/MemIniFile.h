@@ -13,10 +13,11 @@
 // rtl::TTextFileBody says (a few damaged lines: UTF-8; else GBK).
 //
 // Writing back changes only what was written: the line of each pair whose
-// value a write changed, pairs and sections added. Every other byte of the
-// file stays as it was read (comments, blank lines, line ends, lines that
-// did not decode, the file's own encoding), except the byte-order mark,
-// which the program never writes.
+// value a write changed, pairs and sections added. Every other line stays
+// as it was read (comments, blank lines, line ends, lines that did not
+// decode). A file without a byte-order mark keeps its encoding (UTF-8 or
+// GBK), and one with the UTF-8 mark stays UTF-8; a UTF-16 file is written
+// back as UTF-8, all of it. The program never writes a byte-order mark.
 //
 // Every operation may be called from any thread: reads share a lock, writes
 // take it alone. A worker that keeps its own reference to the object it began

@@ -7,9 +7,10 @@
 //   Cancel, readable on top: nothing is reloaded, so no reconnect reads the
 //   controller and no progress box covers the box; lang.ini stays byte for
 //   byte as it was.
-// - A program update check against a server that sends its description a
-//   byte at a time: Database Update meanwhile does nothing, and Exit ends
-//   the program at once, lang.ini written with every text kept.
+// - English chosen, then a program update check against a server that
+//   sends its description a byte at a time: Database Update meanwhile does
+//   nothing, and Exit ends the program at once, still writing lang.ini:
+//   the language is English there and every other line is kept.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,10 +20,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "app/window/MainForm.h"
 #include "platform/net/WebHost.h"
+#include "platform/rtl/MemIniFile.h"
+#include "tests/support/lang_ini_damages.h"
 #include "tests/support/program_run.h"
 #include "tests/support/web_command_fixture.h"
 #include "tests/e2e/e2e_user.h"
@@ -39,6 +41,11 @@ constexpr std::uint8_t kReadSettingsCommand = 9;
 
 int SettingsReadsSent() { return e2e::ClassicFramesSent(kAdapter, {kReadSettingsCommand}); }
 
+// The language lang.ini's text stores: "1" Chinese, "0" English.
+std::string LanguageIn(const std::string& langIni) {
+  return rtl::TMemIniFile("lang.ini", langIni).ReadString("common", "lang", "");
+}
+
 // Connected and idle: no box, no progress, the window usable.
 bool Settled(TfrmInterface& form) { return e2e::LampOn(form) && e2e::Settled(form); }
 
@@ -51,19 +58,6 @@ std::string DatabaseOffer(const std::string& packageUrl) {
          "<Database><Version>2031-01-01</Version><VersionCode>20310101</VersionCode><ReadmeCn></ReadmeCn><ReadmeEn></ReadmeEn>"
          "<Url>" +
          packageUrl + "</Url></Database></VersionControl>";
-}
-
-// The section names of an ini text, in order.
-std::vector<std::string> Sections(const std::string& text) {
-  std::vector<std::string> sections;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string line = text.substr(start, end - start);
-    if (line.starts_with('[')) sections.push_back(line.substr(0, line.find(']') + 1));
-    start = end + 1;
-  }
-  return sections;
 }
 
 class DatabaseUpdate : public ::testing::Test {
@@ -185,6 +179,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   int versionGetsBefore = -1, versionGetsAfter = -1;
   run.Then("settled after the failures", [](TfrmInterface& form) { return Settled(form); })
       .Then("window shot", e2e::ShotStep("e2e_database_update_after", &settledShot))
+      .Then("English chosen", [](TfrmInterface& form) { return e2e::Choose(form, "English1"); })
       .Then("Update chosen against a trickling server",
             [&](TfrmInterface& form) {
               Drip(kVersionFilePath, DatabaseOffer(server_.Url("/db.zip")));
@@ -222,9 +217,10 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
 
   EXPECT_EQ(versionGetsAfter, versionGetsBefore + 1) << "a second check ran";
   EXPECT_LT(exitTook, std::chrono::seconds(10));  // the description would take half a minute
+  EXPECT_EQ(LanguageIn(langBefore), "1");
   const std::string langAtExit = app::testing::ReadLang(run.folder);
-  EXPECT_EQ(Sections(langAtExit), Sections(langBefore));
-  EXPECT_GT(langAtExit.size(), langBefore.size() * 9 / 10);
+  EXPECT_EQ(LanguageIn(langAtExit), "0") << "Exit did not write lang.ini";
+  EXPECT_EQ(test_support::ChangedBesidesExitSettings(langBefore, langAtExit), "");
   EXPECT_TRUE(run.launcher.launched.empty());
   fs::remove_all(scratch);
 }

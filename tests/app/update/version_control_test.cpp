@@ -1,5 +1,6 @@
 // The installed and offered versions and the rule that says an offer is newer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "platform/net/XmlDocument.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/fifo_read.h"
 
 namespace {
 
@@ -77,6 +79,20 @@ TEST_F(VersionControlTest, ReadsTheInstalledVersionsAsFarAsTheFileAllows) {
     EXPECT_EQ(state.LocalSoftwareVersion, c.softwareVersion) << c.what;
     EXPECT_EQ(state.LocalDatabaseVersion, c.databaseVersion) << c.what;
   }
+}
+
+TEST_F(VersionControlTest, AFifoNamedLikeTheInstalledVersionsIsNotWaitedFor) {
+  const std::string fifo = (folder_ / "version_control.xml").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const UpdateState state = test_support::ReadWithoutWaitingForAWriter(fifo, [&] {
+    UpdateState read;
+    read.LocalDatabaseVersion = "as before";
+    app::GetXMLDBVersion(read, folder_.string());
+    return read;
+  });
+  EXPECT_FALSE(state.NumericVersionCodes);
+  EXPECT_EQ(state.LocalSoftwareVersion, "");
+  EXPECT_EQ(state.LocalDatabaseVersion, "as before");
 }
 
 TEST(IsNewerOfferTest, ComparesCodesOrVersionTextsAsBytes) {

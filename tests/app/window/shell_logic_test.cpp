@@ -1,13 +1,10 @@
 // The main window's decisions that need no window: config.dat, the poll's
 // guard order, the extra-text check, the message sink and the write-back.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "app/common/MessageSink.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/fifo_read.h"
 
 namespace app {
 namespace {
@@ -106,12 +104,8 @@ TEST(FeatureSwitches, AConfigThatIsAFifoIsNotWaitedFor) {
   fs::create_directories(folder);
   const std::string path = (folder / "config.dat").string();
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  auto reading = std::async(std::launch::async, [&] { return ReadFeatureFlagsFile(path, kDefaultFeatureFlags); });
-  if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-    ADD_FAILURE() << "waits for a writer";
-    close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // lets the waiting open return
-  }
-  EXPECT_FALSE(reading.get());
+  EXPECT_FALSE(test_support::ReadWithoutWaitingForAWriter(
+      path, [&] { return ReadFeatureFlagsFile(path, kDefaultFeatureFlags); }));
   fs::remove_all(folder);
 }
 

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -6,7 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "tests/support/fifo_read.h"
 #include "tests/support/file_size_limit.h"
 
 using namespace rtl;
@@ -91,6 +90,17 @@ class AtomicWrites : public ::testing::Test {
   int FilesInFolder() const {
     return static_cast<int>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
+  // Writers of the files, each written and closed, ready to be committed.
+  std::vector<std::unique_ptr<TAtomicFileWriter>> Stage(
+      std::initializer_list<std::pair<const char*, const char*>> files) const {
+    std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
+    for (const auto& [name, content] : files) {
+      writers.push_back(std::make_unique<TAtomicFileWriter>(PathOf(name)));
+      writers.back()->Write(content, std::strlen(content));
+      writers.back()->Close();
+    }
+    return writers;
+  }
 
   fs::path folder_;
 };
@@ -151,19 +161,10 @@ TEST_F(AtomicWrites, KeepsModeFollowsLinksAndRefusesWhatItCannotReplace) {
 // Files replaced as one: when a rename fails, the files already renamed in
 // get their old content back and a new one goes again.
 TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
-  const auto stage = [&](std::initializer_list<std::pair<const char*, const char*>> files) {
-    std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
-    for (const auto& [name, content] : files) {
-      writers.push_back(std::make_unique<TAtomicFileWriter>(PathOf(name)));
-      writers.back()->Write(content, std::strlen(content));
-      writers.back()->Close();
-    }
-    return writers;
-  };
   WriteFileBytes(PathOf("lang.ini"), "OLD");
   fs::create_directory(PathOf("help"));
   {
-    const auto writers = stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
+    const auto writers = Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
     fs::create_directory(PathOf("help/a"));  // in the way of the last rename
     EXPECT_THROW(CommitAll(writers), EWriteError);
   }
@@ -173,12 +174,30 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   EXPECT_EQ(FilesInFolder(), 2) << "a temporary file stayed";
   fs::remove(PathOf("help/a"));
 
-  CommitAll(stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}));
+  CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}));
   EXPECT_EQ(Read(PathOf("lang.ini")), "NEW");
   EXPECT_EQ(Read(PathOf("added.txt")), "added");
   EXPECT_EQ(Read(PathOf("help/a")), "x");
   EXPECT_EQ(FilesInFolder(), 3) << "an old copy stayed";
   EXPECT_EQ(fs::hard_link_count(PathOf("lang.ini")), 1u);
+}
+
+// The last rename fails (its temporary file is gone) after the old file got
+// its second link: the target still is that file, so renaming the second
+// link onto it puts nothing back and the link has to go by other means.
+TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
+  WriteFileBytes(PathOf("lang.ini"), "OLD");
+  WriteFileBytes(PathOf("version_control.xml"), "OLD XML");
+  {
+    const auto writers = Stage({{"lang.ini", "NEW"}, {"version_control.xml", "NEW XML"}});
+    for (const auto& entry : fs::directory_iterator(folder_))
+      if (entry.path().filename().string().starts_with(".version_control.xml.")) fs::remove(entry.path());
+    EXPECT_THROW(CommitAll(writers), EWriteError);
+  }
+  EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
+  EXPECT_EQ(Read(PathOf("version_control.xml")), "OLD XML");
+  EXPECT_EQ(FilesInFolder(), 2) << "a kept link stayed";
+  EXPECT_EQ(fs::hard_link_count(PathOf("version_control.xml")), 1u);
 }
 
 TEST(Streams, FileStreamWriteToAFullDeviceRaises) {
@@ -208,7 +227,7 @@ TEST(Streams, ReadFileBytesRefusesWhatIsNotARegularFile) {
   const fs::path fifo = fs::temp_directory_path() / ("esctool_fifo_" + std::to_string(getpid()));
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   for (const std::string& path : {std::string("/tmp"), std::string("/dev/null"), fifo.string()}) {
-    auto reading = std::async(std::launch::async, [&] {
+    const std::string refusal = test_support::ReadWithoutWaitingForAWriter(path, [&] {
       try {
         ReadFileBytes(path);
         return std::string("read");
@@ -216,11 +235,7 @@ TEST(Streams, ReadFileBytesRefusesWhatIsNotARegularFile) {
         return e.Message();
       }
     });
-    if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-      ADD_FAILURE() << path << ": waits for a writer";
-      close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // lets the waiting open return
-    }
-    EXPECT_NE(reading.get().find("Not a regular file"), std::string::npos) << path;
+    EXPECT_NE(refusal.find("Not a regular file"), std::string::npos) << path;
   }
   fs::remove(fifo);
 }

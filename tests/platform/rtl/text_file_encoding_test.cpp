@@ -43,8 +43,13 @@ TEST(TextFileEncoding, AFileWithOneDamageReadsAsUtf8WithOnlyTheDamageReplaced) {
                 damage.readsAs)
           << damage.name;
     }
-    for (const std::string& line : decoded.debugLines)
-      EXPECT_NE(line.find("lang.ini is UTF-8 but for"), std::string::npos) << damage.name << ": " << line;
+    if (decoded.text == damage.bytes) {  // a NUL is no malformed byte: nothing to say
+      EXPECT_TRUE(decoded.debugLines.empty()) << damage.name;
+      continue;
+    }
+    ASSERT_EQ(decoded.debugLines.size(), 1u) << damage.name;
+    EXPECT_TRUE(decoded.debugLines[0].starts_with("lang.ini is UTF-8 but for ")) << damage.name << ": "
+                                                                                  << decoded.debugLines[0];
   }
 }
 
