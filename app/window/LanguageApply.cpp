@@ -126,7 +126,7 @@ class LanguageApplication {
     ui_.SetText(std::string(target), text);
   }
 
-  // Message boxes are the platform's: their buttons take the language the
+  // Message boxes and file choosers are the platform's: their buttons take the language the
   // window shows, whatever the process locale. OK and Cancel are the
   // program's own buttons' texts.
   void SetDialogButtons() {
@@ -134,7 +134,8 @@ class LanguageApplication {
       return rtl::W(Text(LangKey(language_, suffix), language_ == Language::Chinese ? chinese : english));
     };
     gui::SetDialogButtons({caption("btn_Yes", "是", "&Yes"), caption("btn_No", "否", "&No"),
-                           caption("btn_Ok", "确定", "Ok"), caption("btn_Cancel", "取消", "Cancel")});
+                           caption("btn_Ok", "确定", "Ok"), caption("btn_Cancel", "取消", "Cancel"),
+                           caption("btn_Open", "打开", "&Open"), caption("btn_Save", "保存", "&Save")});
   }
 
   // The button names what it does: disconnect while connecting by itself.

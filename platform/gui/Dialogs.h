@@ -44,12 +44,13 @@ class IDialogs {
   virtual bool ExecuteFont(TFontDialog& dialog) = 0;
 };
 
-// The captions of the message boxes' and the input box's buttons, in the
+// The captions of the message boxes', the input box's and the file choosers'
+// buttons, in the
 // program's language; "&" marks a mnemonic, as in menu captions. GTK's own
 // labels follow the process locale, which need not be the language the
 // program shows, so the program gives its own. Built in: English.
 struct TDialogButtons {
-  rtl::WideString Yes = u"&Yes", No = u"&No", OK = u"&OK", Cancel = u"&Cancel";
+  rtl::WideString Yes = u"&Yes", No = u"&No", OK = u"&OK", Cancel = u"&Cancel", Open = u"&Open", Save = u"&Save";
 };
 const TDialogButtons& DialogButtons();
 void SetDialogButtons(const TDialogButtons& buttons);

@@ -76,8 +76,9 @@ class TGtkDialogs final : public IDialogs {
     const std::string title = rtl::Utf16ToUtf8(dialog.Title);
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
         title.empty() ? nullptr : title.c_str(), ParentWindow(nullptr),
-        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
-        save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    AddButton(chooser, DialogButtons().Cancel, GTK_RESPONSE_CANCEL);
+    AddButton(chooser, save ? DialogButtons().Save : DialogButtons().Open, GTK_RESPONSE_ACCEPT);
     auto* files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, dialog.Options.Contains(ofOverwritePrompt));
     std::vector<GtkFileFilter*> filters;

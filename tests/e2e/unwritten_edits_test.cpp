@@ -39,7 +39,7 @@ struct Seen {
   int readsBefore = -1, readsAfter = -2;
   int entry[2] = {-1, -1};
   bool pageShown[2] = {}, entryHighlighted[2] = {};
-  std::string settingsLamp[2];  // the caption of the lamp lit by read settings
+  std::string activityLamp[2];  // the caption of the lamp lit while data goes to or from the device
 };
 
 TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
@@ -75,7 +75,7 @@ TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
                 seen.pageShown[i] = e2e::Reachable(form, kList) != nullptr;
                 auto* entry = form.Node<vg::TvgListBox>("ListBox1")->Selected();
                 seen.entryHighlighted[i] = entry && entry->Name() == kPage && entry->IsSelected();
-                seen.settingsLamp[i] = e2e::Shows(form, "Label2");
+                seen.activityLamp[i] = e2e::Shows(form, "Label2");
                 return true;
               })
         .Then(item + ": shot", e2e::ShotStep(std::string("e2e_unwritten_edits_") + switches[i].item));
@@ -96,8 +96,8 @@ TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
     EXPECT_TRUE(seen.pageShown[i]) << switches[i].item;
     EXPECT_TRUE(seen.entryHighlighted[i]) << switches[i].item;
   }
-  EXPECT_EQ(seen.settingsLamp[0], "Activity");
-  EXPECT_EQ(seen.settingsLamp[1], "工作指示");
+  EXPECT_EQ(seen.activityLamp[0], "Activity");
+  EXPECT_EQ(seen.activityLamp[1], "工作指示");
 }
 
 }  // namespace

@@ -674,6 +674,30 @@ TEST_F(Display, FileAndColourDialogsReturnTheChoice) {
   EXPECT_EQ(colour.Color, 0x0080FF);  // 0x00BBGGRR
 }
 
+// The program hands its own captions over: GTK's would follow the process
+// locale, not the language the window shows.
+TEST_F(Display, FileChoosersShowTheProgramsButtonCaptions) {
+  TDialogButtons chinese;
+  chinese.Cancel = u"取消", chinese.Open = u"打开", chinese.Save = u"保存";
+  SetDialogButtons(chinese);
+  TSaveDialog save(nullptr);
+  TOpenDialog open(nullptr);
+  for (TOpenDialog* dialog : {static_cast<TOpenDialog*>(&save), &open}) {
+    std::vector<std::string> labels;
+    AnswerWhenShown([&](GtkWidget* window) {
+      if (!GTK_IS_FILE_CHOOSER_DIALOG(window)) return false;
+      labels.clear();
+      for (int response : {GTK_RESPONSE_ACCEPT, GTK_RESPONSE_CANCEL})
+        labels.push_back(gtk_button_get_label(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(window), response))));
+      gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+      return true;
+    });
+    EXPECT_FALSE(dialog->Execute());
+    EXPECT_EQ(labels, (std::vector<std::string>{dialog == &save ? "保存" : "打开", "取消"}));
+  }
+  SetDialogButtons({});
+}
+
 TEST_F(Display, DemoFormScreenshot) {
   TRecordingHost host;
   host.Red = 0.95, host.Green = 0.95, host.Blue = 0.96;
