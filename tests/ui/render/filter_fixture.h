@@ -57,13 +57,17 @@ class FilterRoundTrip : public FilterFolder<Filter> {};
 
 TYPED_TEST_SUITE_P(FilterRoundTrip);
 
+// A file of each format a filter writes, named by its extension, and how far
+// its colours may drift (JPEG loses some).
+struct PictureFileCase {
+  const char* name;
+  int tolerance;
+};
+inline constexpr PictureFileCase kPictureFileCases[] = {{"a.png", 0}, {"a.bmp", 0}, {"a.tif", 0},
+                                                        {"a.gif", 0}, {"a.jpg", 24}, {"a.JPEG", 24}};
+
 TYPED_TEST_P(FilterRoundTrip, PicturesRoundTripThroughEveryWriter) {
-  struct Case {
-    const char* name;
-    int tolerance;
-  };
-  for (const Case& c : {Case{"a.png", 0}, Case{"a.bmp", 0}, Case{"a.tif", 0}, Case{"a.gif", 0},
-                        Case{"a.jpg", 24}, Case{"a.JPEG", 24}}) {
+  for (const PictureFileCase& c : kPictureFileCases) {
     const std::string file = this->SavedPicture(c.name, 40, 20);
     vg::TvgBitmap loaded;
     ASSERT_TRUE(this->filter.LoadFromFile(file, 0, loaded)) << c.name;

@@ -29,12 +29,14 @@ class WicFilter : public FilterFolder<TvgFilterWIC> {
 INSTANTIATE_TYPED_TEST_SUITE_P(Wic, FilterRoundTrip, TvgFilterWIC);
 
 TEST_F(WicFilter, PicturesLoadUnturnedWhateverTheRotation) {
-  const std::string file = SavedPicture("a.png", 40, 20);
-  TvgBitmap loaded;
-  ASSERT_TRUE(filter.LoadFromFile(file, 90, loaded));
-  EXPECT_EQ(loaded.Width(), 40);
-  EXPECT_EQ(loaded.Height(), 20);
-  ExpectQuadrants(loaded, 0, "turned by 90");
+  for (const PictureFileCase& c : kPictureFileCases) {
+    const std::string file = SavedPicture(c.name, 40, 20);
+    TvgBitmap loaded;
+    ASSERT_TRUE(filter.LoadFromFile(file, 90, loaded)) << c.name;
+    EXPECT_EQ(loaded.Width(), 40) << c.name << ": the rotation is not used";
+    EXPECT_EQ(loaded.Height(), 20) << c.name;
+    ExpectQuadrants(loaded, c.tolerance, c.name);
+  }
 }
 
 TEST_F(WicFilter, PngStreamsKeepTranslucentPixels) {
