@@ -2,26 +2,26 @@
 // A small RAII layer over the SQLite C API: a database handle and prepared
 // statements whose bound texts stay alive as long as the statement, so the
 // engine never has to copy them.
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/rtl/Handle.h"
 
 namespace device {
 
-/// Step result that means "a row is ready" (SQLITE_ROW).
-constexpr int kSqliteRow = 100;
-/// Step result that means "no more rows" (SQLITE_DONE).
-constexpr int kSqliteDone = 101;
+/// Step result that means "a row is ready".
+constexpr int kSqliteRow = SQLITE_ROW;
+/// Step result that means "no more rows".
+constexpr int kSqliteDone = SQLITE_DONE;
 
 /// One open database file; closed by the destructor.
 class SqliteDb {
  public:
   SqliteDb() = default;
-  ~SqliteDb();
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
 
@@ -32,20 +32,19 @@ class SqliteDb {
   bool Create(const std::string& path);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
-  sqlite3* Handle() const { return db_; }
+  sqlite3* Handle() const { return db_.get(); }
   /// Runs SQL without results; false on any error.
   bool Execute(const std::string& sql);
 
  private:
   bool OpenWith(const std::string& path, int flags);
-  sqlite3* db_ = nullptr;
+  rtl::THandle<sqlite3, sqlite3_close_v2> db_;
 };
 
 /// One prepared statement; finalised by the destructor or Finalize().
 class SqliteStatement {
  public:
   SqliteStatement() = default;
-  ~SqliteStatement();
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -66,9 +65,10 @@ class SqliteStatement {
   void Finalize();
 
  private:
-  sqlite3_stmt* statement_ = nullptr;
   std::list<std::string> texts_;
   std::list<std::vector<std::uint8_t>> blobs_;
+  // After the bound values, so that it is finalised before they go.
+  rtl::THandle<sqlite3_stmt, sqlite3_finalize> statement_;
 };
 
 }  // namespace device

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdiplus/CairoHandles.h"
 #include "platform/gdiplus/Gdi.h"
 
 namespace d2d {
@@ -295,8 +296,8 @@ class RenderTarget {
   SizeU size_;
   std::uint32_t* pixels_ = nullptr;
   std::vector<std::uint32_t> ownPixels_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  gdip::CairoSurfacePtr surface_;
+  gdip::CairoPtr cr_;  // after its surface, so that the context goes first
   Matrix3x2F transform_;
   float dpiScale_ = 1;
   TextAntialiasMode textAntialias_ = TextAntialiasMode::Default;

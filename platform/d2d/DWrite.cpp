@@ -50,19 +50,15 @@ PangoAlignment PangoAlign(TextAlignment alignment) {
 // --- Factory ---------------------------------------------------------------------
 
 TextFactory::TextFactory()
-    : fontMap_(pango_cairo_font_map_new()), context_(pango_font_map_create_context(fontMap_)) {
-  pango_cairo_context_set_resolution(context_, 96);
+    : fontMap_(pango_cairo_font_map_new()),
+      context_(pango_font_map_create_context(fontMap_.get())) {
+  pango_cairo_context_set_resolution(context_.get(), 96);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  pango_cairo_context_set_font_options(context_, options);
+  pango_cairo_context_set_font_options(context_.get(), options);
   cairo_font_options_destroy(options);
-}
-
-TextFactory::~TextFactory() {
-  g_object_unref(context_);
-  g_object_unref(fontMap_);
 }
 
 // --- Glyph runs ---------------------------------------------------------------------
@@ -107,7 +103,7 @@ TextLayout::TextLayout(const TextFactory& factory, const std::u16string& text,
                        const TextFormat& format, float maxWidth, float maxHeight)
     : layout_(pango_layout_new(factory.Context())), maxWidth_(maxWidth), maxHeight_(maxHeight) {
   const std::string utf8 = Utf8(gdip::ShownText(Utf8(format.family), text));
-  pango_layout_set_text(layout_, utf8.data(), int(utf8.size()));
+  pango_layout_set_text(layout_.get(), utf8.data(), int(utf8.size()));
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, Utf8(format.family).c_str());
   pango_font_description_set_weight(font, PangoWeight(format.weight));
@@ -115,25 +111,23 @@ TextLayout::TextLayout(const TextFactory& factory, const std::u16string& text,
                                          : format.style == FontStyle::Italic ? PANGO_STYLE_ITALIC
                                                                              : PANGO_STYLE_OBLIQUE);
   pango_font_description_set_absolute_size(font, double(format.size) * PANGO_SCALE);
-  pango_layout_set_font_description(layout_, font);
+  pango_layout_set_font_description(layout_.get(), font);
   pango_font_description_free(font);
-  pango_layout_set_attributes(layout_, pango_attr_list_new());
+  pango_layout_set_attributes(layout_.get(), pango_attr_list_new());
   SetWordWrapping(WordWrapping::Wrap);
 }
-
-TextLayout::~TextLayout() { g_object_unref(layout_); }
 
 void TextLayout::SetWordWrapping(WordWrapping wrapping) {
   wrapping_ = wrapping;
   const bool wraps = wrapping == WordWrapping::Wrap && maxWidth_ > 0;
-  pango_layout_set_width(layout_, wraps ? int(maxWidth_ * PANGO_SCALE) : -1);
-  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_width(layout_.get(), wraps ? int(maxWidth_ * PANGO_SCALE) : -1);
+  pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);
 }
 
 void TextLayout::AddAttribute(PangoAttribute* attribute) {
-  PangoAttrList* list = pango_attr_list_copy(pango_layout_get_attributes(layout_));
+  PangoAttrList* list = pango_attr_list_copy(pango_layout_get_attributes(layout_.get()));
   pango_attr_list_insert(list, attribute);
-  pango_layout_set_attributes(layout_, list);
+  pango_layout_set_attributes(layout_.get(), list);
   pango_attr_list_unref(list);
 }
 
@@ -149,15 +143,15 @@ void TextLayout::SetParagraphAlignment(ParagraphAlignment alignment) { paragraph
 
 void TextLayout::SetTextAlignment(TextAlignment alignment) {
   alignment_ = alignment;
-  pango_layout_set_alignment(layout_, PangoAlign(alignment));
+  pango_layout_set_alignment(layout_.get(), PangoAlign(alignment));
 }
 
 Point2F TextLayout::Offset() const {
   PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
+  pango_layout_get_extents(layout_.get(), nullptr, &logical);
   // A layout with a width aligns its lines itself; one without is aligned
   // as a whole inside the box.
-  const float x = pango_layout_get_width(layout_) > 0
+  const float x = pango_layout_get_width(layout_.get()) > 0
                       ? 0
                       : Factor(alignment_) * (maxWidth_ - float(logical.width) / PANGO_SCALE);
   const float y = Factor(paragraph_) * (maxHeight_ - float(logical.height) / PANGO_SCALE);
@@ -166,7 +160,7 @@ Point2F TextLayout::Offset() const {
 
 TextMetrics TextLayout::GetMetrics() const {
   PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
+  pango_layout_get_extents(layout_.get(), nullptr, &logical);
   const Point2F offset = Offset();
   TextMetrics metrics;
   metrics.left = offset.x + float(logical.x) / PANGO_SCALE;
@@ -179,11 +173,11 @@ TextMetrics TextLayout::GetMetrics() const {
 // The layout's cluster positions in text order; a position without a run
 // (a line's end) covers its line break.
 std::vector<ClusterMetrics> TextLayout::GetClusterMetrics() const {
-  const char* text = pango_layout_get_text(layout_);
+  const char* text = pango_layout_get_text(layout_.get());
   const int bytes = int(std::strlen(text));
   std::vector<int> starts;
   std::vector<float> widths;
-  PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+  PangoLayoutIter* iter = pango_layout_get_iter(layout_.get());
   do {
     const int index = pango_layout_iter_get_index(iter);
     if (index >= bytes || (!starts.empty() && index <= starts.back())) continue;
@@ -203,7 +197,7 @@ std::vector<ClusterMetrics> TextLayout::GetClusterMetrics() const {
 HRESULT TextLayout::Draw(void* context, TextRenderer& renderer, float originX,
                          float originY) const {
   const Point2F offset = Offset();
-  PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+  PangoLayoutIter* iter = pango_layout_get_iter(layout_.get());
   do {
     PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
     if (!run) continue;
@@ -220,7 +214,7 @@ HRESULT TextLayout::Draw(void* context, TextRenderer& renderer, float originX,
 void TextLayout::Show(cairo_t* cr, Point2F origin) const {
   const Point2F offset = Offset();
   cairo_move_to(cr, origin.x + offset.x, origin.y + offset.y);
-  pango_cairo_show_layout(cr, layout_);
+  pango_cairo_show_layout(cr, layout_.get());
 }
 
 }  // namespace d2d

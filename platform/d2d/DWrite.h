@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/d2d/D2D.h"
+#include "platform/gdiplus/CairoHandles.h"
 
 namespace d2d {
 
@@ -52,14 +53,13 @@ struct ClusterMetrics {
 class TextFactory {
  public:
   TextFactory();
-  ~TextFactory();
   TextFactory(const TextFactory&) = delete;
   TextFactory& operator=(const TextFactory&) = delete;
-  PangoContext* Context() const { return context_; }
+  PangoContext* Context() const { return context_.get(); }
 
  private:
-  PangoFontMap* fontMap_;
-  PangoContext* context_;
+  gdip::GObjectPtr<PangoFontMap> fontMap_;
+  gdip::GObjectPtr<PangoContext> context_;
 };
 
 /// A run of glyphs of one font on one line.
@@ -89,7 +89,6 @@ class TextLayout {
  public:
   TextLayout(const TextFactory& factory, const std::u16string& text, const TextFormat& format,
              float maxWidth, float maxHeight);
-  ~TextLayout();
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
 
@@ -115,7 +114,7 @@ class TextLayout {
   // The offset of the layout's logical rectangle inside the box.
   Point2F Offset() const;
 
-  PangoLayout* layout_ = nullptr;
+  gdip::GObjectPtr<PangoLayout> layout_;
   float maxWidth_, maxHeight_;
   WordWrapping wrapping_ = WordWrapping::Wrap;
   ParagraphAlignment paragraph_ = ParagraphAlignment::Near;

@@ -41,29 +41,26 @@ GdkPixbuf* ToPixbuf(const std::uint32_t* pixels, SizeU size, bool keepAlpha) {
 
 }  // namespace
 
-BitmapFrame::~BitmapFrame() {
-  if (pixbuf_) g_object_unref(pixbuf_);
-}
-
 SizeU BitmapFrame::GetSize() const {
-  return {std::uint32_t(gdk_pixbuf_get_width(pixbuf_)),
-          std::uint32_t(gdk_pixbuf_get_height(pixbuf_))};
+  return {std::uint32_t(gdk_pixbuf_get_width(pixbuf_.get())),
+          std::uint32_t(gdk_pixbuf_get_height(pixbuf_.get()))};
 }
 
 std::unique_ptr<BitmapFrame> BitmapFrame::Scale(SizeU size) const {
   if (size.width == 0 || size.height == 0) return nullptr;
-  GdkPixbuf* scaled =
-      gdk_pixbuf_scale_simple(pixbuf_, int(size.width), int(size.height), GDK_INTERP_BILINEAR);
+  GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf_.get(), int(size.width), int(size.height),
+                                              GDK_INTERP_BILINEAR);
   return scaled ? std::make_unique<BitmapFrame>(scaled) : nullptr;
 }
 
 bool BitmapFrame::ConvertToPBGRA(Bitmap& out) const {
-  if (gdk_pixbuf_get_colorspace(pixbuf_) != GDK_COLORSPACE_RGB ||
-      gdk_pixbuf_get_bits_per_sample(pixbuf_) != 8)
+  if (gdk_pixbuf_get_colorspace(pixbuf_.get()) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf_.get()) != 8)
     return false;
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf_);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf_), stride = gdk_pixbuf_get_rowstride(pixbuf_);
-  const guchar* rows = gdk_pixbuf_read_pixels(pixbuf_);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf_.get());
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf_.get());
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf_.get());
+  const guchar* rows = gdk_pixbuf_read_pixels(pixbuf_.get());
   out.size = GetSize();
   out.pixels.resize(std::size_t(out.size.width) * out.size.height);
   for (std::uint32_t y = 0; y < out.size.height; ++y)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/d2d/D2D.h"
+#include "platform/gdiplus/CairoHandles.h"
 
 namespace d2d {
 
@@ -24,7 +25,6 @@ enum class ContainerFormat { Bmp, Png, Jpeg, Tiff, Gif, Wmp };
 class BitmapFrame {
  public:
   explicit BitmapFrame(GdkPixbuf* pixbuf) : pixbuf_(pixbuf) {}  // takes the reference
-  ~BitmapFrame();
   BitmapFrame(const BitmapFrame&) = delete;
   BitmapFrame& operator=(const BitmapFrame&) = delete;
 
@@ -38,7 +38,7 @@ class BitmapFrame {
   bool ConvertToPBGRA(Bitmap& out) const;
 
  private:
-  GdkPixbuf* pixbuf_;
+  gdip::GObjectPtr<GdkPixbuf> pixbuf_;
 };
 
 /// Frame 0 of a picture file; nullptr when no loader reads it.

@@ -173,20 +173,16 @@ void RenderTarget::Attach(std::uint32_t* pixels, SizeU size) {
   size_ = size;
   pixels_ = pixels;
   if (!pixels || size.width == 0 || size.height == 0) return;
-  surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
-                                                 CAIRO_FORMAT_ARGB32, int(size.width),
-                                                 int(size.height), int(size.width) * 4);
-  cr_ = cairo_create(surface_);
+  surface_.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                     CAIRO_FORMAT_ARGB32, int(size.width),
+                                                     int(size.height), int(size.width) * 4));
+  cr_.reset(cairo_create(surface_.get()));
 }
 
 void RenderTarget::Detach() {
-  if (cr_) cairo_destroy(cr_);
-  if (surface_) {
-    cairo_surface_flush(surface_);
-    cairo_surface_destroy(surface_);
-  }
-  cr_ = nullptr;
-  surface_ = nullptr;
+  cr_.reset();
+  if (surface_) cairo_surface_flush(surface_.get());
+  surface_.reset();
   pixels_ = nullptr;
   pushedClips_ = 0;
 }
@@ -216,14 +212,14 @@ HRESULT RenderTarget::BindDC(gdip::HDC dc, RectF rect) {
 // --- Frames -----------------------------------------------------------------------
 
 void RenderTarget::PixelsChanged() {
-  if (surface_) cairo_surface_mark_dirty(surface_);
+  if (surface_) cairo_surface_mark_dirty(surface_.get());
 }
 
 void RenderTarget::BeginDraw() {}
 
 HRESULT RenderTarget::EndDraw() {
   while (pushedClips_ > 0) PopClip();
-  if (surface_) cairo_surface_flush(surface_);
+  if (surface_) cairo_surface_flush(surface_.get());
   return S_OK;
 }
 
@@ -232,22 +228,22 @@ unsigned RenderTarget::CheckWindowState() { return 0; }
 void RenderTarget::SetDpi(float dpiX, float) { dpiScale_ = dpiX > 0 ? dpiX / 96 : 1; }
 
 void RenderTarget::UseTransform() {
-  cairo_identity_matrix(cr_);
-  cairo_scale(cr_, dpiScale_, dpiScale_);
+  cairo_identity_matrix(cr_.get());
+  cairo_scale(cr_.get(), dpiScale_, dpiScale_);
   const cairo_matrix_t m = CairoMatrix(transform_);
-  cairo_transform(cr_, &m);
+  cairo_transform(cr_.get(), &m);
 }
 
 // --- Clips and states ---------------------------------------------------------------
 
 void RenderTarget::Clear(ColorF color) {
   if (!cr_) return;
-  cairo_save(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
-  cairo_paint(cr_);
-  cairo_restore(cr_);
+  cairo_save(cr_.get());
+  cairo_identity_matrix(cr_.get());
+  cairo_set_operator(cr_.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr_.get(), color.r, color.g, color.b, color.a);
+  cairo_paint(cr_.get());
+  cairo_restore(cr_.get());
 }
 
 void RenderTarget::ClearPixels(int left, int top, int right, int bottom, std::uint32_t color) {
@@ -257,20 +253,20 @@ void RenderTarget::ClearPixels(int left, int top, int right, int bottom, std::ui
   right = std::min(right, int(size_.width));
   bottom = std::min(bottom, int(size_.height));
   if (left >= right || top >= bottom) return;
-  cairo_surface_flush(surface_);
+  cairo_surface_flush(surface_.get());
   for (int y = top; y < bottom; ++y)
     std::fill_n(pixels_ + std::size_t(y) * size_.width + left, right - left, color);
-  cairo_surface_mark_dirty_rectangle(surface_, left, top, right - left, bottom - top);
+  cairo_surface_mark_dirty_rectangle(surface_.get(), left, top, right - left, bottom - top);
 }
 
 void RenderTarget::PushClip() {
-  cairo_save(cr_);
+  cairo_save(cr_.get());
   ++pushedClips_;
 }
 
 void RenderTarget::PopClip() {
   if (pushedClips_ == 0) return;
-  cairo_restore(cr_);
+  cairo_restore(cr_.get());
   --pushedClips_;
 }
 
@@ -278,12 +274,12 @@ void RenderTarget::PushAxisAlignedClip(RectF rect, AntialiasMode mode) {
   if (!cr_) return;
   PushClip();
   UseTransform();
-  cairo_new_path(cr_);
-  RectanglePath(cr_, rect);
-  cairo_set_antialias(cr_, mode == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE
+  cairo_new_path(cr_.get());
+  RectanglePath(cr_.get(), rect);
+  cairo_set_antialias(cr_.get(), mode == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE
                                                           : CAIRO_ANTIALIAS_DEFAULT);
-  cairo_clip(cr_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_clip(cr_.get());
+  cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void RenderTarget::PopAxisAlignedClip() {
@@ -294,22 +290,22 @@ void RenderTarget::PushLayer(const LayerParameters& parameters, Layer&) {
   if (!cr_) return;
   PushClip();
   UseTransform();
-  cairo_set_antialias(cr_, parameters.maskAntialiasMode == AntialiasMode::Aliased
+  cairo_set_antialias(cr_.get(), parameters.maskAntialiasMode == AntialiasMode::Aliased
                                ? CAIRO_ANTIALIAS_NONE
                                : CAIRO_ANTIALIAS_DEFAULT);
-  cairo_new_path(cr_);
-  RectanglePath(cr_, parameters.contentBounds);
-  cairo_clip(cr_);
+  cairo_new_path(cr_.get());
+  RectanglePath(cr_.get(), parameters.contentBounds);
+  cairo_clip(cr_.get());
   if (parameters.geometricMask) {
     const cairo_matrix_t m = CairoMatrix(parameters.maskTransform);
-    cairo_transform(cr_, &m);
-    cairo_set_fill_rule(cr_, parameters.geometricMask->GetFillMode() == FillMode::Winding
+    cairo_transform(cr_.get(), &m);
+    cairo_set_fill_rule(cr_.get(), parameters.geometricMask->GetFillMode() == FillMode::Winding
                                  ? CAIRO_FILL_RULE_WINDING
                                  : CAIRO_FILL_RULE_EVEN_ODD);
-    parameters.geometricMask->AppendTo(cr_);
-    cairo_clip(cr_);
+    parameters.geometricMask->AppendTo(cr_.get());
+    cairo_clip(cr_.get());
   }
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void RenderTarget::PopLayer() {
@@ -331,38 +327,39 @@ void RenderTarget::RestoreDrawingState(const DrawingStateBlock& block) {
 void RenderTarget::FillPath(const Brush& brush, cairo_fill_rule_t rule) {
   cairo_pattern_t* pattern = CreatePattern(brush);
   if (!pattern) {
-    cairo_new_path(cr_);
+    cairo_new_path(cr_.get());
     return;
   }
-  cairo_set_fill_rule(cr_, rule);
+  cairo_set_fill_rule(cr_.get(), rule);
   const bool fade = brush.kind == Brush::BitmapBrush && brush.opacity < 1;
-  if (fade) cairo_push_group(cr_);
-  cairo_set_source(cr_, pattern);
-  cairo_fill(cr_);
+  if (fade) cairo_push_group(cr_.get());
+  cairo_set_source(cr_.get(), pattern);
+  cairo_fill(cr_.get());
   if (fade) {
-    cairo_pop_group_to_source(cr_);
-    cairo_paint_with_alpha(cr_, brush.opacity);
+    cairo_pop_group_to_source(cr_.get());
+    cairo_paint_with_alpha(cr_.get(), brush.opacity);
   }
   cairo_pattern_destroy(pattern);
 }
 
 void RenderTarget::StrokePath(const Brush& brush, float width, const StrokeStyle* style) {
-  cairo_set_line_width(cr_, width);
+  cairo_set_line_width(cr_.get(), width);
   const StrokeStyle plain;
   const StrokeStyle& s = style ? *style : plain;
-  cairo_set_line_cap(cr_, CairoCap(s.properties.startCap));
-  cairo_set_line_join(cr_, CairoJoin(s.properties.lineJoin));
+  cairo_set_line_cap(cr_.get(), CairoCap(s.properties.startCap));
+  cairo_set_line_join(cr_.get(), CairoJoin(s.properties.lineJoin));
   // The drawing API limits the miter to half the stroke's width, cairo to its width.
-  cairo_set_miter_limit(cr_, std::max(1.0f, s.properties.miterLimit / 2));
+  cairo_set_miter_limit(cr_.get(), std::max(1.0f, s.properties.miterLimit / 2));
   const std::vector<double> dashes = DashPattern(s, width);
-  cairo_set_dash(cr_, dashes.data(), int(dashes.size()), double(s.properties.dashOffset) * width);
+  cairo_set_dash(cr_.get(), dashes.data(), int(dashes.size()),
+                 double(s.properties.dashOffset) * width);
   cairo_pattern_t* pattern = CreatePattern(brush);
   if (!pattern) {
-    cairo_new_path(cr_);
+    cairo_new_path(cr_.get());
     return;
   }
-  cairo_set_source(cr_, pattern);
-  cairo_stroke(cr_);
+  cairo_set_source(cr_.get(), pattern);
+  cairo_stroke(cr_.get());
   cairo_pattern_destroy(pattern);
 }
 
@@ -370,9 +367,9 @@ void RenderTarget::DrawLine(Point2F p0, Point2F p1, const Brush& brush, float wi
                             const StrokeStyle* style) {
   if (!cr_) return;
   UseTransform();
-  cairo_new_path(cr_);
-  cairo_move_to(cr_, p0.x, p0.y);
-  cairo_line_to(cr_, p1.x, p1.y);
+  cairo_new_path(cr_.get());
+  cairo_move_to(cr_.get(), p0.x, p0.y);
+  cairo_line_to(cr_.get(), p1.x, p1.y);
   StrokePath(brush, width, style);
 }
 
@@ -380,16 +377,16 @@ void RenderTarget::DrawRectangle(RectF rect, const Brush& brush, float width,
                                  const StrokeStyle* style) {
   if (!cr_) return;
   UseTransform();
-  cairo_new_path(cr_);
-  RectanglePath(cr_, rect);
+  cairo_new_path(cr_.get());
+  RectanglePath(cr_.get(), rect);
   StrokePath(brush, width, style);
 }
 
 void RenderTarget::FillRectangle(RectF rect, const Brush& brush) {
   if (!cr_) return;
   UseTransform();
-  cairo_new_path(cr_);
-  RectanglePath(cr_, rect);
+  cairo_new_path(cr_.get());
+  RectanglePath(cr_.get(), rect);
   FillPath(brush, CAIRO_FILL_RULE_WINDING);
 }
 
@@ -397,16 +394,16 @@ void RenderTarget::DrawEllipse(Ellipse ellipse, const Brush& brush, float width,
                                const StrokeStyle* style) {
   if (!cr_) return;
   UseTransform();
-  cairo_new_path(cr_);
-  EllipsePath(cr_, ellipse);
+  cairo_new_path(cr_.get());
+  EllipsePath(cr_.get(), ellipse);
   StrokePath(brush, width, style);
 }
 
 void RenderTarget::FillEllipse(Ellipse ellipse, const Brush& brush) {
   if (!cr_) return;
   UseTransform();
-  cairo_new_path(cr_);
-  EllipsePath(cr_, ellipse);
+  cairo_new_path(cr_.get());
+  EllipsePath(cr_.get(), ellipse);
   FillPath(brush, CAIRO_FILL_RULE_WINDING);
 }
 
@@ -414,16 +411,16 @@ void RenderTarget::DrawGeometry(const PathGeometry& geometry, const Brush& brush
                                 const StrokeStyle* style) {
   if (!cr_) return;
   UseTransform();
-  cairo_new_path(cr_);
-  geometry.AppendTo(cr_);
+  cairo_new_path(cr_.get());
+  geometry.AppendTo(cr_.get());
   StrokePath(brush, width, style);
 }
 
 void RenderTarget::FillGeometry(const PathGeometry& geometry, const Brush& brush) {
   if (!cr_) return;
   UseTransform();
-  cairo_new_path(cr_);
-  geometry.AppendTo(cr_);
+  cairo_new_path(cr_.get());
+  geometry.AppendTo(cr_.get());
   FillPath(brush, geometry.GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
                                                               : CAIRO_FILL_RULE_EVEN_ODD);
 }
@@ -432,24 +429,24 @@ void RenderTarget::DrawBitmap(const Bitmap& bitmap, RectF destination, float opa
                               InterpolationMode interpolation, RectF source) {
   const float sw = source.right - source.left, sh = source.bottom - source.top;
   if (!cr_ || bitmap.Empty() || sw <= 0 || sh <= 0) return;
-  cairo_save(cr_);
+  cairo_save(cr_.get());
   UseTransform();
-  cairo_new_path(cr_);
-  RectanglePath(cr_, destination);
-  cairo_clip(cr_);
-  cairo_translate(cr_, destination.left, destination.top);
-  cairo_scale(cr_, (destination.right - destination.left) / sw,
+  cairo_new_path(cr_.get());
+  RectanglePath(cr_.get(), destination);
+  cairo_clip(cr_.get());
+  cairo_translate(cr_.get(), destination.left, destination.top);
+  cairo_scale(cr_.get(), (destination.right - destination.left) / sw,
               (destination.bottom - destination.top) / sh);
-  cairo_translate(cr_, -source.left, -source.top);
+  cairo_translate(cr_.get(), -source.left, -source.top);
   cairo_surface_t* surface = SurfaceOf(bitmap);
-  cairo_set_source_surface(cr_, surface, 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr_), interpolation == InterpolationMode::NearestNeighbor
-                                                      ? CAIRO_FILTER_NEAREST
-                                                      : CAIRO_FILTER_BILINEAR);
-  cairo_paint_with_alpha(cr_, opacity);
+  cairo_set_source_surface(cr_.get(), surface, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr_.get()), CAIRO_EXTEND_PAD);
+  const bool nearest = interpolation == InterpolationMode::NearestNeighbor;
+  cairo_pattern_set_filter(cairo_get_source(cr_.get()),
+                           nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+  cairo_paint_with_alpha(cr_.get(), opacity);
   cairo_surface_destroy(surface);
-  cairo_restore(cr_);
+  cairo_restore(cr_.get());
 }
 
 void RenderTarget::DrawTextLayout(Point2F origin, const TextLayout& layout, const Brush& brush,
@@ -457,17 +454,17 @@ void RenderTarget::DrawTextLayout(Point2F origin, const TextLayout& layout, cons
   if (!cr_) return;
   cairo_pattern_t* pattern = CreatePattern(brush);
   if (!pattern) return;
-  cairo_save(cr_);
+  cairo_save(cr_.get());
   UseTransform();
   if (options == DrawTextOptions::Clip) {
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, origin.x, origin.y, layout.MaxWidth(), layout.MaxHeight());
-    cairo_clip(cr_);
+    cairo_new_path(cr_.get());
+    cairo_rectangle(cr_.get(), origin.x, origin.y, layout.MaxWidth(), layout.MaxHeight());
+    cairo_clip(cr_.get());
   }
-  cairo_set_source(cr_, pattern);
-  layout.Show(cr_, origin);
+  cairo_set_source(cr_.get(), pattern);
+  layout.Show(cr_.get(), origin);
   cairo_pattern_destroy(pattern);
-  cairo_restore(cr_);
+  cairo_restore(cr_.get());
 }
 
 // --- Factory -----------------------------------------------------------------------------

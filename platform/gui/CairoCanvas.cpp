@@ -4,8 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <memory>
 
+#include "platform/gdiplus/CairoHandles.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/TextConvert.h"
 
@@ -13,19 +13,13 @@ namespace gui {
 
 namespace {
 
-struct LayoutDeleter {
-  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
-};
-struct FontDescriptionDeleter {
-  void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
-};
-using TLayout = std::unique_ptr<PangoLayout, LayoutDeleter>;
+using TLayout = gdip::GObjectPtr<PangoLayout>;
 
 // A layout of `text` in `font`; its own pixel sizes are read with
 // pango_layout_get_pixel_size.
 TLayout MakeLayout(PangoContext* context, const TFont& font, const rtl::WideString& text) {
   TLayout layout(pango_layout_new(context));
-  std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
+  const gdip::PangoFontDescriptionPtr description(pango_font_description_new());
   pango_font_description_set_family(description.get(), font.Name.c_str());
   pango_font_description_set_absolute_size(description.get(), font.Size * 96.0 / 72.0 * PANGO_SCALE);
   pango_font_description_set_weight(description.get(),

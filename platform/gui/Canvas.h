@@ -27,28 +27,32 @@ RTL_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, ps
 RTL_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
          bsDiagCross)
 
+namespace detail {
+// Sets a pen's or brush's field; when the value changed, fires its OnChange.
+template <class Owner, class T>
+void SetAndNotify(Owner& owner, T& field, T value) {
+  if (field == value) return;
+  field = value;
+  owner.OnChange(&owner);
+}
+}  // namespace detail
+
 // Pen and brush notify their owner (OnChange) after every change of value.
 class TPen : public rtl::TPersistent {
   RTL_CLASS(TPen, rtl::TPersistent)
 
   TColor Color() const { return color_; }
-  void SetColor(TColor value) { Set(color_, value); }
+  void SetColor(TColor value) { detail::SetAndNotify(*this, color_, value); }
   int Width() const { return width_; }
-  void SetWidth(int value) { Set(width_, value); }
+  void SetWidth(int value) { detail::SetAndNotify(*this, width_, value); }
   TPenStyle Style() const { return style_; }
-  void SetStyle(TPenStyle value) { Set(style_, value); }
+  void SetStyle(TPenStyle value) { detail::SetAndNotify(*this, style_, value); }
   void Assign(const rtl::TPersistent* source) override;
 
   rtl::TNotifyEvent OnChange;
   static void Publish(rtl::TPublisher<TPen>& p);
 
  private:
-  template <class T>
-  void Set(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    OnChange(this);
-  }
   TColor color_ = clBlack;
   int width_ = 1;
   TPenStyle style_ = psSolid;
@@ -58,21 +62,15 @@ class TBrush : public rtl::TPersistent {
   RTL_CLASS(TBrush, rtl::TPersistent)
 
   TColor Color() const { return color_; }
-  void SetColor(TColor value) { Set(color_, value); }
+  void SetColor(TColor value) { detail::SetAndNotify(*this, color_, value); }
   TBrushStyle Style() const { return style_; }
-  void SetStyle(TBrushStyle value) { Set(style_, value); }
+  void SetStyle(TBrushStyle value) { detail::SetAndNotify(*this, style_, value); }
   void Assign(const rtl::TPersistent* source) override;
 
   rtl::TNotifyEvent OnChange;
   static void Publish(rtl::TPublisher<TBrush>& p);
 
  private:
-  template <class T>
-  void Set(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    OnChange(this);
-  }
   TColor color_ = clWhite;
   TBrushStyle style_ = bsSolid;
 };

@@ -2,18 +2,14 @@
 
 #include <gtk/gtk.h>
 
-#include <memory>
-
+#include "platform/gdiplus/CairoHandles.h"
 #include "platform/gui/GuiInit.h"
 #include "platform/rtl/TextConvert.h"
 
 namespace gui {
 namespace {
 
-struct PixbufUnref {
-  void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-};
-using TPixbuf = std::unique_ptr<GdkPixbuf, PixbufUnref>;
+using TPixbuf = gdip::GObjectPtr<GdkPixbuf>;
 
 void PictureFromPixbuf(GdkPixbuf* pixbuf, rtl::TBitmap& picture) {
   const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);

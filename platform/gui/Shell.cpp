@@ -2,17 +2,13 @@
 
 #include <gio/gio.h>
 
-#include <memory>
-
 #include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/Handle.h"
 
 namespace gui {
 namespace {
 
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using TGError = std::unique_ptr<GError, GErrorFree>;
+using TGError = rtl::THandle<GError, g_error_free>;
 
 class TDesktopShell final : public IShell {
  public:
@@ -47,7 +43,7 @@ IShell& Shell() {
 void SetShell(IShell* shell) { g_shell = shell; }
 
 std::string FileUri(const std::string& fileName) {
-  const std::unique_ptr<gchar, decltype(&g_free)> uri(g_filename_to_uri(fileName.c_str(), nullptr, nullptr), g_free);
+  const rtl::THandle<gchar, g_free> uri(g_filename_to_uri(fileName.c_str(), nullptr, nullptr));
   return uri ? std::string(uri.get()) : std::string();
 }
 

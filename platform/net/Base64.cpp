@@ -2,14 +2,14 @@
 
 #include <glib.h>
 
-#include <memory>
+#include "platform/rtl/Handle.h"
 
 namespace net {
 
 std::string Base64Decode(std::string_view text) {
   const std::string terminated(text);  // GLib reads up to a NUL
   gsize size = 0;
-  const std::unique_ptr<guchar, decltype(&g_free)> bytes(g_base64_decode(terminated.c_str(), &size), g_free);
+  const rtl::THandle<guchar, g_free> bytes(g_base64_decode(terminated.c_str(), &size));
   return std::string(reinterpret_cast<const char*>(bytes.get()), size);
 }
 

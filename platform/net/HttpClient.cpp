@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Handle.h"
 #include "platform/rtl/TextConvert.h"
 
 namespace net {
@@ -24,18 +25,9 @@ using std::chrono::milliseconds;
 constexpr milliseconds kPumpStep{10};
 constexpr int kWorkerStepMs = 20;
 
-struct CurlEasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct CurlMultiDeleter {
-  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-struct CurlListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
-using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
+using CurlEasy = rtl::THandle<CURL, curl_easy_cleanup>;
+using CurlMulti = rtl::THandle<CURLM, curl_multi_cleanup>;
+using CurlList = rtl::THandle<curl_slist, curl_slist_free_all>;
 
 void InitCurlOnce() {
   static std::once_flag once;

@@ -11,20 +11,15 @@
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Handle.h"
 
 namespace net {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ZipArchiveDeleter {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct ZipEntryDeleter {
-  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipArchiveDeleter>;
-using ZipEntry = std::unique_ptr<zip_file_t, ZipEntryDeleter>;
+using ZipArchive = rtl::THandle<zip_t, zip_discard>;
+using ZipEntry = rtl::THandle<zip_file_t, zip_fclose>;
 
 [[noreturn]] void Fail(const std::string& zipFileName, const std::string& reason) {
   throw EZipError(rtl::Format("%s: %s", zipFileName.c_str(), reason.c_str()));

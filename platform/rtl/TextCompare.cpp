@@ -3,9 +3,9 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
+#include "platform/rtl/Handle.h"
 #include "platform/rtl/TextConvert.h"
 
 namespace rtl {
@@ -45,8 +45,7 @@ std::string LowerCase(std::string_view text) {
 
 std::string CaseFold(std::string_view text) {
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return LowerCase(text);
-  std::unique_ptr<gchar, decltype(&g_free)> folded(
-      g_utf8_casefold(text.data(), static_cast<gssize>(text.size())), g_free);
+  const THandle<gchar, g_free> folded(g_utf8_casefold(text.data(), static_cast<gssize>(text.size())));
   return std::string(folded.get());
 }
 

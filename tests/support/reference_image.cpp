@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
+#include "platform/gdiplus/CairoHandles.h"
 #include "platform/rtl/AtomicFile.h"
 #include "tests/support/artifacts.h"
 
@@ -15,13 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-
-Surface CopyToSurface(const PixelView& image) {
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
+gdip::CairoSurfacePtr CopyToSurface(const PixelView& image) {
+  gdip::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
   auto* rows = cairo_image_surface_get_data(surface.get());
   const int stride = cairo_image_surface_get_stride(surface.get());
   for (int y = 0; y < image.height; ++y)
@@ -64,8 +59,8 @@ int LargestChannelDifference(std::uint32_t a, std::uint32_t b) {
 
 // Red where the pixels differ beyond the tolerance, the reference faded to a
 // light grey elsewhere.
-Surface DiffImage(const PixelView& image, const PixelView& reference, int channel) {
-  Surface diff(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
+gdip::CairoSurfacePtr DiffImage(const PixelView& image, const PixelView& reference, int channel) {
+  gdip::CairoSurfacePtr diff(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
   auto* rows = cairo_image_surface_get_data(diff.get());
   const int stride = cairo_image_surface_get_stride(diff.get());
   for (int y = 0; y < image.height; ++y) {
@@ -91,7 +86,7 @@ Surface DiffImage(const PixelView& image, const PixelView& reference, int channe
   const char* source = std::getenv("ESCTOOL_SOURCE_DIR");
   if (source == nullptr) return ::testing::AssertionFailure() << "ESCTOOL_SOURCE_DIR is not set";
   const fs::path referenceFile = fs::path(source) / reference;
-  const Surface drawn = CopyToSurface(image);
+  const gdip::CairoSurfacePtr drawn = CopyToSurface(image);
   const std::string stem = referenceFile.stem().string();
   const fs::path actualFile = ArtifactDir() / (stem + ".actual.png");
 
@@ -102,7 +97,7 @@ Surface DiffImage(const PixelView& image, const PixelView& reference, int channe
     return ::testing::AssertionSuccess() << "wrote the reference " << referenceFile;
   }
 
-  const Surface expected(cairo_image_surface_create_from_png(referenceFile.c_str()));
+  const gdip::CairoSurfacePtr expected(cairo_image_surface_create_from_png(referenceFile.c_str()));
   if (cairo_surface_status(expected.get()) != CAIRO_STATUS_SUCCESS) {
     SavePng(drawn.get(), actualFile);
     return ::testing::AssertionFailure() << "no readable reference " << referenceFile << " (drawn image: "

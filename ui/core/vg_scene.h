@@ -82,7 +82,7 @@ class IvgSizeGrip {
 constexpr std::int16_t vgCursorSizeNWSE = -8;
 
 // No window: nothing is ever shown; embedded scenes and tests use it.
-class TvgNullSceneWindow final : public IvgSceneWindow {
+class TvgNullSceneWindow : public IvgSceneWindow {
  public:
   bool HandleAllocated() override { return false; }
   void Invalidate(const TvgRect&) override {}

@@ -47,8 +47,9 @@ TvgSceneHost::TvgSceneHost(TvgCustomScene& scene, gui::TForm& form) : scene_(sce
 TvgSceneHost::~TvgSceneHost() {
   form_.SetClientHost(nullptr);
   scene_.SetWindow(nullptr);
-  if (surface_) cairo_surface_destroy(surface_);
 }
+
+void TvgSceneHost::DestroySurface(cairo_surface_t* surface) { cairo_surface_destroy(surface); }
 
 // ----- the window's side
 
@@ -59,15 +60,14 @@ cairo_surface_t* TvgSceneHost::Paint(const std::vector<gui::TRect>& dirty) {
   scene_.PaintRects(rects);
   TvgCanvas* canvas = scene_.Canvas();
   if (!canvas || !canvas->BufferBits()) return nullptr;
-  if (surface_) cairo_surface_destroy(surface_);
-  surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(canvas->BufferBits()),
-                                                 CAIRO_FORMAT_ARGB32, canvas->Width(), canvas->Height(),
-                                                 canvas->Width() * 4);
-  return surface_;
+  surface_.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(canvas->BufferBits()),
+                                                    CAIRO_FORMAT_ARGB32, canvas->Width(), canvas->Height(),
+                                                    canvas->Width() * 4));
+  return surface_.get();
 }
 
 void TvgSceneHost::Resized(int width, int height) {
-  if (surface_) cairo_surface_destroy(std::exchange(surface_, nullptr));
+  surface_.reset();
   scene_.SetBounds(0, 0, width, height);
   if (!sized_) {
     sized_ = true;

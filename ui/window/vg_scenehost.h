@@ -9,6 +9,7 @@
 // scene only as ISceneHost.
 #include "platform/gui/Forms.h"
 #include "platform/gui/SceneWindow.h"
+#include "platform/rtl/Handle.h"
 #include "ui/core/vg_scene.h"
 
 namespace vg {
@@ -75,11 +76,13 @@ class TvgSceneHost final : public gui::ISceneHost, public IvgSceneWindow {
  private:
   gui::TSceneWindow* Window() const { return form_.ClientWindow(); }
   TvgCustomScene& KeyScene();
+  // Defined beside the cairo calls, so that this header needs no cairo.
+  static void DestroySurface(cairo_surface_t* surface);
 
   TvgCustomScene& scene_;
   gui::TForm& form_;
   bool sized_ = false;
-  cairo_surface_t* surface_ = nullptr;
+  rtl::THandle<cairo_surface_t, DestroySurface> surface_;
 };
 
 }  // namespace vg

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/CairoHandles.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
@@ -43,23 +44,18 @@ using namespace std::chrono_literals;
 // and logs what reaches it.
 class TRecordingHost : public ISceneHost {
  public:
-  ~TRecordingHost() override {
-    if (buffer_) cairo_surface_destroy(buffer_);
-  }
-
   cairo_surface_t* Paint(const std::vector<TRect>& dirty) override {
     Dirty = dirty;
     ++Paints;
-    cairo_t* cr = cairo_create(buffer_);
+    cairo_t* cr = cairo_create(buffer_.get());
     cairo_set_source_rgb(cr, Red, Green, Blue);
     cairo_paint(cr);
     if (Decorate) Decorate(cr);
     cairo_destroy(cr);
-    return buffer_;
+    return buffer_.get();
   }
   void Resized(int width, int height) override {
-    if (buffer_) cairo_surface_destroy(buffer_);
-    buffer_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    buffer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     Log.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
   }
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
@@ -115,7 +111,7 @@ class TRecordingHost : public ISceneHost {
   std::vector<TDropData> Dropped;
 
  private:
-  cairo_surface_t* buffer_ = nullptr;
+  gdip::CairoSurfacePtr buffer_;
 };
 
 // Answers each top-level window that `answer` accepts once it has been on

@@ -9,13 +9,8 @@ using namespace vgtest;
 namespace {
 
 // The scene's client area starts at (1000, 2000) on the screen.
-class OffsetWindow : public IvgSceneWindow {
+class OffsetWindow final : public TvgNullSceneWindow {
  public:
-  bool HandleAllocated() override { return false; }
-  void Invalidate(const TvgRect&) override {}
-  void Flush(TvgCanvas&, const std::vector<TvgRect>&) override {}
-  bool ParentIsForm() override { return false; }
-  void SetMouseCapture(bool) override {}
   TvgPoint ClientToScreen(TvgPoint p) override { return {p.X + 1000, p.Y + 2000}; }
 };
 

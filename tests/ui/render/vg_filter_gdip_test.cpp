@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/ui/render/filter_fixture.h"
 #include "tests/ui/render/render_fixture.h"
 #include "tests/ui/render/render_pictures.h"
 
@@ -16,45 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FilterTest : public RecordedTest {
- protected:
-  FilterTest() : dir_(fs::temp_directory_path() / ("vg_filter_" + std::to_string(::getpid()))) {
-    fs::create_directories(dir_);
-  }
-  ~FilterTest() override { fs::remove_all(dir_); }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-  std::string SavedPicture(const std::string& name, int width, int height) {
-    TvgBitmap picture(width, height);
-    PaintQuadrants(picture);
-    EXPECT_TRUE(filter.SaveToFile(PathOf(name), picture, ""));
-    return PathOf(name);
-  }
+using FilterTest = FilterFolder<TvgFilterGdiPlus, RecordedTest>;
 
-  TvgFilterGdiPlus filter;
-
- private:
-  fs::path dir_;
-};
-
-TEST_F(FilterTest, PicturesRoundTripThroughEveryWriter) {
-  struct Case {
-    const char* name;
-    int tolerance;
-  };
-  for (const Case& c : {Case{"a.png", 0}, Case{"a.bmp", 0}, Case{"a.tif", 0}, Case{"a.gif", 0},
-                        Case{"a.jpg", 24}, Case{"a.JPEG", 24}}) {
-    const std::string file = SavedPicture(c.name, 40, 20);
-    TvgBitmap loaded;
-    ASSERT_TRUE(filter.LoadFromFile(file, 0, loaded)) << c.name;
-    ASSERT_EQ(loaded.Width(), 40) << c.name;
-    ASSERT_EQ(loaded.Height(), 20) << c.name;
-    EXPECT_TRUE(Near(loaded.GetPixels(5, 5), kRed, c.tolerance)) << c.name;
-    EXPECT_TRUE(Near(loaded.GetPixels(35, 5), kGreen, c.tolerance)) << c.name;
-    EXPECT_TRUE(Near(loaded.GetPixels(5, 15), kBlue, c.tolerance)) << c.name;
-    EXPECT_TRUE(Near(loaded.GetPixels(35, 15), kWhite, c.tolerance)) << c.name;
-    EXPECT_EQ(TvgFilterGdiPlus::GetImageSize(file), (TvgPoint{40, 20})) << c.name;
-  }
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(GdiPlus, FilterRoundTrip, TvgFilterGdiPlus);
 
 TEST_F(FilterTest, RightAnglesTurnClockwiseAndNegativeOnesStayUnturned) {
   const std::string file = SavedPicture("turn.png", 200, 100);

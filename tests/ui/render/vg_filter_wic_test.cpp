@@ -2,11 +2,11 @@
 #include "ui/render/vg_filter_wic.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "tests/ui/render/filter_fixture.h"
 #include "tests/ui/render/render_pictures.h"
 
 using namespace vg;
@@ -16,60 +16,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ExpectQuadrants(const TvgBitmap& b, int tolerance, const std::string& what) {
-  const int w = b.Width(), h = b.Height();
-  EXPECT_TRUE(Near(b.GetPixels(w / 8, h / 8), kRed, tolerance)) << what;
-  EXPECT_TRUE(Near(b.GetPixels(w - 1 - w / 8, h / 8), kGreen, tolerance)) << what;
-  EXPECT_TRUE(Near(b.GetPixels(w / 8, h - 1 - h / 8), kBlue, tolerance)) << what;
-  EXPECT_TRUE(Near(b.GetPixels(w - 1 - w / 8, h - 1 - h / 8), kWhite, tolerance)) << what;
-}
-
 std::string Head(const std::string& bytes) { return bytes.substr(0, 4); }
 
-class WicFilter : public ::testing::Test {
+class WicFilter : public FilterFolder<TvgFilterWIC> {
  protected:
-  WicFilter() : dir_(fs::temp_directory_path() / ("vg_wic_" + std::to_string(::getpid()))) {
-    fs::create_directories(dir_);
-  }
-  ~WicFilter() override { fs::remove_all(dir_); }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-  std::string SavedPicture(const std::string& name, int width, int height) {
-    TvgBitmap picture(width, height);
-    PaintQuadrants(picture);
-    EXPECT_TRUE(filter.SaveToFile(PathOf(name), picture, ""));
-    return PathOf(name);
-  }
   std::string FileBytes(const std::string& name) {
     std::ifstream in(PathOf(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::size_t FilesInDir() const {
-    return std::size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
-
-  TvgFilterWIC filter;
-
- private:
-  fs::path dir_;
 };
 
-TEST_F(WicFilter, PicturesRoundTripThroughEveryWriter) {
-  struct Case {
-    const char* name;
-    int tolerance;
-  };
-  for (const Case& c : {Case{"a.png", 0}, Case{"a.bmp", 0}, Case{"a.tif", 0}, Case{"a.gif", 0},
-                        Case{"a.jpg", 24}, Case{"a.JPEG", 24}}) {
+INSTANTIATE_TYPED_TEST_SUITE_P(Wic, FilterRoundTrip, TvgFilterWIC);
+
+TEST_F(WicFilter, PicturesLoadUnturnedWhateverTheRotation) {
+  for (const PictureFileCase& c : kPictureFileCases) {
     const std::string file = SavedPicture(c.name, 40, 20);
     TvgBitmap loaded;
     ASSERT_TRUE(filter.LoadFromFile(file, 90, loaded)) << c.name;
     EXPECT_EQ(loaded.Width(), 40) << c.name << ": the rotation is not used";
     EXPECT_EQ(loaded.Height(), 20) << c.name;
     ExpectQuadrants(loaded, c.tolerance, c.name);
-    EXPECT_EQ(TvgFilterWIC::GetImageSize(file), (TvgPoint{40, 20})) << c.name;
   }
-  EXPECT_EQ(FilesInDir(), 6u) << "no temporary files are left";
+}
 
+TEST_F(WicFilter, PngStreamsKeepTranslucentPixels) {
   TvgBitmap translucent(4, 4);
   translucent.Clear(0x80FF0000);
   rtl::TMemoryStream stream;

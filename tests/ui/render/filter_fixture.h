@@ -1,0 +1,84 @@
+#pragma once
+// What the tests of both image filters share: a filter with a folder of its
+// own for the files it writes, and the round trip that every filter passes,
+// instantiated by each filter's tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "tests/ui/render/render_pictures.h"
+
+namespace vgtest {
+
+// The four quadrants of PaintQuadrants, each looked at an eighth of the
+// picture in from its corner.
+inline void ExpectQuadrants(const vg::TvgBitmap& b, int tolerance, const std::string& what) {
+  const int w = b.Width(), h = b.Height();
+  EXPECT_TRUE(Near(b.GetPixels(w / 8, h / 8), kRed, tolerance)) << what;
+  EXPECT_TRUE(Near(b.GetPixels(w - 1 - w / 8, h / 8), kGreen, tolerance)) << what;
+  EXPECT_TRUE(Near(b.GetPixels(w / 8, h - 1 - h / 8), kBlue, tolerance)) << what;
+  EXPECT_TRUE(Near(b.GetPixels(w - 1 - w / 8, h - 1 - h / 8), kWhite, tolerance)) << what;
+}
+
+// A Filter and a temporary folder, removed with everything in it at the end.
+template <class Filter, class Base = ::testing::Test>
+class FilterFolder : public Base {
+ protected:
+  FilterFolder()
+      : dir_(std::filesystem::temp_directory_path() / ("vg_filter_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~FilterFolder() override { std::filesystem::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  // Writes a picture of PaintQuadrants through the filter; returns its path.
+  std::string SavedPicture(const std::string& name, int width, int height) {
+    vg::TvgBitmap picture(width, height);
+    PaintQuadrants(picture);
+    EXPECT_TRUE(filter.SaveToFile(PathOf(name), picture, ""));
+    return PathOf(name);
+  }
+  std::size_t FilesInDir() const {
+    using std::filesystem::directory_iterator;
+    return std::size_t(std::distance(directory_iterator(dir_), directory_iterator()));
+  }
+
+  Filter filter;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+template <class Filter>
+class FilterRoundTrip : public FilterFolder<Filter> {};
+
+TYPED_TEST_SUITE_P(FilterRoundTrip);
+
+// A file of each format a filter writes, named by its extension, and how far
+// its colours may drift (JPEG loses some).
+struct PictureFileCase {
+  const char* name;
+  int tolerance;
+};
+inline constexpr PictureFileCase kPictureFileCases[] = {{"a.png", 0}, {"a.bmp", 0}, {"a.tif", 0},
+                                                        {"a.gif", 0}, {"a.jpg", 24}, {"a.JPEG", 24}};
+
+TYPED_TEST_P(FilterRoundTrip, PicturesRoundTripThroughEveryWriter) {
+  for (const PictureFileCase& c : kPictureFileCases) {
+    const std::string file = this->SavedPicture(c.name, 40, 20);
+    vg::TvgBitmap loaded;
+    ASSERT_TRUE(this->filter.LoadFromFile(file, 0, loaded)) << c.name;
+    ASSERT_EQ(loaded.Width(), 40) << c.name;
+    ASSERT_EQ(loaded.Height(), 20) << c.name;
+    ExpectQuadrants(loaded, c.tolerance, c.name);
+    EXPECT_EQ(TypeParam::GetImageSize(file), (vg::TvgPoint{40, 20})) << c.name;
+  }
+  EXPECT_EQ(this->FilesInDir(), 6u) << "no temporary files are left";
+}
+
+REGISTER_TYPED_TEST_SUITE_P(FilterRoundTrip, PicturesRoundTripThroughEveryWriter);
+
+}  // namespace vgtest
