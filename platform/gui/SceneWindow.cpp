@@ -7,6 +7,7 @@
 
 #include "platform/gui/GuiInit.h"
 #include "platform/gui/Keys.h"
+#include "platform/gui/PostedCall.h"
 #include "platform/gui/XShape.h"
 #include "platform/rtl/TextConvert.h"
 
@@ -102,6 +103,21 @@ struct TInternalDrag {
   bool accepted = false;
 };
 std::optional<TInternalDrag> g_drag;
+
+// The one action update due after input (see ISceneHost::UpdateActions).
+TPostedCall g_actionUpdate;
+
+bool IsInput(GdkEventType type) {
+  switch (type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -487,6 +503,19 @@ struct TSceneWindow::Signals {
     Guarded(nullptr, [&] { drag.origin->host_.InternalDragEnded(drag.source, dropped); });
   }
 
+  // Runs after the handlers of every event the window receives.
+  static void EventAfter(GtkWidget*, GdkEvent* event, gpointer) {
+    if (IsInput(event->type)) g_actionUpdate.Post(UpdateActions);
+  }
+
+  // An update may close windows: each is asked only while it still lives.
+  static void UpdateActions() {
+    const std::vector<TSceneWindow*> windows = g_windows;
+    for (TSceneWindow* window : windows)
+      if (std::ranges::find(g_windows, window) != g_windows.end() && gtk_widget_get_mapped(window->area_))
+        window->host_.UpdateActions();
+  }
+
   static void CancelLeave(TSceneWindow& self) {
     if (self.pendingLeave_) g_source_remove(self.pendingLeave_);
     self.pendingLeave_ = 0;
@@ -545,6 +574,7 @@ void TSceneWindow::Connect() {
   g_signal_connect(area_, "drag-leave", G_CALLBACK(Signals::DragLeave), this);
   g_signal_connect(area_, "drag-drop", G_CALLBACK(Signals::DragDrop), this);
   g_signal_connect(area_, "drag-data-received", G_CALLBACK(Signals::DataReceived), this);
+  g_signal_connect(area_, "event-after", G_CALLBACK(Signals::EventAfter), this);
   g_signal_connect(im_, "commit", G_CALLBACK(Signals::Commit), this);
   g_signal_connect(im_, "preedit-start", G_CALLBACK(Signals::PreeditStart), this);
   g_signal_connect(im_, "preedit-changed", G_CALLBACK(Signals::PreeditChanged), this);

@@ -90,6 +90,13 @@ class ISceneHost {
   // An internal drag this window started is over: dropped, or refused,
   // cancelled with Escape or lost.
   virtual void InternalDragEnded(rtl::TObject* /*source*/, bool /*dropped*/) {}
+
+  // Pointer or key input reached a scene window and the loop has nothing
+  // left to do: the host of every shown scene window is asked once to
+  // update its actions, as the class library's application asks its shown
+  // forms whenever its message queue has been emptied. Without input it is
+  // never asked, so an idle program stays asleep.
+  virtual void UpdateActions() {}
 };
 
 class TSceneWindow {

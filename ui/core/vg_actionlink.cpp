@@ -82,12 +82,18 @@ void TvgControlActionLink::SetHint(const rtl::WideString& value) {
   if (IsHintLinked()) FClient.SetHint(value);
 }
 
+// The control's help setters choose its HelpType; a control following the
+// action keeps the action's.
 void TvgControlActionLink::SetHelpContext(int value) {
-  if (IsHelpLinked()) FClient.SetHelpContext(value);
+  if (!IsHelpLinked()) return;
+  FClient.SetHelpContext(value);
+  FClient.SetHelpType(CustomAction()->HelpType());
 }
 
 void TvgControlActionLink::SetHelpKeyword(const std::string& value) {
-  if (IsHelpLinked()) FClient.SetHelpKeyword(value);
+  if (!IsHelpLinked()) return;
+  FClient.SetHelpKeyword(value);
+  FClient.SetHelpType(CustomAction()->HelpType());
 }
 
 void TvgControlActionLink::SetHelpType(rtl::THelpType value) {

@@ -34,7 +34,7 @@ void TvgControl::Publish(rtl::TPublisher<TvgControl>& p) {
   p.Property("Action", &T::Action, &T::SetAction);
   p.Property("HelpContext", &T::HelpContext, &T::SetHelpContext).Default(0).Stored(&T::IsHelpContextStored);
   p.Property("HelpKeyword", &T::HelpKeyword, &T::SetHelpKeyword);
-  p.Property("HelpType", &T::HelpType, &T::SetHelpType).Default(rtl::htKeyword);
+  p.Property("HelpType", &T::HelpType, &T::SetHelpType).Default(rtl::htContext);
 }
 
 rtl::TBasicAction* TvgControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
@@ -71,10 +71,21 @@ void TvgControl::ActionChange(rtl::TBasicAction* sender, bool checkDefaults) {
   if (!checkDefaults || Hint().empty()) SetHint(action->Hint());
   if (!checkDefaults || Visible()) SetVisible(action->Visible());
   if (!checkDefaults || (FHelpContext == 0 && FHelpKeyword.empty())) {
+    // Not through the setters, which would choose the type themselves.
     FHelpContext = action->HelpContext();
     FHelpKeyword = action->HelpKeyword();
     FHelpType = action->HelpType();
   }
+}
+
+void TvgControl::SetHelpContext(int value) {
+  if (!IsLoading()) FHelpType = rtl::htContext;
+  FHelpContext = value;
+}
+
+void TvgControl::SetHelpKeyword(const std::string& value) {
+  if (!IsLoading()) FHelpType = rtl::htKeyword;
+  FHelpKeyword = value;
 }
 
 bool TvgControl::IsHelpContextStored() const { return !FActionLink || !FActionLink->IsHelpLinked(); }

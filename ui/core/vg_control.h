@@ -82,10 +82,12 @@ class TvgControl : public TvgVisualObject {
   TvgControlActionLink* ActionLink() const { return FActionLink.get(); }
   // Asks the action to update its state (its OnUpdate).
   virtual void InitiateAction();
+  // Setting a help context or keyword also makes it the HelpType, except
+  // while the control is loading (its form gives the type).
   int HelpContext() const { return FHelpContext; }
-  void SetHelpContext(int value) { FHelpContext = value; }
+  void SetHelpContext(int value);
   const std::string& HelpKeyword() const { return FHelpKeyword; }
-  void SetHelpKeyword(const std::string& value) { FHelpKeyword = value; }
+  void SetHelpKeyword(const std::string& value);
   rtl::THelpType HelpType() const { return FHelpType; }
   void SetHelpType(rtl::THelpType value) { FHelpType = value; }
 
@@ -127,7 +129,7 @@ class TvgControl : public TvgVisualObject {
   std::unique_ptr<TvgControlActionLink> FActionLink;
   int FHelpContext = 0;
   std::string FHelpKeyword;
-  rtl::THelpType FHelpType = rtl::htKeyword;
+  rtl::THelpType FHelpType = rtl::htContext;
 };
 
 class TvgBackground : public TvgControl {

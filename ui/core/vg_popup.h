@@ -106,7 +106,9 @@ class TvgPopup : public TvgControl {
   TvgVisualObject* PlacementTarget() const { return FPlacementTarget; }
   void SetPlacementTarget(TvgVisualObject* value);
   TvgBounds* PlacementRectangle() const { return FPlacementRectangle.get(); }
-  void SetPlacementRectangle(const TvgBounds* value) { FPlacementRectangle->Assign(value); }
+  // Does nothing: the rectangle's four values are set one by one. Being the
+  // property's writer, it lets the inspector list the rectangle's rows.
+  void SetPlacementRectangle(const TvgBounds*) {}
   float HorizontalOffset() const { return FHorizontalOffset; }
   void SetHorizontalOffset(float value) { FHorizontalOffset = value; }
   float VerticalOffset() const { return FVerticalOffset; }

@@ -48,6 +48,8 @@ class TvgSceneHost final : public gui::ISceneHost, public IvgSceneWindow {
   void DragLeave() override;
   void Drop(const gui::TDropData& data, int x, int y) override;
   void InternalDragEnded(rtl::TObject* source, bool dropped) override;
+  // The actions of the scene's visible controls update (InitiateAction).
+  void UpdateActions() override { scene_.InitiateAction(); }
 
   // --- IvgSceneWindow: the scene's side
   bool HandleAllocated() override;

@@ -4,6 +4,7 @@
 // action's image list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/rtl/Filer.h"
@@ -88,6 +89,47 @@ end
   EXPECT_EQ(later->Hint(), u"Applies the settings");
   EXPECT_TRUE(later->Enabled());
   EXPECT_EQ(later->HelpContext(), 5);
+}
+
+// A help context or keyword set on a control becomes its help type; a form
+// being read gives the type itself, whatever order its lines come in.
+TEST_F(ControlScene, TheLastHelpValueSetChoosesTheHelpTypeExceptWhileAFormIsRead) {
+  auto* control = Add<TvgButton>();
+  const struct {
+    const char* step;
+    std::function<void()> set;
+    rtl::THelpType type;
+  } steps[] = {
+      {"new", [] {}, rtl::htContext},
+      {"a keyword", [&] { control->SetHelpKeyword("topic"); }, rtl::htKeyword},
+      {"a context", [&] { control->SetHelpContext(5); }, rtl::htContext},
+      {"a keyword again", [&] { control->SetHelpKeyword("other"); }, rtl::htKeyword},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.set();
+    EXPECT_EQ(control->HelpType(), s.type);
+  }
+
+  TvgObject* form = ReadForm(R"(object Form: TvgBackground
+  object Keyword: TvgButton
+    HelpKeyword = 'topic'
+  end
+  object Context: TvgButton
+    HelpType = htKeyword
+    HelpContext = 5
+  end
+end
+)");
+  ASSERT_NE(form, nullptr);
+  form->SetParent(root);
+  const std::pair<const char*, rtl::THelpType> read[] = {{"Keyword", rtl::htContext}, {"Context", rtl::htKeyword}};
+  for (const auto& [name, type] : read) {
+    SCOPED_TRACE(name);
+    auto* button = dynamic_cast<TvgButton*>(form->FindComponent(name));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->HelpType(), type);
+  }
 }
 
 TEST_F(ControlScene, TheSceneAsksTheActionsOfItsVisibleControlsToUpdate) {

@@ -276,12 +276,23 @@ TEST_F(Inspector, AWholeValueWrittenThroughItsPropertyIsCopiedIn) {
   write(memo, "Lines", &lines);
   EXPECT_EQ(memo->Lines()->Count(), 2);
   EXPECT_EQ(memo->Lines()->Get(1), u"two");
+}
 
-  TvgPopup popup(nullptr);
-  TvgBounds rectangle;
-  rectangle.SetRect({10, 20, 110, 40});
-  write(&popup, "PlacementRectangle", &rectangle);
-  EXPECT_EQ(popup.PlacementRectangle()->GetRect(), (TvgRect{10, 20, 110, 40}));
+// A popup's placement rectangle takes no whole rectangle: its values are set
+// one by one, as the inspector's rows below it do.
+TEST_F(Inspector, APlacementRectangleTakesItsValuesOneByOne) {
+  auto* popup = AddNode<TvgPopup>();
+  const rtl::TPropertyInfo* property = rtl::PublishedOf(TvgPopup::StaticClass()).FindProperty("PlacementRectangle");
+  TvgBounds whole;
+  whole.SetRect({10, 20, 110, 40});
+  property->SetObject(popup, &whole);
+  EXPECT_EQ(popup->PlacementRectangle()->GetRect(), (TvgRect{0, 0, 0, 0}));
+
+  inspector->SetSelectedObject(popup);
+  TypeInto("PlacementRectangle.Left", u"10");
+  TypeInto("PlacementRectangle.Right", u"110");
+  EXPECT_EQ(popup->PlacementRectangle()->GetRect(), (TvgRect{10, 0, 110, 0}));
+  EXPECT_EQ(Shown("PlacementRectangle.Right"), u"110");
 }
 
 // Owned values stream as nested properties and read back to the same form.

@@ -76,6 +76,26 @@ TEST_F(Linked, ChangesReachTheControlOnlyWhileItsValueStillAgrees) {
   EXPECT_EQ(control->Hint(), u"New");
 }
 
+// The control's own help setters choose its help type: help data from the
+// action leave it with the action's type, so it goes on following.
+TEST(HelpLink, HelpDataFromTheActionKeepTheActionsHelpType) {
+  for (rtl::THelpType type : {rtl::htContext, rtl::htKeyword}) {
+    SCOPED_TRACE(int(type));
+    TvgOwned<rtl::TAction> helped{new rtl::TAction(nullptr)};
+    helped->SetHelpType(type);
+    helped->SetHelpKeyword("start");
+    TvgOwned<TvgControl> follower{new TvgControl(nullptr)};
+    follower->SetAction(helped.get());
+    EXPECT_EQ(follower->HelpType(), type);
+    helped->SetHelpKeyword("other");
+    helped->SetHelpContext(9);
+    EXPECT_EQ(follower->HelpKeyword(), "other");
+    EXPECT_EQ(follower->HelpContext(), 9);
+    EXPECT_EQ(follower->HelpType(), type);
+    EXPECT_TRUE(follower->ActionLink()->IsHelpLinked());
+  }
+}
+
 TEST_F(Linked, TheHintIsAlwaysShownAndAFreedActionUnlinks) {
   rtl::WideString hint = u"Starts";
   EXPECT_TRUE(control->ActionLink()->DoShowHint(hint));

@@ -15,6 +15,7 @@
 #include "tests/support/vg_scene_form.h"
 #include "tests/support/window_shot.h"
 #include "tests/ui/window/filled_shape.h"
+#include "tests/ui/window/xtest_input.h"
 #include "ui/render/vg_canvas_d2d.h"
 #include "ui/render/vg_canvas_gdip.h"
 #include "ui/render/vg_objects.h"
@@ -130,6 +131,37 @@ TEST_P(SceneOnScreen, ClicksAndTypedTextReachNodes) {
   for (const std::string& e : events)
     if (std::find(expected.begin(), expected.end(), e) != expected.end()) seen.push_back(e);
   EXPECT_EQ(seen, expected);
+}
+
+// Input handled, the actions of the scene's controls update once the loop
+// has nothing left to do: once for all the input before that, never without.
+TEST_P(SceneOnScreen, InputHasTheActionsUpdateWhenTheLoopIsIdle) {
+  TvgOwned<rtl::TAction> action(new rtl::TAction(nullptr));
+  int updates = 0;
+  action->SetOnUpdate([&](rtl::TObject*) { ++updates; });
+  auto* control = new TvgControl(nullptr);
+  control->SetParent(root);
+  control->SetAction(action.get());
+  test_support::MovePointer(0, 0);  // off the form: showing it brings no pointer input
+  Show(200, 120);
+  PumpFor(300ms);
+  EXPECT_EQ(updates, 0) << "without input";
+
+  gui::TSceneWindow& window = *Window();
+  test_support::SendButton(window, GDK_BUTTON_PRESS, 1, 20, 25, 1000);
+  test_support::SendButton(window, GDK_BUTTON_RELEASE, 1, 20, 25, 1050);
+  test_support::Type(form->Handle(), GDK_KEY_a);
+  EXPECT_EQ(updates, 0) << "not while the input is handled";
+  PumpFor(300ms);
+  EXPECT_EQ(updates, 1);
+
+  const gui::TPoint client = window.ClientToScreen({0, 0});
+  test_support::ClickAt(client.X + 100, client.Y + 60);
+  EXPECT_TRUE(PumpUntil([&] { return updates > 1; }, 2000ms)) << "a click from the X server";
+  PumpFor(300ms);
+  const int settled = updates;
+  PumpFor(300ms);
+  EXPECT_EQ(updates, settled) << "nothing more once the input is over";
 }
 
 // Takes Escape away from the scene while `consume` is set.
