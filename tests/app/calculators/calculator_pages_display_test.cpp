@@ -27,6 +27,7 @@
 #include "ui/controls/vg_combotextbox.h"
 #include "ui/controls/vg_textcontrol.h"
 #include "ui/controls/vg_track.h"
+#include "ui/core/vg_ani.h"
 #include "ui/core/vg_bitmap.h"
 
 namespace app {
@@ -84,6 +85,12 @@ class CalculatorPagesOnScreen : public MainFormTest {
     test_support::PumpUntil([&] { return form->ControlsScene->DrawCount() > draws; }, 1000ms);
     test_support::PumpFor(100ms);
     return test_support::SaveWindowShot(form->Handle(), name).has_value();
+  }
+  // Takes the focus away and waits until the focus look has faded out, so
+  // that no animation changes the window between two shots.
+  void Unfocus() {
+    form->ControlsScene->SetFocused(nullptr);
+    EXPECT_TRUE(test_support::PumpUntil([] { return !vg::aniThread || !vg::aniThread->Ticking(); }, 2000ms));
   }
   // Shoots what the window shows after a change, then again after a repaint
   // of the whole scene; the number of pixels that differ between the two:
@@ -236,7 +243,7 @@ TEST_F(CalculatorPagesOnScreen, APageSwitchLeavesNothingOfThePageBefore) {
 TEST_F(CalculatorPagesOnScreen, TheRpmBesideTheSliderShowsWholeOnOneLine) {
   ShowRotorPage();
   FastestGear();
-  form->ControlsScene->SetFocused(nullptr);  // no caret blinks between the shots
+  Unfocus();  // no caret blinks between the shots
   auto* label = form->Node<vg::TvgLabel>("lblRightRPM");
   vg::TvgBitmap measuring(10, 10);
   vg::TvgCanvas& canvas = *measuring.GetCanvas();
@@ -276,7 +283,7 @@ TEST_F(CalculatorPagesOnScreen, EveryFigureStaysInsideThePageAndClearOfTheThumb)
     if (setup.fastestGear) FastestGear();
     TypeInto(form->Node<vg::TvgVisualObject>("nbRPM1"), std::to_string(form->Rotor().MaxHeadRpm()));
     EXPECT_EQ(Label("lblRP1"), "-->100%");
-    form->ControlsScene->SetFocused(nullptr);
+    Unfocus();
     auto* slider = form->Node<vg::TvgCustomTrack>("tbPercent");
     for (int throttle = 40; throttle <= 100; ++throttle) {
       slider->SetValue(static_cast<float>(throttle));
