@@ -2,7 +2,8 @@
 // pages let a user set, custom numbers and tables included, is set to a value
 // other than the one read from the controller, written, read back by
 // disconnecting and connecting, and found as set; then the factory settings
-// are restored. The models that offer no writing are seen to offer none. The
+// are restored. Every parameter control the pages hold must be among those
+// set. The models that offer no writing are seen to offer none. The
 // program runs once per process, so each model family is a test run of its
 // own (the car family, the longest to go through, two), which goes through
 // its models by unplugging one controller and plugging in the next.
@@ -45,6 +46,7 @@ struct Model {
   const char* name;
   bool writable;
   std::vector<std::string> boxes;  // what the boxes shown while it is identified say
+  int customNumbers = 0;           // the custom numbers its pages offer
 };
 // The models of this process's run: a model family per run.
 const std::vector<Model>* runModels = nullptr;
@@ -104,6 +106,7 @@ struct ModelRun {
   std::vector<std::string> boxes;  // boxes answered while the controller was identified
   bool writable = false;
   std::vector<Param> params;
+  std::vector<std::string> settable;  // the parameter controls the pages held for a user to set
   std::string written, defaults;
   int restored = -2;
 };
@@ -114,11 +117,14 @@ std::string Number(float value) {
   return text.str();
 }
 
+// What a parameter shows; for a list, its entry with the table or custom
+// number the entry may stand for.
 std::string ValueOf(TfrmInterface& form, const Param& p) {
   switch (p.kind) {
     case Kind::List: {
       auto* list = form.Node<vg::TvgComboBox>(p.control);
       std::string value = list ? std::to_string(list->ItemIndex()) : "no list";
+      if (!p.spin.empty()) value += " " + Number(form.Node<vg::TvgSpinBox>(p.spin)->Value());
       return p.table.empty() ? value : value + " " + e2e::Shows(form, p.table);
     }
     case Kind::Track: return Number(form.Node<vg::TvgTrackBar>(p.control)->Value());
@@ -136,6 +142,28 @@ bool Known(const ModelRun& run, const std::string& control) {
   for (const Param& p : run.params)
     if (p.control == control) return true;
   return false;
+}
+
+bool OnAPage(vg::TvgObject& node) {
+  for (vg::TvgObject* up = node.Parent(); up; up = up->Parent())
+    for (int page : kPageEntries)
+      if (up->Name() == "tabLayout" + std::to_string(page)) return true;
+  return false;
+}
+
+// The parameter controls on the pages that a user sets: the enabled option
+// lists, track bars and mode name, and the custom numbers' spin boxes, which
+// their list's custom entry enables. A table is set through its list.
+std::vector<vg::TvgVisualObject*> SettableControls(TfrmInterface& form) {
+  std::vector<vg::TvgVisualObject*> settable;
+  for (int k = 0; k < form.ComponentCount(); ++k) {
+    auto* node = dynamic_cast<vg::TvgVisualObject*>(form.Components(k));
+    if (!node || !OnAPage(*node)) continue;
+    const std::string name = node->Name();
+    const bool setByUser = name.starts_with("cbItem") || name == "eName" || dynamic_cast<vg::TvgTrackBar*>(node);
+    if (dynamic_cast<vg::TvgSpinBox*>(node) || (setByUser && node->Enabled())) settable.push_back(node);
+  }
+  return settable;
 }
 
 // The parameters the shown page lets a user set, in the order the page
@@ -183,6 +211,7 @@ Step SurveyPages(ModelRun& run) {
       if (form.ShownPageTag() != page - 1) return e2e::Click(form, PageEntry(page)) && false;
       RecordShownPage(form, page, run);
     }
+    for (vg::TvgVisualObject* node : SettableControls(form)) run.settable.push_back(node->Name());
     return true;
   };
 }
@@ -217,16 +246,14 @@ std::vector<int> EntriesInView(vg::TvgComboBox& box) {
   return shown;
 }
 
-// The entries worth trying, best first: a table's custom entry (the last),
-// which opens its editor; a custom number's, unless it was read; then the
-// entries after the one read.
+// The entries worth trying, best first: a table's or a custom number's
+// custom entry (the last), which opens its editor or enables its number;
+// else the entries after the one read.
 std::vector<int> Candidates(const Param& p, int count) {
   const int read = std::stoi(p.read), custom = count - 1;
-  if (!p.table.empty()) return {custom};
+  if (!p.table.empty() || !p.spin.empty()) return {custom};
   std::vector<int> order;
-  if (!p.spin.empty() && read != custom) order.push_back(custom);
-  for (int k = 1; k < count; ++k)
-    if ((read + k) % count != custom || p.spin.empty()) order.push_back((read + k) % count);
+  for (int k = 1; k < count; ++k) order.push_back((read + k) % count);
   return order;
 }
 
@@ -456,7 +483,7 @@ class SettingsRoundTrip : public ::testing::TestWithParam<std::vector<Model>> {}
 INSTANTIATE_TEST_SUITE_P(
     Families, SettingsRoundTrip,
     ::testing::Values(std::vector<Model>{{"AIRPLANE", false, {}}, {"AIRPLANE_V2", false, {}}},  // fixed aircraft tables
-                      std::vector<Model>{{"AIRPLANE_ESC", true, {}},  // the general family
+                      std::vector<Model>{{"AIRPLANE_ESC", true, {}, 2},  // the general family
                                          {"CAR_ESC_KZ", true, {}},
                                          {"BOAT_ESC", false, {"电调参数与本软件不匹配，请升级软件。"}}},
                       std::vector<Model>{{"Corvanel_V4", true, {}}},  // the series family
@@ -493,10 +520,17 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     SCOPED_TRACE(model.model);
     EXPECT_EQ(model.boxes, Models()[m].boxes);
     EXPECT_FALSE(model.params.empty());
+    std::vector<std::string> recorded;
+    for (const Param& p : model.params) recorded.push_back(p.control);
+    std::vector<std::string> settable = model.settable;
+    std::ranges::sort(recorded);
+    std::ranges::sort(settable);
+    EXPECT_EQ(recorded, settable) << "the parameters surveyed and those the pages hold";
+    EXPECT_EQ(std::ranges::count(model.params, Kind::Spin, &Param::kind), Models()[m].customNumbers);
     EXPECT_EQ(model.writable, Models()[m].writable);
     if (!model.writable) continue;
     for (const Param& p : model.params) {
-      if (!p.offered) continue;
+      EXPECT_TRUE(p.offered) << p.control << " was not offered";
       EXPECT_NE(p.set, p.read) << p.control << " was not changed";
       EXPECT_EQ(p.back, p.set) << p.control << " read back";
     }
