@@ -2,16 +2,20 @@
 // pages let a user set, custom numbers and tables included, is set to a value
 // other than the one read from the controller, written, read back by
 // disconnecting and connecting, and found as set; then the factory settings
-// are restored. Every parameter control the pages hold must be among those
-// set. The models that offer no writing are seen to offer none. The
-// program runs once per process, so each model family is a test run of its
-// own (the car family, the longest to go through, two), which goes through
-// its models by unplugging one controller and plugging in the next.
+// are restored. A controller with several running modes is first switched to
+// another mode, whose settings the program reads then: that mode's settings
+// are the ones set, and on connecting again the controller is still in it.
+// Every parameter control the pages hold must be among those set. The models
+// that offer no writing are seen to offer none. The program runs once per
+// process, so each model family is a test run of its own (the car family,
+// the longest to go through, two), which goes through its models by
+// unplugging one controller and plugging in the next.
 //
-// As a user does it: a list's entry is clicked in its drop-down (one the list
-// shows without scrolling), a track bar is clicked away from its thumb, a
-// custom number is stepped with its plus button, the mode name is typed,
-// and a table is edited in the editor its custom entry opens.
+// As a user does it: a list's entry (the mode too) is clicked in its
+// drop-down (one the list shows without scrolling), a track bar is clicked
+// away from its thumb, a custom number is stepped with its plus button, the
+// mode name is typed, and a table is edited in the editor its custom entry
+// opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,11 +92,11 @@ class Session {
   bool running_ = false;
 };
 
-enum class Kind { List, Track, Spin, Name };
+enum class Kind { List, Mode, Track, Spin, Name };
 
 // A parameter a user can set and what it showed at each stage.
 struct Param {
-  std::string control;  // the list, track bar or spin box (cbItem i, eItem i), or eName
+  std::string control;  // the list, track bar or spin box (cbItem i, eItem i), cbMode or eName
   Kind kind = Kind::List;
   int page = 0;         // the page list's entry that shows it
   std::string table;    // a list's table box, which its custom entry's editor edits
@@ -121,7 +125,8 @@ std::string Number(float value) {
 // number the entry may stand for.
 std::string ValueOf(TfrmInterface& form, const Param& p) {
   switch (p.kind) {
-    case Kind::List: {
+    case Kind::List:
+    case Kind::Mode: {
       auto* list = form.Node<vg::TvgComboBox>(p.control);
       std::string value = list ? std::to_string(list->ItemIndex()) : "no list";
       if (!p.spin.empty()) value += " " + Number(form.Node<vg::TvgSpinBox>(p.spin)->Value());
@@ -138,10 +143,10 @@ std::string ValueOf(TfrmInterface& form, const Param& p) {
   return {};
 }
 
-bool Known(const ModelRun& run, const std::string& control) {
+const Param* Recorded(const ModelRun& run, const std::string& control) {
   for (const Param& p : run.params)
-    if (p.control == control) return true;
-  return false;
+    if (p.control == control) return &p;
+  return nullptr;
 }
 
 bool OnAPage(vg::TvgObject& node) {
@@ -152,15 +157,17 @@ bool OnAPage(vg::TvgObject& node) {
 }
 
 // The parameter controls on the pages that a user sets: the enabled option
-// lists, track bars and mode name, and the custom numbers' spin boxes, which
-// their list's custom entry enables. A table is set through its list.
+// lists (the mode selector among them), track bars and mode name, and the
+// custom numbers' spin boxes, which their list's custom entry enables. A
+// table is set through its list.
 std::vector<vg::TvgVisualObject*> SettableControls(TfrmInterface& form) {
   std::vector<vg::TvgVisualObject*> settable;
   for (int k = 0; k < form.ComponentCount(); ++k) {
     auto* node = dynamic_cast<vg::TvgVisualObject*>(form.Components(k));
     if (!node || !OnAPage(*node)) continue;
     const std::string name = node->Name();
-    const bool setByUser = name.starts_with("cbItem") || name == "eName" || dynamic_cast<vg::TvgTrackBar*>(node);
+    const bool setByUser = name.starts_with("cbItem") || name == "cbMode" || name == "eName" ||
+                           dynamic_cast<vg::TvgTrackBar*>(node);
     if (dynamic_cast<vg::TvgSpinBox*>(node) || (setByUser && node->Enabled())) settable.push_back(node);
   }
   return settable;
@@ -172,7 +179,7 @@ void RecordShownPage(TfrmInterface& form, int page, ModelRun& run) {
   for (int k = 0; k < form.ComponentCount(); ++k) {
     const std::string name = form.Components(k)->Name();
     const bool parameter = name.starts_with("cbItem") || name.starts_with("eItem") || name == "eName";
-    if (!parameter || Known(run, name) || !e2e::Reachable(form, name)) continue;
+    if (!parameter || Recorded(run, name) || !e2e::Reachable(form, name)) continue;
     Param p;
     p.control = name;
     p.page = page;
@@ -223,14 +230,15 @@ Step ShowPage(int page) {
   };
 }
 
-// Every parameter still usable where it stands: a choice whose rules hide
-// or disable another parameter would keep the user from setting it.
+// Every parameter still usable where it stands, and none hidden: a choice
+// whose rules hide or disable another parameter would keep the user from
+// setting it.
 bool AllUsable(TfrmInterface& form, const ModelRun& run) {
   for (const Param& p : run.params) {
     auto* node = form.Node<vg::TvgVisualObject>(p.control);
     if (p.kind != Kind::Spin && (!node || !node->Visible() || !node->GetAbsoluteEnabled())) return false;
   }
-  return true;
+  return std::ranges::all_of(SettableControls(form), &vg::TvgVisualObject::Visible);
 }
 
 // The entries of an open drop-down list that it shows whole.
@@ -258,9 +266,11 @@ std::vector<int> Candidates(const Param& p, int count) {
 }
 
 // Chooses an entry of the list with the pointer: the first candidate the
-// drop-down shows whose rules leave every parameter usable. A click the
-// window did not take (a busy machine can be slow to show the list) is
-// made again.
+// drop-down shows whose rules (or, for the mode, whose settings) leave every
+// parameter usable. A list whose entry a select rule of a parameter set
+// before has changed keeps it: the pages show that rule's choice whenever
+// they show the settings. A click the window did not take (a busy machine
+// can be slow to show the list) is made again.
 Step ChooseEntry(ModelRun& run, std::size_t param) {
   struct State {
     int phase = 0, polls = 0, chosen = -1;
@@ -278,7 +288,9 @@ Step ChooseEntry(ModelRun& run, std::size_t param) {
     const bool waitedLong = ++state->polls > kChangePolls;
     switch (state->phase) {
       case 0:
-        if (Ready(form) && e2e::Click(form, p.control)) state->Go(1);
+        if (!Ready(form)) return false;
+        if (state->chosen < 0 && box->ItemIndex() != std::stoi(p.read)) return true;
+        if (e2e::Click(form, p.control)) state->Go(1);
         return false;
       case 1: {
         if (!open) {
@@ -302,7 +314,9 @@ Step ChooseEntry(ModelRun& run, std::size_t param) {
           if (waitedLong) state->Go(open ? 1 : 0);
           return false;
         }
-        if (!p.table.empty() || AllUsable(form, run)) return true;
+        if (!p.table.empty()) return true;
+        if (!Ready(form)) return false;  // a mode's settings are read
+        if (AllUsable(form, run)) return true;
         state->refused.push_back(state->chosen);
         state->Go(0);
         return false;
@@ -389,6 +403,7 @@ std::vector<std::pair<std::string, Step>> SetEveryParameter(ModelRun& run) {
       steps.emplace_back(run.model + " page " + std::to_string(page), ShowPage(page));
     }
     switch (p.kind) {
+      case Kind::Mode: break;  // chosen before the pages were surveyed
       case Kind::List:
         steps.emplace_back(what + ": entry chosen", ChooseEntry(run, i));
         if (!p.table.empty()) steps.emplace_back(what + ": table edited", EditTable());
@@ -421,6 +436,32 @@ Step Identified(ModelRun& run) {
     *answered = nullptr;
     return Ready(form) && e2e::Reachable(form, PageEntry(kPageEntries[0]));
   };
+}
+
+// Switches a controller with several running modes to another mode than the
+// one read, on the first page, where the mode selector is.
+Step ChooseMode(Session& session, ModelRun& run) {
+  return [&session, &run](TfrmInterface& form) {
+    if (!e2e::Reachable(form, "cbMode")) return true;
+    Param mode;
+    mode.control = "cbMode";
+    mode.kind = Kind::Mode;
+    mode.page = kPageEntries[0];
+    mode.read = ValueOf(form, mode);
+    run.params.push_back(mode);
+    session.Next({{run.model + ": mode chosen", ChooseEntry(run, run.params.size() - 1)}});
+    return true;
+  };
+}
+
+// The name the simulated controller keeps for its running mode `mode`: the
+// bytes after the mode byte, up to the first zero.
+std::string SimModeName(const std::string& model, int mode) {
+  constexpr int kNameBytes = 15;
+  const hid::SimModel& sim = *hid::FindSimModel(model);
+  const hid::Bytes image = hid::SimSettingsImage(sim, mode, false);
+  const auto name = image.begin() + sim.layout.writeOffset + 1;
+  return std::string(name, std::find(name, name + kNameBytes, 0));
 }
 
 // The round trip of one model whose pages are shown: set, write, read back,
@@ -502,6 +543,8 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     model.model = Models()[m].name;
     if (m > 0) SwapController(session, m);
     session.Then(model.model + ": identified", Identified(model));
+    session.Then(model.model + ": first page", ShowPage(kPageEntries[0]));
+    session.Then(model.model + ": mode", ChooseMode(session, model));
     session.Then(model.model + ": pages surveyed", SurveyPages(model));
     session.Then(model.model + ": offered for writing?", [&session, &model](TfrmInterface& form) {
       model.writable = e2e::Reachable(form, "btnUpdate") && e2e::Reachable(form, "btnDefault");
@@ -533,6 +576,12 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
       EXPECT_TRUE(p.offered) << p.control << " was not offered";
       EXPECT_NE(p.set, p.read) << p.control << " was not changed";
       EXPECT_EQ(p.back, p.set) << p.control << " read back";
+    }
+    const Param* mode = Recorded(model, "cbMode");
+    const Param* name = Recorded(model, "eName");
+    if (mode && name) {
+      EXPECT_EQ(name->read, SimModeName(model.model, std::stoi(mode->set)))
+          << "the settings read after the mode was chosen are that mode's";
     }
     EXPECT_EQ(model.written, "设置成功");
     EXPECT_EQ(model.defaults, "已恢复出厂设置");
