@@ -213,12 +213,18 @@ void ParamEditor::ShowSettings() {
     if (version_.max < n) paramError_ = true;
     int counters[3] = {0, 0, 0};
     for (int i = 0; i < std::clamp(version_.item, 0, MaxItems); ++i) {
-      ShowItemChecked(family, i, [&] {
+      const bool deviceHasIt = i < n;
+      const auto show = [&] {
         if (family == MappingFamily::GeneralFamily)
-          ShowGeneralItem(i, i < n);
+          ShowGeneralItem(i, deviceHasIt);
         else
-          ShowCarOrSeriesItem(family, i, i < n, counters);
-      });
+          ShowCarOrSeriesItem(family, i, deviceHasIt, counters);
+      };
+      // The device does not use the byte of an item it does not have.
+      if (deviceHasIt)
+        ShowItemChecked(family, i, show);
+      else
+        show();
     }
   }
   RunLinkPass();

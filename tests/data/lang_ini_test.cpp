@@ -1,5 +1,6 @@
 // Checks the lang.ini that comes with the program: every text in both
-// languages, and device descriptions that load, expand and link cleanly.
+// languages, and device descriptions that load, expand and link cleanly and
+// offer custom numbers only to the devices that keep them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 #include "platform/rtl/MemIniFile.h"
 #include "params/DeviceDescription.h"
+#include "params/ItemMode.h"
+#include "params/MappingFamily.h"
 #include "params/PageEntries.h"
 #include "params/TextFunctions.h"
 #include "platform/rtl/Streams.h"
@@ -233,6 +236,46 @@ TEST(SampleLangIni, EverySectionLoadsAndAllItemModesAreUsed) {
   for (int mode = 0; mode <= 13; ++mode) EXPECT_TRUE(modes.contains(mode)) << "mode " << mode;
   EXPECT_TRUE(std::any_of(modes.begin(), modes.end(), [](int m) { return m < 0 || m > 13; }))
       << "no mode outside 0 to 13";
+}
+
+// The mapping family of the devices a section describes: the section is
+// named after their controller, then the beginning of their hardware
+// version (and of their firmware version).
+params::MappingFamily FamilyOfSection(const std::string& section) {
+  const std::vector<std::string> words = params::SplitString(" ", section);
+  return params::FamilyOf(words[0], words.size() > 1 ? words[1] : "");
+}
+
+// Only the general family's devices keep a number entered for a custom
+// entry; a description of another family that offered one would show the
+// number and never write it.
+TEST(SampleLangIni, OnlyGeneralFamilyDescriptionsOfferCustomNumbers) {
+  std::set<params::MappingFamily> checked;
+  for (const std::string& section : DeviceSections()) {
+    const params::MappingFamily family = FamilyOfSection(section);
+    if (params::StoresCustomValues(family)) continue;
+    SCOPED_TRACE(section);
+    checked.insert(family);
+    params::DescriptionKey device;
+    params::LoadedDescription loaded;
+    params::LoadDeviceDescription(LangIni(), section, device, loaded);
+    const params::VERSION& v = loaded.version;
+    for (int i = 0; i < v.item; ++i) {
+      SCOPED_TRACE("item " + std::to_string(i));
+      const params::ITEM& item = v.items[i];
+      EXPECT_FALSE(params::IsCustomValueMode(item.mode));
+      const std::string key = "item" + std::to_string(i + 1);
+      for (const char* bound : {"_mincustom", "_maxcustom"})
+        EXPECT_EQ(LangIni().ReadString(section, key + bound, "<missing>"), "<missing>") << bound;
+      if (params::IsTableMode(item.mode)) continue;  // its custom entry opens the table editor
+      for (const std::string& option : params::ExpandValueList(item.cvalue))
+        EXPECT_EQ(option.find("自定义"), std::string::npos) << option;
+      for (const std::string& option : params::ExpandValueList(item.evalue))
+        EXPECT_EQ(option.find("Custom"), std::string::npos) << option;
+    }
+  }
+  EXPECT_TRUE(checked.contains(params::MappingFamily::CarFamily));
+  EXPECT_TRUE(checked.contains(params::MappingFamily::SeriesFamily));
 }
 
 TEST(SampleLangIni, DevicesFindTheirSectionsEveryWay) {

@@ -2,15 +2,20 @@
 // pages let a user set, custom numbers and tables included, is set to a value
 // other than the one read from the controller, written, read back by
 // disconnecting and connecting, and found as set; then the factory settings
-// are restored. The models that offer no writing are seen to offer none. The
-// program runs once per process, so each model family is a test run of its
-// own (the car family, the longest to go through, two), which goes through
-// its models by unplugging one controller and plugging in the next.
+// are restored. A controller with several running modes is first switched to
+// another mode, whose settings the program reads then: that mode's settings
+// are the ones set, and on connecting again the controller is still in it.
+// Every parameter control the pages hold must be among those set. The models
+// that offer no writing are seen to offer none. The program runs once per
+// process, so each model family is a test run of its own (the car family,
+// the longest to go through, two), which goes through its models by
+// unplugging one controller and plugging in the next.
 //
-// As a user does it: a list's entry is clicked in its drop-down (one the list
-// shows without scrolling), a track bar is clicked away from its thumb, a
-// custom number is stepped with its plus button, the mode name is typed,
-// and a table is edited in the editor its custom entry opens.
+// As a user does it: a list's entry (the mode too) is clicked in its
+// drop-down (one the list shows without scrolling), a track bar is clicked
+// away from its thumb, a custom number is stepped with its plus button, the
+// mode name is typed, and a table is edited in the editor its custom entry
+// opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +50,7 @@ struct Model {
   const char* name;
   bool writable;
   std::vector<std::string> boxes;  // what the boxes shown while it is identified say
+  int customNumbers = 0;           // the custom numbers its pages offer
 };
 // The models of this process's run: a model family per run.
 const std::vector<Model>* runModels = nullptr;
@@ -86,11 +92,11 @@ class Session {
   bool running_ = false;
 };
 
-enum class Kind { List, Track, Spin, Name };
+enum class Kind { List, Mode, Track, Spin, Name };
 
 // A parameter a user can set and what it showed at each stage.
 struct Param {
-  std::string control;  // the list, track bar or spin box (cbItem i, eItem i), or eName
+  std::string control;  // the list, track bar or spin box (cbItem i, eItem i), cbMode or eName
   Kind kind = Kind::List;
   int page = 0;         // the page list's entry that shows it
   std::string table;    // a list's table box, which its custom entry's editor edits
@@ -104,6 +110,7 @@ struct ModelRun {
   std::vector<std::string> boxes;  // boxes answered while the controller was identified
   bool writable = false;
   std::vector<Param> params;
+  std::vector<std::string> settable;  // the parameter controls the pages held for a user to set
   std::string written, defaults;
   int restored = -2;
 };
@@ -114,11 +121,15 @@ std::string Number(float value) {
   return text.str();
 }
 
+// What a parameter shows; for a list, its entry with the table or custom
+// number the entry may stand for.
 std::string ValueOf(TfrmInterface& form, const Param& p) {
   switch (p.kind) {
-    case Kind::List: {
+    case Kind::List:
+    case Kind::Mode: {
       auto* list = form.Node<vg::TvgComboBox>(p.control);
       std::string value = list ? std::to_string(list->ItemIndex()) : "no list";
+      if (!p.spin.empty()) value += " " + Number(form.Node<vg::TvgSpinBox>(p.spin)->Value());
       return p.table.empty() ? value : value + " " + e2e::Shows(form, p.table);
     }
     case Kind::Track: return Number(form.Node<vg::TvgTrackBar>(p.control)->Value());
@@ -132,10 +143,34 @@ std::string ValueOf(TfrmInterface& form, const Param& p) {
   return {};
 }
 
-bool Known(const ModelRun& run, const std::string& control) {
+const Param* Recorded(const ModelRun& run, const std::string& control) {
   for (const Param& p : run.params)
-    if (p.control == control) return true;
+    if (p.control == control) return &p;
+  return nullptr;
+}
+
+bool OnAPage(vg::TvgObject& node) {
+  for (vg::TvgObject* up = node.Parent(); up; up = up->Parent())
+    for (int page : kPageEntries)
+      if (up->Name() == "tabLayout" + std::to_string(page)) return true;
   return false;
+}
+
+// The parameter controls on the pages that a user sets: the enabled option
+// lists (the mode selector among them), track bars and mode name, and the
+// custom numbers' spin boxes, which their list's custom entry enables. A
+// table is set through its list.
+std::vector<vg::TvgVisualObject*> SettableControls(TfrmInterface& form) {
+  std::vector<vg::TvgVisualObject*> settable;
+  for (int k = 0; k < form.ComponentCount(); ++k) {
+    auto* node = dynamic_cast<vg::TvgVisualObject*>(form.Components(k));
+    if (!node || !OnAPage(*node)) continue;
+    const std::string name = node->Name();
+    const bool setByUser = name.starts_with("cbItem") || name == "cbMode" || name == "eName" ||
+                           dynamic_cast<vg::TvgTrackBar*>(node);
+    if (dynamic_cast<vg::TvgSpinBox*>(node) || (setByUser && node->Enabled())) settable.push_back(node);
+  }
+  return settable;
 }
 
 // The parameters the shown page lets a user set, in the order the page
@@ -144,7 +179,7 @@ void RecordShownPage(TfrmInterface& form, int page, ModelRun& run) {
   for (int k = 0; k < form.ComponentCount(); ++k) {
     const std::string name = form.Components(k)->Name();
     const bool parameter = name.starts_with("cbItem") || name.starts_with("eItem") || name == "eName";
-    if (!parameter || Known(run, name) || !e2e::Reachable(form, name)) continue;
+    if (!parameter || Recorded(run, name) || !e2e::Reachable(form, name)) continue;
     Param p;
     p.control = name;
     p.page = page;
@@ -183,6 +218,7 @@ Step SurveyPages(ModelRun& run) {
       if (form.ShownPageTag() != page - 1) return e2e::Click(form, PageEntry(page)) && false;
       RecordShownPage(form, page, run);
     }
+    for (vg::TvgVisualObject* node : SettableControls(form)) run.settable.push_back(node->Name());
     return true;
   };
 }
@@ -194,14 +230,15 @@ Step ShowPage(int page) {
   };
 }
 
-// Every parameter still usable where it stands: a choice whose rules hide
-// or disable another parameter would keep the user from setting it.
+// Every parameter still usable where it stands, and none hidden: a choice
+// whose rules hide or disable another parameter would keep the user from
+// setting it.
 bool AllUsable(TfrmInterface& form, const ModelRun& run) {
   for (const Param& p : run.params) {
     auto* node = form.Node<vg::TvgVisualObject>(p.control);
     if (p.kind != Kind::Spin && (!node || !node->Visible() || !node->GetAbsoluteEnabled())) return false;
   }
-  return true;
+  return std::ranges::all_of(SettableControls(form), &vg::TvgVisualObject::Visible);
 }
 
 // The entries of an open drop-down list that it shows whole.
@@ -217,23 +254,23 @@ std::vector<int> EntriesInView(vg::TvgComboBox& box) {
   return shown;
 }
 
-// The entries worth trying, best first: a table's custom entry (the last),
-// which opens its editor; a custom number's, unless it was read; then the
-// entries after the one read.
+// The entries worth trying, best first: a table's or a custom number's
+// custom entry (the last), which opens its editor or enables its number;
+// else the entries after the one read.
 std::vector<int> Candidates(const Param& p, int count) {
   const int read = std::stoi(p.read), custom = count - 1;
-  if (!p.table.empty()) return {custom};
+  if (!p.table.empty() || !p.spin.empty()) return {custom};
   std::vector<int> order;
-  if (!p.spin.empty() && read != custom) order.push_back(custom);
-  for (int k = 1; k < count; ++k)
-    if ((read + k) % count != custom || p.spin.empty()) order.push_back((read + k) % count);
+  for (int k = 1; k < count; ++k) order.push_back((read + k) % count);
   return order;
 }
 
 // Chooses an entry of the list with the pointer: the first candidate the
-// drop-down shows whose rules leave every parameter usable. A click the
-// window did not take (a busy machine can be slow to show the list) is
-// made again.
+// drop-down shows whose rules (or, for the mode, whose settings) leave every
+// parameter usable. A list whose entry a select rule of a parameter set
+// before has changed keeps it: the pages show that rule's choice whenever
+// they show the settings. A click the window did not take (a busy machine
+// can be slow to show the list) is made again.
 Step ChooseEntry(ModelRun& run, std::size_t param) {
   struct State {
     int phase = 0, polls = 0, chosen = -1;
@@ -251,7 +288,9 @@ Step ChooseEntry(ModelRun& run, std::size_t param) {
     const bool waitedLong = ++state->polls > kChangePolls;
     switch (state->phase) {
       case 0:
-        if (Ready(form) && e2e::Click(form, p.control)) state->Go(1);
+        if (!Ready(form)) return false;
+        if (state->chosen < 0 && box->ItemIndex() != std::stoi(p.read)) return true;
+        if (e2e::Click(form, p.control)) state->Go(1);
         return false;
       case 1: {
         if (!open) {
@@ -275,7 +314,9 @@ Step ChooseEntry(ModelRun& run, std::size_t param) {
           if (waitedLong) state->Go(open ? 1 : 0);
           return false;
         }
-        if (!p.table.empty() || AllUsable(form, run)) return true;
+        if (!p.table.empty()) return true;
+        if (!Ready(form)) return false;  // a mode's settings are read
+        if (AllUsable(form, run)) return true;
         state->refused.push_back(state->chosen);
         state->Go(0);
         return false;
@@ -362,6 +403,7 @@ std::vector<std::pair<std::string, Step>> SetEveryParameter(ModelRun& run) {
       steps.emplace_back(run.model + " page " + std::to_string(page), ShowPage(page));
     }
     switch (p.kind) {
+      case Kind::Mode: break;  // chosen before the pages were surveyed
       case Kind::List:
         steps.emplace_back(what + ": entry chosen", ChooseEntry(run, i));
         if (!p.table.empty()) steps.emplace_back(what + ": table edited", EditTable());
@@ -394,6 +436,32 @@ Step Identified(ModelRun& run) {
     *answered = nullptr;
     return Ready(form) && e2e::Reachable(form, PageEntry(kPageEntries[0]));
   };
+}
+
+// Switches a controller with several running modes to another mode than the
+// one read, on the first page, where the mode selector is.
+Step ChooseMode(Session& session, ModelRun& run) {
+  return [&session, &run](TfrmInterface& form) {
+    if (!e2e::Reachable(form, "cbMode")) return true;
+    Param mode;
+    mode.control = "cbMode";
+    mode.kind = Kind::Mode;
+    mode.page = kPageEntries[0];
+    mode.read = ValueOf(form, mode);
+    run.params.push_back(mode);
+    session.Next({{run.model + ": mode chosen", ChooseEntry(run, run.params.size() - 1)}});
+    return true;
+  };
+}
+
+// The name the simulated controller keeps for its running mode `mode`: the
+// bytes after the mode byte, up to the first zero.
+std::string SimModeName(const std::string& model, int mode) {
+  constexpr int kNameBytes = 15;
+  const hid::SimModel& sim = *hid::FindSimModel(model);
+  const hid::Bytes image = hid::SimSettingsImage(sim, mode, false);
+  const auto name = image.begin() + sim.layout.writeOffset + 1;
+  return std::string(name, std::find(name, name + kNameBytes, 0));
 }
 
 // The round trip of one model whose pages are shown: set, write, read back,
@@ -456,7 +524,7 @@ class SettingsRoundTrip : public ::testing::TestWithParam<std::vector<Model>> {}
 INSTANTIATE_TEST_SUITE_P(
     Families, SettingsRoundTrip,
     ::testing::Values(std::vector<Model>{{"AIRPLANE", false, {}}, {"AIRPLANE_V2", false, {}}},  // fixed aircraft tables
-                      std::vector<Model>{{"AIRPLANE_ESC", true, {}},  // the general family
+                      std::vector<Model>{{"AIRPLANE_ESC", true, {}, 2},  // the general family
                                          {"CAR_ESC_KZ", true, {}},
                                          {"BOAT_ESC", false, {"电调参数与本软件不匹配，请升级软件。"}}},
                       std::vector<Model>{{"Corvanel_V4", true, {}}},  // the series family
@@ -475,6 +543,8 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     model.model = Models()[m].name;
     if (m > 0) SwapController(session, m);
     session.Then(model.model + ": identified", Identified(model));
+    session.Then(model.model + ": first page", ShowPage(kPageEntries[0]));
+    session.Then(model.model + ": mode", ChooseMode(session, model));
     session.Then(model.model + ": pages surveyed", SurveyPages(model));
     session.Then(model.model + ": offered for writing?", [&session, &model](TfrmInterface& form) {
       model.writable = e2e::Reachable(form, "btnUpdate") && e2e::Reachable(form, "btnDefault");
@@ -493,12 +563,25 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     SCOPED_TRACE(model.model);
     EXPECT_EQ(model.boxes, Models()[m].boxes);
     EXPECT_FALSE(model.params.empty());
+    std::vector<std::string> recorded;
+    for (const Param& p : model.params) recorded.push_back(p.control);
+    std::vector<std::string> settable = model.settable;
+    std::ranges::sort(recorded);
+    std::ranges::sort(settable);
+    EXPECT_EQ(recorded, settable) << "the parameters surveyed and those the pages hold";
+    EXPECT_EQ(std::ranges::count(model.params, Kind::Spin, &Param::kind), Models()[m].customNumbers);
     EXPECT_EQ(model.writable, Models()[m].writable);
     if (!model.writable) continue;
     for (const Param& p : model.params) {
-      if (!p.offered) continue;
+      EXPECT_TRUE(p.offered) << p.control << " was not offered";
       EXPECT_NE(p.set, p.read) << p.control << " was not changed";
       EXPECT_EQ(p.back, p.set) << p.control << " read back";
+    }
+    const Param* mode = Recorded(model, "cbMode");
+    const Param* name = Recorded(model, "eName");
+    if (mode && name) {
+      EXPECT_EQ(name->read, SimModeName(model.model, std::stoi(mode->set)))
+          << "the settings read after the mode was chosen are that mode's";
     }
     EXPECT_EQ(model.written, "设置成功");
     EXPECT_EQ(model.defaults, "已恢复出厂设置");

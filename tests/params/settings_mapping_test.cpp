@@ -156,14 +156,17 @@ TEST(SettingsMappingTest, DefaultAboveMaximumShowsParameterErrorAndKeepsTheList)
 // A device value the pages cannot show would go back changed by the next
 // write: the parameter is reported, the write is not offered, and collecting
 // (as a language switch does before it builds the pages again) keeps the
-// device's bytes, so showing them again still refuses them.
+// device's bytes, so showing them again still refuses them. An item the
+// device does not have (from the parameter count it reports on) is left out:
+// the device does not use its byte, and the settings stay writable.
 TEST(SettingsMappingTest, DeviceValueThePagesCannotShowIsNeitherChangedNorOfferedForWriting) {
   struct Case {
     const char* what;
     const char* model;
     int at;  // from the value offset
     std::vector<std::uint8_t> bytes;
-    bool custom = false;  // the aircraft controller's item 1 on its custom entry
+    bool custom = false;      // the aircraft controller's item 1 on its custom entry
+    int deviceParameters = 0;  // when not 0, the parameter count the device reports
   };
   const Case cases[] = {
       {"track byte past its range (10-50/10)", "CAR_ESC", 4, {60}},
@@ -173,6 +176,8 @@ TEST(SettingsMappingTest, DeviceValueThePagesCannotShowIsNeitherChangedNorOffere
       {"list byte one past its entries", "CAR_ESC", 0, {3}},
       {"percent that is no entry", "CAR_ESC", 6, {7}},
       {"custom value past its bounds (1-100)", "AIRPLANE_ESC", 16 + 2 * 1, {0, 150}, true},
+      {"track byte of an item the device lacks", "CAR_ESC", 4, {0}, false, 4},
+      {"percent of an item the device lacks", "CAR_ESC", 6, {7}, false, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,9 +186,16 @@ TEST(SettingsMappingTest, DeviceValueThePagesCannotShowIsNeitherChangedNorOffere
     const auto value = rig.device.image.begin() + rig.device.layout.valueOffset;
     std::copy(c.bytes.begin(), c.bytes.end(), value + c.at);
     if (c.custom) value[1] = 3;
+    if (c.deviceParameters) rig.device.image[rig.device.layout.countOffset + 1] = c.deviceParameters;
     rig.BuildPages();
     rig.device.busy = true;
     rig.editor.ShowSettings();
+    if (c.deviceParameters) {
+      EXPECT_FALSE(rig.editor.ParamError());
+      EXPECT_TRUE(rig.form.infoBoxes.empty());
+      EXPECT_NE(rig.form.updateButton, false);
+      continue;
+    }
     EXPECT_TRUE(rig.editor.ParamError());
     EXPECT_EQ(rig.form.infoBoxes, (std::vector<std::string>{"Error to Read Parameter.", "please_upgrade_soft"}));
     EXPECT_EQ(rig.form.updateButton, false);

@@ -1,8 +1,10 @@
 // The program started from its program folder when that folder or the
 // system holds something unexpected: a size limit on files, temporary files
 // a crash left behind, a lang.ini that cannot be read, a device description
-// whose numbers are none. The program runs once per process: the build runs
-// each test as a test run of its own.
+// whose numbers are none or whose option list is longer than a value byte
+// can choose from, a select rule that names an entry below its list. The
+// program runs once per process: the build runs each test as a test run of
+// its own.
 #include <sys/resource.h>
 #include <unistd.h>
 
