@@ -88,13 +88,15 @@ if command -v clang++ >/dev/null; then
 fi
 
 build_or_stop "build asan" asan unit_tests sim_tests display_tests e2e_tests
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The unit tests that draw text meet fontconfig's caches too, so every stage
+# takes the suppressions of the desktop libraries' own caches.
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
 stage "test asan" ctest_in build-asan -L '^(unit|sim)$' || failed=1
-# Full stacks, so the suppressions of the desktop libraries' own caches match.
-# The web engine stays out: the leak checker crashes scanning its modules'
+# Full stacks, so the suppressions match the windows' deeper calls. The web
+# engine stays out: the leak checker crashes scanning its modules'
 # thread-local storage.
 ESCTOOL_NO_WEB_ENGINE=1 NO_AT_BRIDGE=1 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
-  LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp \
   stage "test asan windows" windows_ctest_in build-asan "$jobs" || failed=1
 
 print_timings
