@@ -45,19 +45,16 @@ bool Turned(const TvgVector& axis, bool horizontal) {
   return along <= 0 || std::abs(across) >= kAcrossTrack * std::hypot(axis.X, axis.Y);
 }
 
-// +1 when an arrow key raises the track's value, -1 when it lowers it. On a
-// track that is not turned, Left and Up lower it, Right and Down raise it.
-// On a turned one each key moves the thumb the way it points on screen, and
-// a key across the track goes as Right (Up) or Left (Down) does.
+// +1 when an arrow key raises the track's value, -1 when it lowers it:
+// Left and Up lower it, Right and Down raise it, except on a turned track,
+// where a key along the track moves the thumb the way it points on screen.
 float ArrowStepSign(TvgCustomTrack& track, std::uint16_t key) {
+  const float keyed = key == kKeyLeft || key == kKeyUp ? -1.0f : 1.0f;
   const bool horizontal = track.Orientation() == vgHorizontal;
   const TvgVector axis = track.LocalToAbsoluteVector(horizontal ? TvgVector{1, 0, 0} : TvgVector{0, 1, 0});
-  if (!Turned(axis, horizontal)) return key == kKeyLeft || key == kKeyUp ? -1.0f : 1.0f;
-  float along = key == kKeyRight ? axis.X : key == kKeyLeft ? -axis.X : key == kKeyDown ? axis.Y : -axis.Y;
-  if (std::abs(along) < kAcrossTrack * std::hypot(axis.X, axis.Y)) {
-    const float upOrRight = axis.X - axis.Y;
-    along = key == kKeyUp || key == kKeyRight ? upOrRight : -upOrRight;
-  }
+  if (!Turned(axis, horizontal)) return keyed;
+  const float along = key == kKeyRight ? axis.X : key == kKeyLeft ? -axis.X : key == kKeyDown ? axis.Y : -axis.Y;
+  if (std::abs(along) < kAcrossTrack * std::hypot(axis.X, axis.Y)) return keyed;
   return along < 0 ? -1.0f : 1.0f;
 }
 

@@ -147,8 +147,8 @@ TEST_F(Tracks, KeysStepByFrequencyAndAreConsumed) {
 // Left and Up lower the value of a track that is not turned, Right and Down
 // raise it. On a turned track (the rotor slider and the table editor's bars
 // are vertical ones turned half round) the keys along it move the thumb the
-// way they point on screen, and a key across it goes as Right (Up) or Left
-// (Down) does.
+// way they point on screen, and the keys across it lower or raise the value
+// as on a track that is not turned.
 TEST_F(Tracks, ArrowKeysFollowTheScreenOnlyOnTurnedTracks) {
   enum : std::uint16_t { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
   auto* holder = new TvgLayout(nullptr);
@@ -170,9 +170,9 @@ TEST_F(Tracks, ArrowKeysFollowTheScreenOnlyOnTurnedTracks) {
       {"horizontal turned half round", vgHorizontal, 0, 180, +1, -1, -1, +1},
       {"vertical turned half round", vgVertical, 0, -180, -1, +1, +1, -1},
       {"vertical turned half round by its parent", vgVertical, 180, 0, -1, +1, +1, -1},
-      {"horizontal turned a quarter by its parent", vgHorizontal, 90, 0, +1, -1, -1, +1},
+      {"horizontal turned a quarter by its parent", vgHorizontal, 90, 0, -1, -1, +1, +1},
       {"vertical turned a quarter", vgVertical, 0, 90, +1, -1, -1, +1},
-      {"vertical turned three quarters", vgVertical, 90, 180, -1, +1, +1, -1},
+      {"vertical turned three quarters", vgVertical, 90, 180, -1, -1, +1, +1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
