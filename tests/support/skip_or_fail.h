@@ -3,8 +3,8 @@
 // engine). A developer who runs it by hand without one sees it skip; where
 // ESCTOOL_NO_SKIPS is set it fails instead. The window stages of
 // scripts/test.sh set it: they give every test an X server of its own and
-// install every package, so a skip there means a broken runner, and a
-// stage that skipped everything would pass.
+// install every package, so a skip there means a broken runner, which
+// would otherwise show a green stage that ran nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
