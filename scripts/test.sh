@@ -4,7 +4,8 @@
 # with AddressSanitizer + UndefinedBehaviorSanitizer runs the unit, sim,
 # display and end-to-end tests, a ThreadSanitizer build runs the tests labelled tsan, and a
 # clang build runs each fuzz target briefly. Each of these builds compiles
-# only the targets it runs. At the end it prints each stage's wall and CPU time.
+# only the targets it runs. At the end it prints each stage's wall and CPU time,
+# and for the window stages the cases that ran and that skipped.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,6 +13,7 @@ export FONTCONFIG_FILE=$root/tests/support/fonts.conf
 jobs=$(nproc)
 failed=0
 timings=()
+stage_note=  # what a stage adds to its line of the table
 
 # CPU time (user + system, in clock ticks) of this shell's finished children.
 children_cpu() {
@@ -30,8 +32,9 @@ stage() {
   children_cpu
   local wall=$(( (${EPOCHREALTIME//[.,]/} - wall0) / 1000000 ))
   local cpu=$(( (cpu_ticks - cpu0) / $(getconf CLK_TCK) ))
-  timings+=("$(printf '%-22s %4d:%02d %6d:%02d%s' "$name" $((wall / 60)) $((wall % 60)) \
-                $((cpu / 60)) $((cpu % 60)) "$( ((status)) && echo '  FAILED')")")
+  timings+=("$(printf '%-22s %4d:%02d %6d:%02d%s%s' "$name" $((wall / 60)) $((wall % 60)) \
+                $((cpu / 60)) $((cpu % 60)) "$stage_note" "$( ((status)) && echo '  FAILED')")")
+  stage_note=
   return $status
 }
 
@@ -55,8 +58,21 @@ ctest_in() {  # build-dir, ctest arguments...
 # so they take twice as many lanes as there are cores; under the sanitizers
 # they keep the CPU busy, and more lanes than cores would only stretch each
 # test's own waits.
-windows_ctest_in() {  # build-dir, lanes: the display and e2e tests
-  ctest --test-dir "$root/$1" --output-on-failure -j"$2" -L '^(display|e2e)$'
+# Here every test has its X server and setup.sh has installed every package,
+# so a case that would skip for want of a display or the web engine fails
+# (ESCTOOL_NO_SKIPS); the stage counts the cases the programs report, and a
+# skipped one fails it too.
+windows_ctest_in() {  # build-dir, lanes, more ctest arguments: the display and e2e tests
+  local reports status ran skipped
+  reports=$(mktemp -d)
+  ESCTOOL_NO_SKIPS=1 ESCTOOL_TEST_REPORTS=$reports \
+    ctest --test-dir "$root/$1" --output-on-failure -j"$2" -L '^(display|e2e)$' "${@:3}"
+  status=$?
+  ran=$(grep -rho 'result="completed"' "$reports" | wc -l)
+  skipped=$(grep -rho 'result="skipped"' "$reports" | wc -l)
+  rm -rf "$reports"
+  stage_note="  $ran cases ran, $skipped skipped"
+  ((status == 0 && skipped == 0))
 }
 
 stage_or_stop() {  # name, command...: a stage whose failure ends the run
@@ -94,10 +110,11 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_erro
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
 stage "test asan" ctest_in build-asan -L '^(unit|sim)$' || failed=1
 # Full stacks, so the suppressions match the windows' deeper calls. The web
-# engine stays out: the leak checker crashes scanning its modules'
-# thread-local storage.
+# engine stays out, and with it the two programs that test the web view: the
+# leak checker crashes scanning its modules' thread-local storage.
 ESCTOOL_NO_WEB_ENGINE=1 NO_AT_BRIDGE=1 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
-  stage "test asan windows" windows_ctest_in build-asan "$jobs" || failed=1
+  stage "test asan windows" windows_ctest_in build-asan "$jobs" \
+  -E '^(gui_web_display_tests|app_program_help_display_tests)$' || failed=1
 
 print_timings
 exit $failed

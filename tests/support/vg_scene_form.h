@@ -12,6 +12,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiInit.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/skip_or_fail.h"
 #include "ui/controls/vg_controls.h"
 #include "ui/core/vg_scene.h"
 #include "ui/render/vg_canvas_gdip.h"
@@ -64,12 +65,12 @@ enum class Popups { InScene, InWindows };
 // The controls on a real form: the toolkit started with the controls, the
 // GDI+ canvas and the platform's control services, and a background as the
 // scene's root. Derived fixtures call SetUpControlsForm from their SetUp;
-// it skips the test when there is no display.
+// it skips or fails the test when there is no display (SkipOrFail).
 template <class Base = ::testing::Test>
 class ControlsFormTest : public SceneFormTest<Base> {
  protected:
   void SetUpControlsForm(const char16_t* caption, Popups popups = Popups::InScene) {
-    if (!gui::InitGui()) GTEST_SKIP() << "no display";
+    if (!gui::InitGui()) return test_support::SkipOrFail("no display");
     gui::RegisterGuiClasses();
     vg::vgStartCore();
     vg::RegisterControlClasses();

@@ -5,6 +5,7 @@
 // 0 ms one). Timers started while firing fire in the same Advance when
 // they fall due within it. Installs itself as the one-shot factory for its
 // lifetime, then puts the one installed before back.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,6 +30,8 @@ class TimedOneShots {
   TimedOneShots& operator=(const TimedOneShots&) = delete;
 
   double Now() const { return now_; }
+  // The timers that have yet to fire: started, not fired, not freed.
+  std::size_t Pending() const { return pending_.size(); }
   // Moves the clock forward by ms, firing every timer that falls due.
   void Advance(double ms) {
     const double end = now_ + ms;

@@ -18,6 +18,7 @@
 #include "tests/support/web_command_fixture.h"
 #include "tests/support/when_shown.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/window_shot.h"
 
 namespace app_test {
@@ -28,7 +29,7 @@ using namespace std::chrono_literals;
 class DialogsOnScreen : public WebCommandTest {
  protected:
   void SetUp() override {
-    if (!gui::InitGui()) GTEST_SKIP() << "no display";
+    if (!gui::InitGui()) return test_support::SkipOrFail("no display");
     WebCommandTest::SetUp();
     owner_ = new gui::TForm(nullptr);
     window_.Owner = owner_;

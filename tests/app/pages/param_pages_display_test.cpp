@@ -55,7 +55,7 @@ class ParamPagesOnScreen : public test_support::ControlsFormTest<> {
  protected:
   void SetUp() override {
     SetUpControlsForm(u"esctool parameter pages");
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     area = new vg::TvgLayout(nullptr);
     area->SetParent(root);
     area->SetBounds(0, 0, 420, 620);

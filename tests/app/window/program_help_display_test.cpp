@@ -11,6 +11,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/program_run.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/window_shot.h"
 #include "ui/controls/vg_combobox.h"
 #include "ui/controls/vg_textcontrol.h"
@@ -63,7 +64,7 @@ bool Focus(TfrmInterface& form, const char* name) {
 }
 
 TEST(ProgramHelp, PointsAtTheFocusedParameterAndShowsItsHelpBesideIt) {
-  if (!gui::WebEngineAvailable()) GTEST_SKIP() << "no web engine";
+  if (!gui::WebEngineAvailable()) return test_support::SkipOrFail("no web engine");
   setenv("ESCTOOL_SIMULATED_HID", "AIRPLANE_ESC", 1);
   testing::ProgramRun run;
   PanelState parameter, profile;

@@ -23,6 +23,7 @@
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/window_shot.h"
 
 namespace gui {
@@ -160,7 +161,7 @@ class Display : public ::testing::Test {
     setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings in memory
   }
   void SetUp() override {
-    if (!InitGui()) GTEST_SKIP() << "no display";
+    if (!InitGui()) return test_support::SkipOrFail("no display");
     RegisterGuiClasses();
   }
 

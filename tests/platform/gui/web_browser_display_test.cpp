@@ -16,6 +16,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/window_shot.h"
 
 namespace gui {
@@ -32,7 +33,7 @@ constexpr std::uint32_t kPageColour = 0x20C040;
 class WebBrowserDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!InitGui()) GTEST_SKIP() << "no display";
+    if (!InitGui()) return test_support::SkipOrFail("no display");
     folder = fs::path(::testing::TempDir()) / "web_browser";
     fs::create_directories(folder);
     page = (folder / "page one.htm").string();
@@ -62,7 +63,7 @@ class WebBrowserDisplay : public ::testing::Test {
 };
 
 TEST_F(WebBrowserDisplay, ShowsALocalPageInItsRectangleOnceItIsPlacedInTheWindow) {
-  if (!gui::WebEngineAvailable()) GTEST_SKIP() << "no web engine";
+  if (!gui::WebEngineAvailable()) return test_support::SkipOrFail("no web engine");
   web->Navigate(FileUri(page));
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(form->Handle()); }));
@@ -92,7 +93,7 @@ TEST_F(WebBrowserDisplay, ShowsALocalPageInItsRectangleOnceItIsPlacedInTheWindow
 }
 
 TEST_F(WebBrowserDisplay, NavigatesAViewInPlaceAndOutlivesOrPrecedesItsForm) {
-  if (!gui::WebEngineAvailable()) GTEST_SKIP() << "no web engine";
+  if (!gui::WebEngineAvailable()) return test_support::SkipOrFail("no web engine");
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(form->Handle()); }));
   web->SetLeft(20);

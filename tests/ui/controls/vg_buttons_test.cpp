@@ -121,11 +121,12 @@ TEST_F(Buttons, HeldRepeatButtonClicksEvery100MsFrom600MsOn) {
 }
 
 TEST_F(Buttons, RepeatTimerDiesWithTheButton) {
-  vgtest::TimedOneShots clock;
+  vgtest::TimedOneShots clock;  // the repeat's; the scene's redraw waits on the fixture's timers
   auto* button = Add<TvgSpeedButton>();
   Press(button);
+  clock.Advance(700);  // repeating by now
   button->Free();
-  clock.Advance(2000);  // nothing fires into the freed button
+  EXPECT_EQ(clock.Pending(), 0u) << "a repeat of the freed button is still pending";
 }
 
 TEST_F(Buttons, EnterAndSpaceClickTheFocusedButton) {

@@ -29,7 +29,7 @@ class ComboOnScreen : public test_support::ControlsFormTest<> {
  protected:
   void SetUp() override {
     SetUpControlsForm(u"esctool combo box", test_support::Popups::InWindows);
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     root->SetBounds(0, 0, 420, 200);
   }
 };

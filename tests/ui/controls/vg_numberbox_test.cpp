@@ -10,6 +10,7 @@
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextConvert.h"
+#include "tests/support/vg_timed_oneshots.h"
 #include "tests/ui/controls/controls_fixture.h"
 
 using namespace vg;
@@ -216,10 +217,11 @@ TEST_F(SpinScene, AHeldButtonRepeatsAfterHalfASecond) {
 }
 
 TEST_F(SpinScene, ABoxFreedWhileHeldLeavesNoTick) {
+  TimedOneShots clock;  // the repeat's; the scene's redraw waits on the fixture's timers
   Press(kPlus);
-  for (int i = 0; i < 5; ++i) timers.FireAll();
+  clock.Advance(700);  // stepping by now
   spin->Free();
-  for (int i = 0; i < 5; ++i) timers.FireAll();  // would step a freed box
+  EXPECT_EQ(clock.Pending(), 0u) << "a tick of the freed box is still pending";
 }
 
 }  // namespace

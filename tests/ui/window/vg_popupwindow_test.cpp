@@ -17,6 +17,7 @@
 #include "platform/gui/GuiInit.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/ui/window/filled_shape.h"
 #include "tests/ui/window/xtest_input.h"
 #include "ui/render/vg_canvas_gdip.h"
@@ -37,7 +38,7 @@ std::uint32_t RootPixel(int x, int y) { return test_support::Pixel(gdk_get_defau
 class PopupOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gui::InitGui()) GTEST_SKIP() << "no display";
+    if (!gui::InitGui()) return test_support::SkipOrFail("no display");
     gui::RegisterGuiClasses();
     vgStartCore();
     RegisterShapeClasses();

@@ -12,6 +12,7 @@
 #include "platform/gui/GuiInit.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/vg_scene_form.h"
 #include "tests/support/window_shot.h"
 #include "tests/ui/window/filled_shape.h"
@@ -49,7 +50,7 @@ class SceneOnScreen : public test_support::SceneFormTest<::testing::TestWithPara
     setenv("NO_AT_BRIDGE", "1", 1);
   }
   void SetUp() override {
-    if (!gui::InitGui()) GTEST_SKIP() << "no display";
+    if (!gui::InitGui()) return test_support::SkipOrFail("no display");
     gui::RegisterGuiClasses();
     vgStartCore();
     RegisterShapeClasses();

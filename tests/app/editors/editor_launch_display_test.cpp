@@ -14,6 +14,7 @@
 #include "platform/gui/GuiInit.h"
 #include "platform/rtl/HexText.h"
 #include "tests/support/main_form_fixture.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/gui_fakes.h"
 #include "ui/window/vg_controlservices.h"
 
@@ -176,7 +177,7 @@ TEST_F(EditorLaunch, TheTableEditorStartsEmptyRpmEntriesAtTheBottomAndWritesWord
 }
 
 TEST_F(EditorLaunch, ForTheReportTheCurveEditorStaysOpenUntilFreed) {
-  if (!gui::InitGui()) GTEST_SKIP() << "no display";
+  if (!gui::InitGui()) return test_support::SkipOrFail("no display");
   form->State().ReportCapture = true;
   const params::TableEditRequest request{.item = 0,
                                          .mode = ItemMode::FrequencyCurve,
