@@ -9,9 +9,12 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +51,7 @@ gui::TPoint OnScreen(vg::TvgVisualObject& node, vg::TvgPoint at) {
 gui::TPoint Centre(vg::TvgVisualObject& node) { return OnScreen(node, {node.Width() / 2, node.Height() / 2}); }
 
 // The node's rectangle in its scene, grown by the room a focus glow takes,
-// moved by (dx, dy).
+// moved left by dx.
 Area AreaOf(vg::TvgVisualObject& node, int dx = 0) {
   const vg::TvgPoint a = node.LocalToAbsolute({0, 0}), b = node.LocalToAbsolute({node.Width(), node.Height()});
   return {int(a.X) - 6 - dx, int(a.Y) - 6, int(b.X) + 6 - dx, int(b.Y) + 6};
@@ -206,15 +209,23 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
   EXPECT_TRUE(boxFocusedBeforeOk);
 
   fs::copy_file(report, test_support::ArtifactDir() / "report_pictures.pdf", fs::copy_options::overwrite_existing);
+  const fs::path rendered = test_support::ArtifactDir() / "report_pictures";  // for a person to look at
+  EXPECT_EQ(test_support::RunTool("pdftoppm -r 50 -png -singlefile " + test_support::ShellQuoted(report.string()) +
+                                  " " + test_support::ShellQuoted(rendered.string()))
+                .exitCode,
+            0);
   const fs::path images = run.folder / "images";
   const test_support::ToolRun extract = test_support::RunTool(
       "pdfimages -j " + test_support::ShellQuoted(report.string()) + " " + test_support::ShellQuoted(images.string()));
   ASSERT_EQ(extract.exitCode, 0) << extract.output;
-  const auto printed = [&](int index) {
+  const auto imageFile = [&](int index) {
     char name[16];
     std::snprintf(name, sizeof name, "-%03d.jpg", index);
+    return images.string() + name;
+  };
+  const auto printed = [&](int index) {
     rtl::TJPEGImage jpeg;
-    jpeg.LoadFromFile(images.string() + name);
+    jpeg.LoadFromFile(imageFile(index));
     rtl::TBitmap picture;
     jpeg.AssignTo(picture);
     return picture;
@@ -226,8 +237,7 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
   EXPECT_EQ(DifferingPixels(header, headerAtRest, eventArea), 0) << "比赛 in the header";
   EXPECT_EQ(DifferingPixels(page, pageAtRest, listArea), 0) << "Lock Point, focused, on the throttle curves page";
   int editors = 0;
-  for (int index = 4;; ++index) {
-    if (!fs::exists(images.string() + "-" + (index < 10 ? "00" : "0") + std::to_string(index) + ".jpg")) break;
+  for (int index = 4; fs::exists(imageFile(index)); ++index) {
     const rtl::TBitmap editor = printed(index);
     if (editor.Width() != 630 || editor.Height() != 450) continue;
     ++editors;
