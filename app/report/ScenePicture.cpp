@@ -4,6 +4,7 @@
 
 #include "ui/core/vg_bitmap.h"
 #include "ui/core/vg_control.h"
+#include "ui/core/vg_restlook.h"
 #include "ui/core/vg_visual.h"
 
 namespace app {
@@ -18,10 +19,18 @@ rtl::TPaletteEntry OverWhite(std::uint32_t pixel) {
 }
 
 // Controls take their style before their first paint, which may be this
-// picture's.
+// picture's; the style's animations that start then run on the screen.
 void ApplyStyles(vg::TvgObject& node) {
   if (auto* control = dynamic_cast<vg::TvgControl*>(&node)) control->ApplyResource();
   for (vg::TvgObject* child : std::vector<vg::TvgObject*>(node.Children())) ApplyStyles(*child);
+}
+
+std::vector<vg::TvgVisualObject*> ShownRoots(vg::TvgCustomScene& scene) {
+  std::vector<vg::TvgVisualObject*> roots;
+  for (int i = 0; i < scene.GetCount(); ++i)
+    if (auto* root = dynamic_cast<vg::TvgVisualObject*>(scene.GetChildrenObject(i)); root && root->Visible())
+      roots.push_back(root);
+  return roots;
 }
 
 }  // namespace
@@ -31,13 +40,12 @@ rtl::TBitmap ScenePicture(vg::TvgCustomScene& scene, const SceneArea& area) {
   rtl::TBitmap picture(area.width, area.height, rtl::TPixelFormat::pf24bit);
   if (drawn.IsEmpty()) return picture;
   drawn.Clear(0);
-  const vg::TvgFocusLookHidden noFocusLook(scene);  // a picture shows what is set, not where the user is
+  const std::vector<vg::TvgVisualObject*> roots = ShownRoots(scene);
+  for (vg::TvgVisualObject* root : roots) ApplyStyles(*root);
+  const vg::TvgRestLook atRest(scene);  // a picture shows what is set, not where the user is
   vg::TvgCanvas* canvas = drawn.GetCanvas();
   if (canvas->BeginScene()) {
-    for (int i = 0; i < scene.GetCount(); ++i) {
-      auto* root = dynamic_cast<vg::TvgVisualObject*>(scene.GetChildrenObject(i));
-      if (!root || !root->Visible()) continue;
-      ApplyStyles(*root);
+    for (vg::TvgVisualObject* root : roots) {
       const vg::TvgPoint at = root->Position()->GetPoint();
       const float left = at.X - float(area.left), top = at.Y - float(area.top);
       root->PaintTo(*canvas, {left, top, left + root->Width(), top + root->Height()});

@@ -17,9 +17,9 @@ struct SceneArea {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
-/// The area as the scene draws it, in 24-bit colour, without the focus
-/// look of the focused node; what the scene leaves transparent comes out
-/// white.
+/// The area as the scene draws it at rest (vg::TvgRestLook: no focus,
+/// pointer or press look, no look half-way through an animation), in 24-bit
+/// colour; what the scene leaves transparent comes out white.
 rtl::TBitmap ScenePicture(vg::TvgCustomScene& scene, const SceneArea& area);
 
 /// The whole client area of a scene form (the curve editors have no

@@ -205,6 +205,20 @@ void TvgAnimation::Start() {
   FEnabled = true;
 }
 
+std::function<void()> TvgAnimation::ShowEnd(bool backwards) {
+  std::function<void()> kept = KeepTarget();
+  const float time = FTime, delayTime = FDelayTime;
+  const bool inverse = FInverse;
+  FDelayTime = 0;
+  FInverse = backwards;
+  FTime = backwards ? 0 : FDuration;
+  ProcessAnimation();
+  FTime = time;
+  FDelayTime = delayTime;
+  FInverse = inverse;
+  return kept;
+}
+
 void TvgAnimation::Finish(bool applyEnd) {
   if (!FRunning) return;
   if (aniThread) aniThread->RemoveAnimation(this);

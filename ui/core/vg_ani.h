@@ -165,6 +165,13 @@ class TvgAnimation : public TvgObject {
   // clock step) has returned; at once when none is.
   void FreeWhenIdle();
 
+  // For a picture at rest: writes the value a run forwards (or backwards)
+  // ends with, without starting, finishing or touching the clock (a run
+  // under way goes on from where it was), and returns what writes the
+  // value the target held before back; empty when the animation writes
+  // nothing it can keep.
+  std::function<void()> ShowEnd(bool backwards);
+
  protected:
   void Loaded() override;
   void BeforeDestruction() override;
@@ -175,6 +182,9 @@ class TvgAnimation : public TvgObject {
   // may free the node and its animations).
   std::shared_ptr<const bool> AliveFlag() const { return FAlive; }
   bool InDesign();
+  // Finds what the animation writes, as a start does, and returns its value
+  // now with what writes it back; empty when there is nothing to keep.
+  virtual std::function<void()> KeepTarget() { return {}; }
 
   // Counts nested operations, so FreeWhenIdle waits for the outermost one.
   // A handler may free the animation (with its node) meanwhile: the guard
@@ -235,6 +245,11 @@ class TvgPropertyAnimation : public TvgAnimation {
  protected:
   // Resolves the property the first time the animation starts.
   void ResolveTarget();
+  // A string, integer or float property.
+  std::function<void()> KeepTarget() override;
+  // An object property: a copy of the T it holds.
+  template <class T>
+  std::function<void()> KeepHeld();
 
   std::string FPropertyName;
   TvgAnimatedProperty FTarget;
@@ -270,6 +285,9 @@ class TvgGradientAnimation : public TvgPropertyAnimation {
 
   void Start() override;
   void ProcessAnimation() override;
+
+ protected:
+  std::function<void()> KeepTarget() override;
 
  private:
   static void Publish(rtl::TPublisher<TvgGradientAnimation>& p);
@@ -310,6 +328,9 @@ class TvgRectAnimation : public TvgPropertyAnimation {
   void Start() override;
   void ProcessAnimation() override;
 
+ protected:
+  std::function<void()> KeepTarget() override;
+
  private:
   static void Publish(rtl::TPublisher<TvgRectAnimation>& p);
   TvgOwned<TvgBounds> FStartRect{new TvgBounds};
@@ -330,6 +351,9 @@ class TvgBitmapAnimation : public TvgPropertyAnimation {
 
   void ProcessAnimation() override;
 
+ protected:
+  std::function<void()> KeepTarget() override;
+
  private:
   static void Publish(rtl::TPublisher<TvgBitmapAnimation>& p);
   TvgOwned<TvgBitmap> FStartBitmap{new TvgBitmap(1, 1)};
@@ -348,6 +372,9 @@ class TvgBitmapListAnimation : public TvgPropertyAnimation {
   void SetAnimationCount(std::int32_t value) { FAnimationCount = value; }
 
   void ProcessAnimation() override;
+
+ protected:
+  std::function<void()> KeepTarget() override;
 
  private:
   static void Publish(rtl::TPublisher<TvgBitmapListAnimation>& p);
@@ -442,6 +469,9 @@ class TvgPathAnimation : public TvgAnimation {
 
   void Start() override;
   void ProcessAnimation() override;
+
+ protected:
+  std::function<void()> KeepTarget() override;
 
  private:
   static void Publish(rtl::TPublisher<TvgPathAnimation>& p);

@@ -1,6 +1,7 @@
 // The property animations of vg_ani.h.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/rtl/Rounding.h"
 #include "ui/core/vg_ani.h"
@@ -20,6 +21,20 @@ T* HeldAs(const TvgAnimatedProperty& target) {
 
 void TvgPropertyAnimation::ResolveTarget() {
   if (Parent() && !FPropertyName.empty() && !FTarget.Instance()) FTarget.Resolve(Parent(), FPropertyName);
+}
+
+std::function<void()> TvgPropertyAnimation::KeepTarget() {
+  ResolveTarget();
+  return FTarget.Keep();
+}
+
+template <class T>
+std::function<void()> TvgPropertyAnimation::KeepHeld() {
+  T* held = HeldAs<T>(FTarget);
+  if (!held) return {};
+  auto kept = std::make_shared<TvgOwned<T>>(new T);
+  (*kept)->Assign(held);
+  return [held, kept] { held->Assign(kept->get()); };
 }
 
 // ----- colour
@@ -53,6 +68,11 @@ void TvgGradientAnimation::Publish(rtl::TPublisher<TvgGradientAnimation>& p) {
 }
 
 TvgGradient* TvgGradientAnimation::TargetGradient() const { return HeldAs<TvgGradient>(FTarget); }
+
+std::function<void()> TvgGradientAnimation::KeepTarget() {
+  ResolveTarget();
+  return KeepHeld<TvgGradient>();
+}
 
 void TvgGradientAnimation::Start() {
   ResolveTarget();
@@ -118,6 +138,11 @@ void TvgRectAnimation::Start() {
   inherited::Start();
 }
 
+std::function<void()> TvgRectAnimation::KeepTarget() {
+  ResolveTarget();
+  return KeepHeld<TvgBounds>();
+}
+
 void TvgRectAnimation::ProcessAnimation() {
   const float p = NormalizedTime();
   const TvgRect from = FStartRect->GetRect(), to = FStopRect->GetRect();
@@ -148,6 +173,11 @@ void ResolveBitmapTarget(TvgAnimatedProperty& target, TvgObject* parent, std::st
 }
 
 }  // namespace
+
+std::function<void()> TvgBitmapAnimation::KeepTarget() {
+  ResolveBitmapTarget(FTarget, Parent(), FPropertyName);
+  return KeepHeld<TvgBitmap>();
+}
 
 // A true cross-fade: each pixel moves from the start picture to the stop
 // picture (premultiplied channels mix linearly), so the start picture shows
@@ -189,6 +219,11 @@ void TvgBitmapListAnimation::Publish(rtl::TPublisher<TvgBitmapListAnimation>& p)
   p.Property("PropertyName", &T::PropertyName, &T::SetPropertyName);
   p.Property("AnimationBitmap", &T::AnimationBitmap, &T::SetAnimationBitmap);
   p.Property("AnimationCount", &T::AnimationCount, &T::SetAnimationCount).Default(1);
+}
+
+std::function<void()> TvgBitmapListAnimation::KeepTarget() {
+  ResolveBitmapTarget(FTarget, Parent(), FPropertyName);
+  return KeepHeld<TvgBitmap>();
 }
 
 void TvgBitmapListAnimation::ProcessAnimation() {
@@ -333,6 +368,16 @@ void TvgPathAnimation::Start() {
   FSpline = std::make_unique<TvgSpline>(FPolygon);
   FObj = Parent() && Parent()->IsVisual() ? Parent()->Visual() : nullptr;
   if (FObj) FStart = {FObj->Position()->X(), FObj->Position()->Y()};
+}
+
+std::function<void()> TvgPathAnimation::KeepTarget() {
+  TvgVisualObject* node = Parent() && Parent()->IsVisual() ? Parent()->Visual() : nullptr;
+  if (!node) return {};
+  return [node, x = node->Position()->X(), y = node->Position()->Y(), angle = node->RotateAngle()] {
+    node->Position()->SetX(x);
+    node->Position()->SetY(y);
+    node->SetRotateAngle(angle);
+  };
 }
 
 void TvgPathAnimation::ProcessAnimation() {

@@ -13,11 +13,27 @@ const rtl::TPropertyInfo* FindEntry(const rtl::TObject* instance, std::string_vi
   return instance ? rtl::PublishedOf(instance->ClassType()).FindProperty(name) : nullptr;
 }
 
+// The looks of the user's presence, which a picture at rest leaves out.
+bool IsPresenceLook(const rtl::TObject* instance, std::string_view property) {
+  if (rtl::SameText(property, "IsPressed")) {
+    const rtl::TPropertyInfo* staysPressed = FindEntry(instance, "StaysPressed");
+    return !staysPressed || staysPressed->Kind() != rtl::pkBoolean || staysPressed->GetOrdinal(instance) == 0;
+  }
+  return rtl::SameText(property, "IsMouseOver") || rtl::SameText(property, "IsFocused") ||
+         rtl::SameText(property, "IsDragOver");
+}
+
+std::string ReadCondition(const rtl::TObject* instance, const rtl::TPropertyInfo& entry, std::string_view property,
+                          TvgTriggerReading reading) {
+  if (reading == TvgTriggerReading::AtRest && entry.Kind() == rtl::pkBoolean && IsPresenceLook(instance, property))
+    return "False";
+  return entry.GetText(instance);
+}
 
 // Calls judge with the outcome of every condition of trigger that names an
 // enumeration or Boolean property of instance, in order, until judge
 // returns false.
-void EvaluateConditions(rtl::TObject* instance, std::string_view trigger,
+void EvaluateConditions(rtl::TObject* instance, std::string_view trigger, TvgTriggerReading reading,
                         const std::function<bool(bool)>& judge) {
   while (!trigger.empty()) {
     const std::size_t end = std::min(trigger.find(';'), trigger.size());
@@ -25,9 +41,11 @@ void EvaluateConditions(rtl::TObject* instance, std::string_view trigger,
     trigger.remove_prefix(std::min(end + 1, trigger.size()));
     const std::size_t equals = condition.find('=');
     if (equals == std::string_view::npos) continue;
-    const rtl::TPropertyInfo* entry = FindEntry(instance, condition.substr(0, equals));
+    const std::string_view property = condition.substr(0, equals);
+    const rtl::TPropertyInfo* entry = FindEntry(instance, property);
     if (!entry || (entry->Kind() != rtl::pkEnumeration && entry->Kind() != rtl::pkBoolean)) continue;
-    if (!judge(rtl::SameText(entry->GetText(instance), condition.substr(equals + 1)))) return;
+    if (!judge(rtl::SameText(ReadCondition(instance, *entry, property, reading), condition.substr(equals + 1))))
+      return;
   }
 }
 
@@ -125,15 +143,26 @@ void TvgAnimatedProperty::WriteFloat(float value) const {
   if (IsFloat()) Entry()->SetFloat(instance_, value);
 }
 
+std::function<void()> TvgAnimatedProperty::Keep() const {
+  if (!IsString() && !IsInteger() && !IsFloat()) return {};
+  const rtl::TPropertyInfo* entry = Entry();
+  rtl::TObject* instance = instance_;
+  return [entry, instance, value = entry->GetValue(instance)] { entry->SetValue(instance, value); };
+}
+
 bool vgTriggerMentions(std::string_view trigger, std::string_view triggerName) {
   return rtl::LowerCase(trigger).find(rtl::LowerCase(triggerName)) != std::string::npos;
 }
 
 bool vgTriggerStartsAnimation(rtl::TObject* instance, std::string_view trigger,
                               std::string_view triggerName) {
-  if (!instance || trigger.empty() || !vgTriggerMentions(trigger, triggerName)) return false;
+  return vgTriggerMentions(trigger, triggerName) && vgTriggerHolds(instance, trigger);
+}
+
+bool vgTriggerHolds(rtl::TObject* instance, std::string_view trigger, TvgTriggerReading reading) {
+  if (!instance || trigger.empty()) return false;
   bool matched = false, failed = false;
-  EvaluateConditions(instance, trigger, [&](bool holds) {
+  EvaluateConditions(instance, trigger, reading, [&](bool holds) {
     matched = matched || holds;
     failed = !holds;
     return holds;
@@ -141,9 +170,9 @@ bool vgTriggerStartsAnimation(rtl::TObject* instance, std::string_view trigger,
   return matched && !failed;
 }
 
-bool vgTriggerEnablesEffect(rtl::TObject* instance, std::string_view trigger) {
+bool vgTriggerEnablesEffect(rtl::TObject* instance, std::string_view trigger, TvgTriggerReading reading) {
   bool result = false;
-  EvaluateConditions(instance, trigger, [&](bool holds) {
+  EvaluateConditions(instance, trigger, reading, [&](bool holds) {
     result = holds;
     return true;
   });

@@ -3,6 +3,7 @@
 // property a dotted path names, read and written by kind, and the trigger
 // texts ("IsMouseOver=true;IsPressed=false") judged against a node's
 // enumeration and Boolean properties.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ class TvgAnimatedProperty final : public IvgFreeNotification {
   void WriteColor(TvgColor color) const;
   bool ReadFloat(float& value) const;
   void WriteFloat(float value) const;
+  // The value of a string, integer or float property as it is now, and
+  // what writes it back; empty for any other kind or without a target.
+  std::function<void()> Keep() const;
 
  private:
   const rtl::TPropertyInfo* Entry() const;
@@ -55,6 +59,17 @@ class TvgAnimatedProperty final : public IvgFreeNotification {
   IvgFreeNotifier* watched_ = nullptr;
 };
 
+// How trigger conditions read a node: as it is, or as a picture at rest
+// shows it: IsMouseOver, IsFocused, IsDragOver and IsPressed read false (a
+// node with a published StaysPressed that is set keeps its IsPressed, which
+// is then its state, not the look of a press).
+enum class TvgTriggerReading { Live, AtRest };
+
+// Every condition of trigger that names an enumeration or Boolean property
+// of instance holds, and there is at least one.
+bool vgTriggerHolds(rtl::TObject* instance, std::string_view trigger,
+                    TvgTriggerReading reading = TvgTriggerReading::Live);
+
 // Animations: the conditions of trigger hold for instance when the text
 // names the trigger (without regard to case), at least one condition names an
 // enumeration property of instance and every such condition holds (value
@@ -65,7 +80,8 @@ bool vgTriggerStartsAnimation(rtl::TObject* instance, std::string_view trigger,
 // Effects: the outcome of the last condition that names an enumeration
 // property of instance, false when there is none. Call only when the text
 // names the trigger.
-bool vgTriggerEnablesEffect(rtl::TObject* instance, std::string_view trigger);
+bool vgTriggerEnablesEffect(rtl::TObject* instance, std::string_view trigger,
+                            TvgTriggerReading reading = TvgTriggerReading::Live);
 // Whether the trigger text mentions triggerName, compared in lower case.
 bool vgTriggerMentions(std::string_view trigger, std::string_view triggerName);
 

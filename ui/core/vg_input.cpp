@@ -227,30 +227,6 @@ void TvgVisualObject::KillFocus() {
   if (FocusEffectsShown()) RaiseTrigger("IsFocused");
 }
 
-void TvgVisualObject::LookFocused(bool focused) {
-  FIsFocused = focused;  // what the triggers and the painting read
-  if (FocusEffectsShown()) {
-    RaiseTrigger("IsFocused");
-    StopTriggerAnimation(this);  // at their end at once
-  }
-  Repaint();
-}
-
-TvgFocusLookHidden::TvgFocusLookHidden(IvgScene& scene) {
-  TvgVisualObject* node = scene.GetFocused();
-  if (!node || !node->FIsFocused) return;
-  FNode = node;
-  FCaretShown = node->FCaret && node->FCaret->Visible();
-  if (FCaretShown) node->FCaret->SetVisible(false);
-  node->LookFocused(false);
-}
-
-TvgFocusLookHidden::~TvgFocusLookHidden() {
-  if (!FNode) return;
-  FNode->LookFocused(true);
-  if (FCaretShown) FNode->FCaret->SetVisible(true);
-}
-
 void TvgVisualObject::SetNewScene(IvgScene* scene) {
   if (!scene && FIsFocused)
     if (IvgScene* old = GetScene(); old && old->GetFocused() == this) old->SetFocused(nullptr);

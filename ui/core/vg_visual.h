@@ -328,8 +328,6 @@ class TvgVisualObject : public TvgObject {
   // Raises a state trigger on the node and its style parts.
   void RaiseTrigger(const std::string& trigger);
   bool FocusEffectsShown() const;
-  // Draws the node with or without its focus look while the focus stays.
-  void LookFocused(bool focused);
 
   bool FIsMouseOver = false;
   bool FIsFocused = false;
@@ -406,25 +404,7 @@ class TvgVisualObject : public TvgObject {
   TvgVisualObject* FCaret = nullptr;
 
   friend class TvgObject;
-  friend class TvgFocusLookHidden;
-};
-
-// While it lives, the focused node of a scene is drawn as if it had not the
-// focus, which it keeps without a focus event firing: its "IsFocused"
-// trigger effects and animations stand at their unfocused end, its caret is
-// hidden and what it shows only while focused (a text selection) is not
-// drawn. Pictures of what a scene holds take one; the look comes back, at
-// the end of its animations, when it goes.
-class TvgFocusLookHidden {
- public:
-  explicit TvgFocusLookHidden(IvgScene& scene);
-  ~TvgFocusLookHidden();
-  TvgFocusLookHidden(const TvgFocusLookHidden&) = delete;
-  TvgFocusLookHidden& operator=(const TvgFocusLookHidden&) = delete;
-
- private:
-  TvgVisualObject* FNode = nullptr;
-  bool FCaretShown = false;
+  friend class TvgRestLook;
 };
 
 }  // namespace vg

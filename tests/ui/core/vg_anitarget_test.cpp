@@ -24,6 +24,7 @@ class TProbe : public rtl::TComponent {
   std::int32_t Number = 0;
   bool IsMouseOver = false;
   bool IsPressed = false;
+  bool StaysPressed = false;
   TProbeState State = psIdle;
   TProbe* parent_ = nullptr;
 
@@ -34,6 +35,7 @@ class TProbe : public rtl::TComponent {
     p.Property("Number", &TProbe::Number);
     p.Property("IsMouseOver", &TProbe::IsMouseOver).RunTimeOnly();
     p.Property("IsPressed", &TProbe::IsPressed).RunTimeOnly();
+    p.Property("StaysPressed", &TProbe::StaysPressed);
     p.Property("State", &TProbe::State);
     p.Property("Parent", &TProbe::ParentProbe).RunTimeOnly();
   }
@@ -118,4 +120,21 @@ TEST(VgTriggers, AnimationsNeedAMatchAndNoMismatchEffectsTakeTheLastCondition) {
   EXPECT_FALSE(vgTriggerStartsAnimation(nullptr, "IsMouseOver=true", "IsMouseOver"));
   EXPECT_TRUE(vgTriggerMentions("IsMouseOver=true", "ismouseover"));
   EXPECT_FALSE(vgTriggerMentions("", "IsMouseOver"));
+}
+
+// A picture at rest reads the pointer, focus and press looks as off; a
+// press that stays is a state, read as it is, as is any other state.
+TEST(VgTriggers, AtRestTheLooksOfAUsersPresenceReadOff) {
+  TProbe node;
+  node.IsMouseOver = node.IsPressed = true;
+  node.State = psBusy;
+  const auto atRest = [&](const char* trigger) { return vgTriggerHolds(&node, trigger, TvgTriggerReading::AtRest); };
+  EXPECT_TRUE(atRest("IsMouseOver=false"));
+  EXPECT_FALSE(atRest("IsMouseOver=true"));
+  EXPECT_TRUE(atRest("IsPressed=false"));
+  EXPECT_TRUE(atRest("State=psBusy;IsMouseOver=false"));
+  EXPECT_FALSE(vgTriggerEnablesEffect(&node, "IsMouseOver=true", TvgTriggerReading::AtRest));
+  EXPECT_TRUE(vgTriggerHolds(&node, "IsMouseOver=true"));  // live, as it is
+  node.StaysPressed = true;
+  EXPECT_TRUE(atRest("IsPressed=true"));
 }

@@ -25,7 +25,16 @@ void TypeKey(unsigned keyval) {
 
 void ClickAt(int x, int y) {
   MovePointer(x, y);
+  PressButton();
+  ReleaseButton();
+}
+
+void PressButton() {
   XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
+  XFlush(XDisplay());
+}
+
+void ReleaseButton() {
   XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
   XFlush(XDisplay());
 }

@@ -9,5 +9,9 @@ void MovePointer(int x, int y);
 void TypeKey(unsigned keyval);
 // A left click at a screen point.
 void ClickAt(int x, int y);
+// The left button pressed, or released, where the pointer is: a click
+// whose press and release come apart, as a user's do.
+void PressButton();
+void ReleaseButton();
 
 }  // namespace test_support
