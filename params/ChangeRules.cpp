@@ -1,5 +1,5 @@
-// The change rules between parameters, the mode change, the table-editor
-// launch and the mode-name key rule.
+// The change rules between parameters, the mode change and the table-editor
+// launch.
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -13,7 +13,6 @@
 namespace params {
 namespace {
 
-constexpr int kNameKeyLimit = 15;
 constexpr std::uint8_t kModeCommand = 15;
 
 // A whole decimal integer, or nothing.
@@ -51,26 +50,6 @@ struct FlagScope {
   ~FlagScope() { flag = false; }
   bool& flag;
 };
-
-// UTF-8 lead bytes of characters outside the basic plane take two UTF-16 units.
-std::size_t Utf16Length(std::string_view text) {
-  std::size_t units = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
-  return units;
-}
-
-std::string FirstUtf16Units(std::string_view text, std::size_t units) {
-  std::size_t counted = 0, cut = 0;
-  for (; cut < text.size(); ++cut) {
-    unsigned char c = static_cast<unsigned char>(text[cut]);
-    if ((c & 0xC0) == 0x80) continue;
-    std::size_t width = c >= 0xF0 ? 2 : 1;
-    if (counted + width > units) break;
-    counted += width;
-  }
-  return std::string(text.substr(0, cut));
-}
 
 }  // namespace
 
@@ -251,14 +230,6 @@ std::optional<int> ParamEditor::SelectedSpeed(const std::string& list) {
   std::vector<std::string> entries = controls_.Entries(list);
   if (index < 0 || index >= static_cast<int>(entries.size())) return std::nullopt;
   return SpeedOf(entries[static_cast<std::size_t>(index)]);
-}
-
-void ParamEditor::itemKeyDown(const std::string& sender, std::uint16_t& key) {
-  if (sender != kNameBox) return;
-  const std::string text = controls_.Text(sender);
-  if (Utf16Length(text) < kNameKeyLimit) return;
-  controls_.SetText(sender, FirstUtf16Units(text, kNameKeyLimit - 1));
-  key = 0;
 }
 
 }  // namespace params

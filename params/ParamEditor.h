@@ -47,8 +47,6 @@ class ParamEditor {
   void itemChange(const std::string& sender);
   // The click event of a table box "eItem" i: opens the parameter's editor.
   void itemClick(const std::string& sender);
-  // Key-down of the mode-name box: keeps the name below 15 characters.
-  void itemKeyDown(const std::string& sender, std::uint16_t& key);
 
   // --- TXT settings file -----------------------------------------------------
   void Export1Click();

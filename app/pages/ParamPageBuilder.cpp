@@ -133,9 +133,8 @@ class ControlFactory {
     box->SetText(rtl::W(p.text));
     box->SetVisible(p.visible);
     if (p.name == params::kNameBox) {
-      box->OnKeyDown = [&editor = editor_](rtl::TObject*, std::uint16_t& key, char16_t&, vg::TvgShiftState) {
-        editor.itemKeyDown(params::kNameBox, key);
-      };
+      box->SetMaxLength(params::kNameLength);
+      box->SetCutPasteToRoom(true);
     } else if (!p.visible) {  // a table box opens its editor
       box->OnClick = [&editor = editor_, name = p.name](rtl::TObject*) { editor.itemClick(name); };
     }

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/MemIniFile.h"
@@ -164,7 +165,11 @@ void CheckOptionLists(const std::string& section, int index, const std::string& 
   EXPECT_EQ(cn.size(), en.size()) << section << " item " << index << ": the languages differ";
 }
 
+// A select rule (kind 2) comes with a disable rule (kind 1) on the same
+// trigger and target: the pages set the target whenever they show the
+// settings, so a choice the list still offered would be overwritten.
 void CheckLinkRules(const std::string& section, const params::VERSION& v, int index) {
+  std::set<std::pair<std::string, std::string>> disabled, selected;  // trigger and target
   for (const std::string& rule : params::ExpandValueList(v.items[index].link)) {
     const auto fields = params::SplitString(",", rule);
     ASSERT_EQ(fields.size(), 4u) << section << " item " << index << ": " << rule;
@@ -173,7 +178,13 @@ void CheckLinkRules(const std::string& section, const params::VERSION& v, int in
     const params::ItemMode targetMode = v.items[target].mode;
     EXPECT_TRUE(!params::IsTrackMode(targetMode) && !params::IsRowlessOrReadout(targetMode))
         << section << ": rule " << rule << " targets a parameter without an option list";
+    if (fields[1] == "1") disabled.insert({fields[0], fields[2]});
+    if (fields[1] == "2") selected.insert({fields[0], fields[2]});
   }
+  for (const auto& [trigger, target] : selected)
+    EXPECT_TRUE(disabled.contains({trigger, target}))
+        << section << " item " << index << ": the select rule on " << trigger << " leaves " << target
+        << " open to a choice that the next read overwrites";
 }
 
 // The 64-point curve editor needs a lock index from 2 to 64: the default

@@ -5,11 +5,14 @@
 // are restored. A controller with several running modes is first switched to
 // another mode, whose settings the program reads then: that mode's settings
 // are the ones set, and on connecting again the controller is still in it.
-// Every parameter control the pages hold must be among those set. The models
-// that offer no writing are seen to offer none. The program runs once per
-// process, so each model family is a test run of its own (the car family,
-// the longest to go through, two), which goes through its models by
-// unplugging one controller and plugging in the next.
+// Every parameter control the pages hold must be among those set. Then, for
+// each link rule of a list, the rule's trigger entry is chosen, every target
+// still open to a choice is set to another entry, and all the pages hold is
+// written and read back as it was. The models that offer no writing are seen
+// to offer none. The program runs once per process, so each model family is
+// a test run of its own (the car family, the longest to go through, two),
+// which goes through its models by unplugging one controller and plugging
+// in the next.
 //
 // As a user does it: a list's entry (the mode too) is clicked in its
 // drop-down (one the list shows without scrolling), a track bar is clicked
@@ -21,13 +24,17 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/window/MainForm.h"
+#include "app/window/MainFormParams.h"
+#include "params/TextFunctions.h"
 #include "platform/hid/HidBackendChoice.h"
 #include "platform/hid/SimModels.h"
 #include "platform/hid/SimulatedHid.h"
@@ -105,6 +112,19 @@ struct Param {
   std::string read, set, back;
 };
 
+// What every parameter control on the pages holds, by its name.
+using PageValues = std::map<std::string, std::string>;
+
+// A round trip with one entry of a list with link rules chosen: its rules'
+// targets that still take a choice are set to another entry.
+struct TriggerRound {
+  std::string list;
+  int entry = -1;
+  std::vector<std::string> targets, tried;
+  PageValues set, back;
+  std::string written;
+};
+
 struct ModelRun {
   std::string model;
   std::vector<std::string> boxes;  // boxes answered while the controller was identified
@@ -113,6 +133,7 @@ struct ModelRun {
   std::vector<std::string> settable;  // the parameter controls the pages held for a user to set
   std::string written, defaults;
   int restored = -2;
+  std::vector<TriggerRound> rounds;
 };
 
 std::string Number(float value) {
@@ -149,11 +170,34 @@ const Param* Recorded(const ModelRun& run, const std::string& control) {
   return nullptr;
 }
 
-bool OnAPage(vg::TvgObject& node) {
+// The page (its entry in the page list) that holds the node, or 0.
+int PageHolding(vg::TvgObject& node) {
   for (vg::TvgObject* up = node.Parent(); up; up = up->Parent())
     for (int page : kPageEntries)
-      if (up->Name() == "tabLayout" + std::to_string(page)) return true;
-  return false;
+      if (up->Name() == "tabLayout" + std::to_string(page)) return page;
+  return 0;
+}
+
+PageValues AllPageValues(TfrmInterface& form) {
+  PageValues values;
+  for (int k = 0; k < form.ComponentCount(); ++k) {
+    auto* node = dynamic_cast<vg::TvgVisualObject*>(form.Components(k));
+    if (!node || !PageHolding(*node)) continue;
+    Param p;
+    p.control = node->Name();
+    if (dynamic_cast<vg::TvgComboBox*>(node))
+      p.kind = Kind::List;
+    else if (dynamic_cast<vg::TvgTrackBar*>(node))
+      p.kind = Kind::Track;
+    else if (dynamic_cast<vg::TvgSpinBox*>(node))
+      p.kind = Kind::Spin;
+    else if (dynamic_cast<vg::TvgTextBox*>(node))
+      p.kind = Kind::Name;  // the mode name, a table's text or a readout: its text
+    else
+      continue;
+    values[p.control] = ValueOf(form, p);
+  }
+  return values;
 }
 
 // The parameter controls on the pages that a user sets: the enabled option
@@ -164,7 +208,7 @@ std::vector<vg::TvgVisualObject*> SettableControls(TfrmInterface& form) {
   std::vector<vg::TvgVisualObject*> settable;
   for (int k = 0; k < form.ComponentCount(); ++k) {
     auto* node = dynamic_cast<vg::TvgVisualObject*>(form.Components(k));
-    if (!node || !OnAPage(*node)) continue;
+    if (!node || !PageHolding(*node)) continue;
     const std::string name = node->Name();
     const bool setByUser = name.starts_with("cbItem") || name == "cbMode" || name == "eName" ||
                            dynamic_cast<vg::TvgTrackBar*>(node);
@@ -256,22 +300,39 @@ std::vector<int> EntriesInView(vg::TvgComboBox& box) {
 
 // The entries worth trying, best first: a table's or a custom number's
 // custom entry (the last), which opens its editor or enables its number;
-// else the entries after the one read.
+// else the entries after the one read, and last the one read: a list whose
+// every other entry takes a parameter from the user by its rules keeps it
+// (its rules' entries have rounds of their own).
 std::vector<int> Candidates(const Param& p, int count) {
   const int read = std::stoi(p.read), custom = count - 1;
   if (!p.table.empty() || !p.spin.empty()) return {custom};
   std::vector<int> order;
-  for (int k = 1; k < count; ++k) order.push_back((read + k) % count);
+  for (int k = 1; k <= count; ++k) order.push_back((read + k) % count);
   return order;
 }
 
+// An entry to choose in a list: the candidates, best first, and whether
+// the entry's rules (or, for the mode, its settings) must leave every
+// parameter usable.
+struct Choice {
+  std::string list;
+  std::function<std::vector<int>(vg::TvgComboBox&)> candidates;
+  bool keepUsable = true;
+  bool opensEditor = false;  // a table's custom entry: its editor opens
+};
+
+// The round trip's choice for a recorded list: another entry than the one
+// read that leaves every parameter usable.
+Choice AnotherEntry(ModelRun& run, std::size_t param) {
+  const Param& p = run.params[param];
+  return {p.control, [&run, param](vg::TvgComboBox& box) { return Candidates(run.params[param], box.Count()); },
+          true, !p.table.empty()};
+}
+
 // Chooses an entry of the list with the pointer: the first candidate the
-// drop-down shows whose rules (or, for the mode, whose settings) leave every
-// parameter usable. A list whose entry a select rule of a parameter set
-// before has changed keeps it: the pages show that rule's choice whenever
-// they show the settings. A click the window did not take (a busy machine
-// can be slow to show the list) is made again.
-Step ChooseEntry(ModelRun& run, std::size_t param) {
+// drop-down shows that the choice accepts. A click the window did not take
+// (a busy machine can be slow to show the list) is made again.
+Step ChooseEntry(ModelRun& run, Choice choice) {
   struct State {
     int phase = 0, polls = 0, chosen = -1;
     std::vector<int> refused;  // entries whose rules made a parameter unusable
@@ -281,16 +342,14 @@ Step ChooseEntry(ModelRun& run, std::size_t param) {
     }
   };
   auto state = std::make_shared<State>();
-  return [&run, param, state](TfrmInterface& form) {
-    const Param& p = run.params[param];
-    auto* box = form.Node<vg::TvgComboBox>(p.control);
-    const bool open = e2e::DropDownWindow(form, p.control) != nullptr;
+  return [&run, choice, state](TfrmInterface& form) {
+    auto* box = form.Node<vg::TvgComboBox>(choice.list);
+    const bool open = e2e::DropDownWindow(form, choice.list) != nullptr;
     const bool waitedLong = ++state->polls > kChangePolls;
     switch (state->phase) {
       case 0:
         if (!Ready(form)) return false;
-        if (state->chosen < 0 && box->ItemIndex() != std::stoi(p.read)) return true;
-        if (e2e::Click(form, p.control)) state->Go(1);
+        if (e2e::Click(form, choice.list)) state->Go(1);
         return false;
       case 1: {
         if (!open) {
@@ -298,25 +357,25 @@ Step ChooseEntry(ModelRun& run, std::size_t param) {
           return false;
         }
         const std::vector<int> shown = EntriesInView(*box);
-        for (int candidate : Candidates(p, box->Count())) {
+        for (int candidate : choice.candidates(*box)) {
           if (std::ranges::find(state->refused, candidate) != state->refused.end() ||
               std::ranges::find(shown, candidate) == shown.end())
             continue;
           state->chosen = candidate;
-          if (e2e::ClickDropDownEntry(form, p.control, candidate)) state->Go(2);
+          if (e2e::ClickDropDownEntry(form, choice.list, candidate)) state->Go(2);
           return false;
         }
-        ADD_FAILURE() << run.model << " " << p.control << ": no entry to choose";
-        return e2e::Click(form, p.control);  // closes the list
+        ADD_FAILURE() << run.model << " " << choice.list << ": no entry to choose";
+        return e2e::Click(form, choice.list);  // closes the list
       }
       default:
         if (open || box->ItemIndex() != state->chosen) {
           if (waitedLong) state->Go(open ? 1 : 0);
           return false;
         }
-        if (!p.table.empty()) return true;
+        if (choice.opensEditor) return true;
         if (!Ready(form)) return false;  // a mode's settings are read
-        if (AllUsable(form, run)) return true;
+        if (!choice.keepUsable || AllUsable(form, run)) return true;
         state->refused.push_back(state->chosen);
         state->Go(0);
         return false;
@@ -405,7 +464,7 @@ std::vector<std::pair<std::string, Step>> SetEveryParameter(ModelRun& run) {
     switch (p.kind) {
       case Kind::Mode: break;  // chosen before the pages were surveyed
       case Kind::List:
-        steps.emplace_back(what + ": entry chosen", ChooseEntry(run, i));
+        steps.emplace_back(what + ": entry chosen", ChooseEntry(run, AnotherEntry(run, i)));
         if (!p.table.empty()) steps.emplace_back(what + ": table edited", EditTable());
         break;
       case Kind::Spin: steps.emplace_back(what + ": stepped", StepNumber(run, i)); break;
@@ -449,7 +508,7 @@ Step ChooseMode(Session& session, ModelRun& run) {
     mode.page = kPageEntries[0];
     mode.read = ValueOf(form, mode);
     run.params.push_back(mode);
-    session.Next({{run.model + ": mode chosen", ChooseEntry(run, run.params.size() - 1)}});
+    session.Next({{run.model + ": mode chosen", ChooseEntry(run, AnotherEntry(run, run.params.size() - 1))}});
     return true;
   };
 }
@@ -464,28 +523,110 @@ std::string SimModeName(const std::string& model, int mode) {
   return std::string(name, std::find(name, name + kNameBytes, 0));
 }
 
-// The round trip of one model whose pages are shown: set, write, read back,
-// restore the factory settings.
-std::vector<std::pair<std::string, Step>> RoundTrip(ModelRun& run) {
-  std::vector<std::pair<std::string, Step>> steps = SetEveryParameter(run);
+using Steps = std::vector<std::pair<std::string, Step>>;
+
+// Writes the settings (the box's text into `written`), disconnects and
+// connects, until the pages are offered again.
+void WriteAndConnectAgain(Steps& steps, ModelRun& run, const std::string& what, std::string* written) {
+  steps.emplace_back(what + ": write clicked", ClickWhenReady("btnUpdate"));
+  steps.emplace_back(what + ": write's box answered", e2e::AnswerBoxStep(written));
+  steps.emplace_back(what + ": disconnect clicked", ClickWhenReady("btnConnect"));
+  steps.emplace_back(what + ": connect clicked", [](TfrmInterface& form) {
+    return e2e::Settled(form) && !e2e::LampOn(form) && e2e::Click(form, "btnConnect");
+  });
+  steps.emplace_back(what + ": identified again", Identified(run));
+}
+
+// Sets the target list to another entry than the one it shows, when the
+// user can still reach it where its page shows it.
+Step TryTarget(Session& session, ModelRun& run, TriggerRound& round, std::string target) {
+  return [&session, &run, &round, target](TfrmInterface& form) {
+    auto* list = form.Node<vg::TvgComboBox>(target);
+    if (!list || !Ready(form)) return !list;
+    if (const int page = PageHolding(*list); form.ShownPageTag() != page - 1)
+      return e2e::Click(form, PageEntry(page)) && false;
+    if (!e2e::Reachable(form, target)) return true;
+    round.tried.push_back(target);
+    const bool table = form.Node<vg::TvgTextBox>("eItem" + target.substr(6)) &&
+                       !form.Node<vg::TvgTextBox>("eItem" + target.substr(6))->Visible();
+    auto others = [table](vg::TvgComboBox& box) {
+      std::vector<int> order;
+      for (int k = 1; k < box.Count(); ++k) order.push_back((box.ItemIndex() + k) % box.Count());
+      if (table) std::erase(order, box.Count() - 1);  // its editor would open
+      return order;
+    };
+    session.Next({{run.model + " " + target + ": tried", ChooseEntry(run, {target, others, false, false})}});
+    return true;
+  };
+}
+
+// For every entry of a surveyed list that triggers link rules: that entry
+// chosen, each target still open to a choice tried, then all the pages hold
+// written and read back.
+Step TriggerEveryRule(Session& session, ModelRun& run) {
+  return [&session, &run](TfrmInterface& main) {
+    const params::VERSION& version = main.Params().Version();
+    for (const Param& p : run.params) {
+      if (p.kind != Kind::List) continue;
+      std::map<int, std::vector<std::string>> targets;  // by trigger entry
+      for (const std::string& rule : params::ExpandValueList(version.items[std::stoi(p.control.substr(6))].link)) {
+        const std::vector<std::string> fields = params::SplitString(",", rule);
+        std::vector<std::string>& list = targets[std::stoi(fields[0])];
+        if (std::ranges::find(list, "cbItem" + fields[2]) == list.end()) list.push_back("cbItem" + fields[2]);
+      }
+      for (const auto& [entry, lists] : targets) {
+        TriggerRound round;
+        round.list = p.control;
+        round.entry = entry;
+        round.targets = lists;
+        run.rounds.push_back(round);
+      }
+    }
+    Steps steps;
+    for (TriggerRound& round : run.rounds) {
+      const std::string what = run.model + " " + round.list + " entry " + std::to_string(round.entry);
+      const Param& trigger = *Recorded(run, round.list);
+      steps.emplace_back(what + ": page", ShowPage(trigger.page));
+      const int entry = round.entry;
+      steps.emplace_back(what + ": chosen",
+                         ChooseEntry(run, {round.list, [entry](vg::TvgComboBox&) { return std::vector{entry}; }, false, false}));
+      for (const std::string& target : round.targets)
+        steps.emplace_back(what + ": " + target, TryTarget(session, run, round, target));
+      steps.emplace_back(what + ": values set", [&round](TfrmInterface& form) {
+        if (!Ready(form)) return false;
+        round.set = AllPageValues(form);
+        return true;
+      });
+      WriteAndConnectAgain(steps, run, what, &round.written);
+      steps.emplace_back(what + ": read back", [&round](TfrmInterface& form) {
+        round.back = AllPageValues(form);
+        return true;
+      });
+      steps.emplace_back(what + ": shot", e2e::ShotStep("e2e_roundtrip_" + run.model + "_" + round.list + "_entry" +
+                                                         std::to_string(round.entry)));
+    }
+    session.Next(std::move(steps));
+    return true;
+  };
+}
+
+// The round trip of one model whose pages are shown: set, write, read back;
+// then every rule's trigger; restore the factory settings.
+Steps RoundTrip(Session& session, ModelRun& run) {
+  Steps steps = SetEveryParameter(run);
   const std::string& m = run.model;
   steps.emplace_back(m + ": values set", [&run](TfrmInterface& form) {
     if (!Ready(form)) return false;
     for (Param& p : run.params) p.set = ValueOf(form, p);
     return true;
   });
-  steps.emplace_back(m + ": write clicked", ClickWhenReady("btnUpdate"));
-  steps.emplace_back(m + ": write's box answered", e2e::AnswerBoxStep(&run.written));
-  steps.emplace_back(m + ": disconnect clicked", ClickWhenReady("btnConnect"));
-  steps.emplace_back(m + ": connect clicked", [](TfrmInterface& form) {
-    return e2e::Settled(form) && !e2e::LampOn(form) && e2e::Click(form, "btnConnect");
-  });
-  steps.emplace_back(m + ": identified again", Identified(run));
+  WriteAndConnectAgain(steps, run, m, &run.written);
   steps.emplace_back(m + ": read back", [&run](TfrmInterface& form) {
     for (Param& p : run.params) p.back = ValueOf(form, p);
     return true;
   });
   steps.emplace_back(m + ": shot", e2e::ShotStep("e2e_roundtrip_" + m));
+  steps.emplace_back(m + ": rules triggered", TriggerEveryRule(session, run));
   steps.emplace_back(m + ": defaults clicked", ClickWhenReady("btnDefault"));
   steps.emplace_back(m + ": defaults' box answered", e2e::AnswerBoxStep(&run.defaults));
   steps.emplace_back(m + ": defaults seen", [&run](TfrmInterface& form) {
@@ -548,7 +689,7 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     session.Then(model.model + ": pages surveyed", SurveyPages(model));
     session.Then(model.model + ": offered for writing?", [&session, &model](TfrmInterface& form) {
       model.writable = e2e::Reachable(form, "btnUpdate") && e2e::Reachable(form, "btnDefault");
-      if (model.writable) session.Next(RoundTrip(model));
+      if (model.writable) session.Next(RoundTrip(session, model));
       return true;
     });
   }
@@ -574,7 +715,8 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     if (!model.writable) continue;
     for (const Param& p : model.params) {
       EXPECT_TRUE(p.offered) << p.control << " was not offered";
-      EXPECT_NE(p.set, p.read) << p.control << " was not changed";
+      const bool triggers = std::ranges::any_of(model.rounds, [&p](const TriggerRound& r) { return r.list == p.control; });
+      EXPECT_TRUE(p.set != p.read || triggers) << p.control << " was not changed";
       EXPECT_EQ(p.back, p.set) << p.control << " read back";
     }
     const Param* mode = Recorded(model, "cbMode");
@@ -584,6 +726,17 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
           << "the settings read after the mode was chosen are that mode's";
     }
     EXPECT_EQ(model.written, "设置成功");
+    for (const TriggerRound& round : model.rounds) {
+      SCOPED_TRACE(round.list + " entry " + std::to_string(round.entry) + ", tried:" +
+                   std::accumulate(round.tried.begin(), round.tried.end(), std::string(),
+                                   [](std::string all, const std::string& t) { return all + " " + t; }));
+      EXPECT_EQ(round.written, "设置成功");
+      EXPECT_FALSE(round.set.empty());
+      for (const auto& [control, value] : round.set) {
+        const auto back = round.back.find(control);
+        EXPECT_EQ(back == round.back.end() ? "<gone>" : back->second, value) << control << " read back";
+      }
+    }
     EXPECT_EQ(model.defaults, "已恢复出厂设置");
     EXPECT_EQ(model.restored, static_cast<int>(hid::FindSimModel(model.model)->parameters[0].factoryChoice));
   }

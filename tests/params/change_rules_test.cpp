@@ -1,5 +1,5 @@
-// The change rules between parameters, the mode change on the device link,
-// the table-editor launch and the mode-name key rule.
+// The change rules between parameters, the mode change on the device link
+// and the table-editor launch.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -388,27 +388,6 @@ TEST(EditorLaunchTest, FrequencyCurveRangeByName) {
     ASSERT_EQ(rig.editors.requests.size(), 1u);
     EXPECT_EQ(rig.editors.requests[0].high, high);
     EXPECT_EQ(rig.editors.requests[0].low, high == 32 ? 1 : 2);
-  }
-}
-
-TEST(ModeNameTest, FifteenthKeyCutsTheName) {
-  EditorRig rig;
-  Describe(rig, {}, {});
-  rig.version.site.enabled = true;
-  rig.BuildPages();
-  struct Case {
-    std::string text, after;
-    bool swallowed;
-  };
-  const Case cases[] = {{"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN", false},
-                        {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMN", true},
-                        {"攀爬攀爬攀爬攀爬攀爬攀爬攀爬攀", "攀爬攀爬攀爬攀爬攀爬攀爬攀爬", true}};
-  for (const Case& c : cases) {
-    rig.controls.SetText("eName", c.text);
-    std::uint16_t key = 'X';
-    rig.editor.itemKeyDown("eName", key);
-    EXPECT_EQ(rig.controls.Text("eName"), c.after);
-    EXPECT_EQ(key == 0, c.swallowed);
   }
 }
 

@@ -366,7 +366,16 @@ void TvgCustomTextBox::PasteFromClipboard() {
   IvgClipboard* clipboard = vgClipboard();
   if (!clipboard) return;
   const rtl::WideString text = clipboard->AsText();
-  if (!text.empty()) InsertText(text);
+  if (!text.empty()) InsertText(FCutPasteToRoom ? CutToRoom(text) : text);
+}
+
+rtl::WideString TvgCustomTextBox::CutToRoom(const rtl::WideString& text) const {
+  if (FMaxLength <= 0) return text;
+  const int kept = static_cast<int>(FText.size()) - GetSelLength();
+  int room = std::clamp(FMaxLength - kept, 0, static_cast<int>(text.size()));
+  if (vgSplitsSurrogatePair(text, room)) --room;
+  if (room == 0) return text;  // no room: refused whole, as a typed character is
+  return text.substr(0, static_cast<std::size_t>(room));
 }
 
 // ----- input

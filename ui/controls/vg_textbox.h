@@ -51,6 +51,10 @@ class TvgCustomTextBox : public TvgControl {
   // Longest text typing and pasting may produce; 0: no limit.
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int value) { FMaxLength = value; }
+  // A paste longer than the room MaxLength leaves goes in cut to that room
+  // (never inside a character) instead of being refused; off by default.
+  bool CutPasteToRoom() const { return FCutPasteToRoom; }
+  void SetCutPasteToRoom(bool value) { FCutPasteToRoom = value; }
   // Characters typing may enter; empty: all.
   const rtl::WideString& FilterChar() const { return FFilterChar; }
   void SetFilterChar(const rtl::WideString& value) { FFilterChar = value; }
@@ -132,6 +136,7 @@ class TvgCustomTextBox : public TvgControl {
   // Width of the characters from 1-based index `first` through index `last`.
   float VisibleWidth(int first, int last);
   void DeleteKey(std::uint16_t key, TvgShiftState shift);
+  rtl::WideString CutToRoom(const rtl::WideString& text) const;
   void Typed() {
     if (OnTyping) OnTyping(this);
   }
@@ -146,6 +151,7 @@ class TvgCustomTextBox : public TvgControl {
   int FSelLength = 0;
   int FCaretPosition = 0;
   int FMaxLength = 0;
+  bool FCutPasteToRoom = false;
   int FFirstVisibleChar = 1;
   bool FLMouseSelecting = false;
   bool FDisableCaret = false;

@@ -145,7 +145,7 @@ TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
 TEST(ProgramFiles, ASelectRuleBelowItsListSelectsNothing) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   testing::ProgramRun run;
-  EditLang(run, {{"item1_link=2,0,2,0|2,1,6,0|2,2,3,0", "item1_link=0,2,3,-2|1,2,3,-2|2,2,3,-2"}});
+  EditLang(run, {{"item1_link=2,0,2,0|2,1,6,0|2,1,3,0|2,2,3,0", "item1_link=0,2,3,-2|1,2,3,-2|2,2,3,-2"}});
   std::vector<std::string> boxes;
   int page = -1, timing = 0;
   run.Then("the settings are shown, then the window closes", [&](TfrmInterface& form) {

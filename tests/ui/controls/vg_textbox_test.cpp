@@ -224,6 +224,37 @@ TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
   EXPECT_EQ(box->GetSelLength(), 0);
 }
 
+// A box that cuts a paste to its room: what fits goes in, a selection
+// makes room, a character of two units is never split, and a box without
+// room refuses the paste as a box that does not cut.
+TEST_F(TextBoxScene, APasteCutToTheRoomLeftKeepsWhatFitsWhole) {
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    int caret, selected;
+    const char16_t* pasted;
+    const char16_t* result;
+  } cases[] = {
+      {"cut", u"abc", 3, 0, u"wxyz", u"abcwx"},
+      {"into the middle", u"abc", 1, 0, u"wxyz", u"awxbc"},
+      {"over a selection", u"abcd", 1, 2, u"wxyz", u"awxyd"},
+      {"fits", u"ab", 2, 0, u"xy", u"abxy"},
+      {"a pair not split", u"abcd", 4, 0, u"\U0001F600z", u"abcd"},
+      {"a pair that fits", u"abc", 3, 0, u"\U0001F600z", u"abc\U0001F600"},
+      {"full", u"abcde", 5, 0, u"x", u"abcde"},
+  };
+  box->SetMaxLength(5);
+  box->SetCutPasteToRoom(true);
+  for (const Case& c : cases) {
+    Enter(c.text, c.caret);
+    box->SetSelLength(c.selected);
+    clipboard.text = c.pasted;
+    box->PasteFromClipboard();
+    EXPECT_EQ(box->Text(), c.result) << c.name;
+    EXPECT_EQ(box->GetSelLength(), 0) << c.name;
+  }
+}
+
 TEST_F(TextBoxScene, BackspaceAndDeleteEditAndReportTyping) {
   Enter(u"abc", 0);
   typing = 0;

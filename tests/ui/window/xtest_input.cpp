@@ -23,6 +23,14 @@ void TypeKey(unsigned keyval) {
   XFlush(XDisplay());
 }
 
+void TypeKeyHolding(unsigned heldKeyval, unsigned keyval) {
+  const KeyCode held = XKeysymToKeycode(XDisplay(), heldKeyval);
+  XTestFakeKeyEvent(XDisplay(), held, True, CurrentTime);
+  TypeKey(keyval);
+  XTestFakeKeyEvent(XDisplay(), held, False, CurrentTime);
+  XFlush(XDisplay());
+}
+
 void ClickAt(int x, int y) {
   MovePointer(x, y);
   PressButton();

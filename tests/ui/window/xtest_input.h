@@ -7,6 +7,8 @@ namespace test_support {
 void MovePointer(int x, int y);
 // A key (its GDK key value) pressed and released.
 void TypeKey(unsigned keyval);
+// A key pressed and released while another (Shift, Control) is held down.
+void TypeKeyHolding(unsigned heldKeyval, unsigned keyval);
 // A left click at a screen point.
 void ClickAt(int x, int y);
 // The left button pressed, or released, where the pointer is: a click
