@@ -24,6 +24,7 @@ void UnpackDatabasePackage(const std::string& zipFileName, const std::string& pr
   limits.accept = IsDatabasePackageEntry;
   limits.maxEntries = 4000;
   limits.maxUnpackedBytes = std::int64_t{256} << 20;
+  limits.commitLast = [](const std::string& path) { return path == "version_control.xml"; };
   net::ExtractZipFile(zipFileName, programFolder, limits);
 }
 

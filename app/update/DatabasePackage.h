@@ -14,8 +14,9 @@ bool IsDatabasePackageEntry(const std::string& path, bool folder);
 
 // Unpacks the database package `zipFileName` into `programFolder`, all or
 // nothing (net::ExtractZipFile), within the entries above, 4000 entries and
-// 256 MiB. Raises as ExtractZipFile does; a package refused or failed
-// leaves the program folder as it was.
+// 256 MiB, version_control.xml last, so the installed version changes only
+// with the files it describes. Raises as ExtractZipFile does; a package
+// refused or failed leaves the program folder as it was.
 void UnpackDatabasePackage(const std::string& zipFileName, const std::string& programFolder);
 
 }  // namespace app

@@ -189,7 +189,7 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
   RefuseFilesOverFolders(entries, base, zipFileName);
   std::int64_t budget = limits.maxUnpackedBytes;
   FolderMaker folders(zipFileName);  // outlives the writers: a folder goes once its temporary files have
-  std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> staged;
+  std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> staged, last;
   for (const Entry& entry : entries) {
     const fs::path target = base / entry.path;
     if (entry.folder) {
@@ -197,9 +197,11 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
       continue;
     }
     folders.Make(target.parent_path());
-    staged.push_back(Stage(archive.get(), entry, target, zipFileName, limits, budget));
+    auto& queue = limits.commitLast && limits.commitLast(entry.path.generic_string()) ? last : staged;
+    queue.push_back(Stage(archive.get(), entry, target, zipFileName, limits, budget));
   }
-  rtl::CommitAll(staged);
+  for (auto& writer : last) staged.push_back(std::move(writer));
+  rtl::CommitAll(staged, folder);
   folders.Keep();
 }
 

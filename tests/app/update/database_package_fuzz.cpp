@@ -85,7 +85,7 @@ std::map<std::string, std::string> Tree() {
 
 bool HoldsTemporaryFile(const std::map<std::string, std::string>& tree) {
   for (const auto& [path, content] : tree)
-    if (path.ends_with(".tmp")) return true;
+    if (path.ends_with(".tmp") || path.ends_with(".old") || path.ends_with(".commit")) return true;
   return false;
 }
 

@@ -146,14 +146,14 @@ TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
     std::vector<ZipEntry> all = entries;
     all.insert(all.end(), c.extra.begin(), c.extra.end());
     MakeZip(package_, all);
-    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes};
+    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes, {}};
     EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string(), limits), net::EZipError) << c.what;
     EXPECT_EQ(Files(), std::vector<std::string>{"program/esc_settings.db3"}) << c.what;
     EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database") << c.what;
   }
   MakeZip(package_, entries);
   asked.clear();
-  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16});
+  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16, {}});
   fs::remove(package_);
   EXPECT_EQ(asked, (std::vector<std::string>{"esc_settings.db3", "help/", "help/a.htm"}));
   EXPECT_EQ(ReadFile(program_ / "help" / "a.htm"), "<p/>");
