@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -47,5 +49,26 @@ struct TZipLimits {
 // that cannot be opened or read and for a refused entry, and the atomic
 // writer's errors for a target that cannot be written.
 void ExtractZipFile(const std::string& zipFileName, const std::string& folder, const TZipLimits& limits = {});
+
+// Several archives unpacked into one folder as one install. Add checks an
+// archive and stages its files as ExtractZipFile does, raising the same
+// errors (an archive refused stages nothing), and returns the paths of the
+// files it holds, below the folder. Commit puts every staged file of every
+// archive in as one; a file that a later archive holds too comes from the
+// later one. An install dropped without Commit leaves the folder as it was.
+class TZipInstall {
+ public:
+  TZipInstall(const std::string& folder, TZipLimits limits);
+  ~TZipInstall();
+  TZipInstall(const TZipInstall&) = delete;
+  TZipInstall& operator=(const TZipInstall&) = delete;
+
+  std::vector<std::string> Add(const std::string& zipFileName);
+  void Commit();
+
+ private:
+  struct Staging;
+  std::unique_ptr<Staging> staging_;
+};
 
 }  // namespace net

@@ -57,8 +57,11 @@ TEST(DatabasePackageInstall, AKillMidwayLeavesTheOldVersionFileAndTheNextStartFi
     fs::create_directories(program);
     for (const auto& [name, content] : old) rtl::WriteFileBytes((program / name).string(), content);
     MakeZip(package, entries);
-    killed = test_support::RunKilledBeforeNameChange(
-        n, [&] { UnpackDatabasePackage(package.string(), program.string()); });
+    killed = test_support::RunKilledBeforeNameChange(n, [&] {
+      TDatabaseInstall install(program.string());
+      install.Add(package.string());
+      install.Commit();
+    });
     const bool othersNew =
         Read(program / "lang.ini") == "new texts" && Read(program / "AIR_settings.db3") == "new air" &&
         Read(program / "CAR_settings.db3") == "new car";

@@ -198,6 +198,43 @@ TEST_F(ZipFileTest, EntriesThatCollideRefuseTheWholePackage) {
   fs::remove(package_);
 }
 
+// The archives of one install go in together: nothing changes until the
+// commit, a refused archive leaves the others staged but nothing in, a file
+// of a later archive wins, and the file named last goes in after the others.
+TEST_F(ZipFileTest, ArchivesOfOneInstallGoInTogether) {
+  const fs::path second = root_.string() + "-second.zip";
+  MakeZip(package_, {{"version_control.xml", "<v2/>"}, {"esc_settings.db3", "first"}, {"help/a.htm", "a"}});
+  MakeZip(second, {{"esc_settings.db3", "second"}, {"lang.ini", "NEW"}});
+  {
+    net::TZipLimits limits;
+    limits.commitLast = [](const std::string& path) { return path == "version_control.xml"; };
+    net::TZipInstall install(program_.string(), limits);
+    EXPECT_EQ(install.Add(package_.string()),
+              (std::vector<std::string>{"version_control.xml", "esc_settings.db3", "help/a.htm"}));
+    EXPECT_EQ(install.Add(second.string()), (std::vector<std::string>{"esc_settings.db3", "lang.ini"}));
+    rtl::WriteFileBytes(package_.string(), "not a zip");
+    EXPECT_THROW(install.Add(package_.string()), net::EZipError);
+    EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database");
+    EXPECT_FALSE(fs::exists(program_ / "lang.ini"));
+    install.Commit();
+  }
+  EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "second");
+  EXPECT_EQ(ReadFile(program_ / "lang.ini"), "NEW");
+  EXPECT_EQ(ReadFile(program_ / "help/a.htm"), "a");
+  EXPECT_EQ(ReadFile(program_ / "version_control.xml"), "<v2/>");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"program/esc_settings.db3", "program/help/a.htm", "program/lang.ini",
+                                               "program/version_control.xml"}));
+  {
+    net::TZipInstall dropped(program_.string(), {});
+    MakeZip(second, {{"esc_settings.db3", "third"}, {"history/h.htm", "h"}});
+    dropped.Add(second.string());
+  }
+  EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "second");
+  EXPECT_FALSE(fs::exists(program_ / "history")) << "a folder made for a dropped install stayed";
+  fs::remove(second);
+  fs::remove(package_);
+}
+
 TEST_F(ZipFileTest, AFileThatIsNoArchiveIsAnError) {
   rtl::WriteFileBytes(package_.string(), "<html>not found</html>");
   EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string()), net::EZipError);
