@@ -71,9 +71,11 @@ class CommitRecovery : public ::testing::Test {
     return files;
   }
 
-  void RemoveStagedFiles() {
-    for (const auto& entry : fs::recursive_directory_iterator(folder_))
-      if (entry.path().extension() == ".tmp") fs::remove(entry.path());
+  // What a start that ran the clean-up of stale temporary files before the
+  // recovery would do: the staged files go, the kept old files must stay.
+  void RemoveStaleFiles() const {
+    RemoveStaleTemporaryFiles(folder_.string());
+    RemoveStaleTemporaryFiles((folder_ / "help").string());
   }
 
   fs::path folder_;
@@ -84,8 +86,8 @@ class CommitRecovery : public ::testing::Test {
 // record) a kill, then the
 // start's recovery and its removal of stale temporary files: with the staged
 // files there, the commit is finished once its record exists; with them lost
-// (as a start that took them for stale temporaries did), it is undone unless
-// every new file was in. Nothing else stays behind.
+// (a clean-up of stale temporaries ran first), it is undone from the kept
+// old files unless every new file was in. Nothing else stays behind.
 TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
   int steps = 0;
   for (bool stagedLost : {false, true}) {
@@ -95,10 +97,9 @@ TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
       const bool killed = CommitKilledAt(n);
       const bool recorded = n > 1;  // the first change puts the record in place
       const bool allNewIn = Tree().count("version_control.xml") && Tree().at("version_control.xml") == "NEW XML";
-      if (stagedLost) RemoveStagedFiles();
+      if (stagedLost) RemoveStaleFiles();
       RecoverInterruptedCommits(folder_.string());
-      RemoveStaleTemporaryFiles(folder_.string());
-      RemoveStaleTemporaryFiles((folder_ / "help").string());
+      RemoveStaleFiles();
       const Files expected = recorded && (!stagedLost || allNewIn) ? kNew : kOld;
       EXPECT_EQ(Tree(), expected);
       if (!killed) {
@@ -118,7 +119,7 @@ TEST_F(CommitRecovery, AnUndoCutShortIsCarriedOnAtTheNextStart) {
     SCOPED_TRACE("recovery killed before name change " + std::to_string(n));
     PutOldFiles();
     ASSERT_TRUE(CommitKilledAt(6));  // lang.ini and the page are in, the database not yet
-    RemoveStagedFiles();             // so the commit can only be undone
+    RemoveStaleFiles();              // so the commit can only be undone
     test_support::RunKilledBeforeNameChange(n, [&] { RecoverInterruptedCommits(folder_.string()); });
     RecoverInterruptedCommits(folder_.string());
     RemoveStaleTemporaryFiles(folder_.string());
