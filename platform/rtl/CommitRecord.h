@@ -9,8 +9,10 @@
 // and removed when the commit is done or undone. It names, for each target,
 // the staged new file and the name its old file is kept under while the
 // commit runs (".<name>.<pid>-<n>.old" beside the target; empty when the
-// target did not exist), every path absolute. A kept old file is never taken
-// for a stale temporary file.
+// target did not exist), every path absolute, and the commit's state:
+// committing, committed (every new file is in; the kept files are being
+// removed) or undoing. A kept old file is never taken for a stale temporary
+// file.
 #include <sys/types.h>
 
 #include <string>
