@@ -97,7 +97,7 @@ bool UpgradePlanner::Run(const Twin& twin) {
   try {
     succeeded = PlanAndUpload(twin);
   } catch (const std::exception&) {
-    Report(twin, "fail");  // an unreadable version_control.ini, say
+    Report(twin, "fail");  // whatever the plan raised on the way
   }
   if (firmware.LinkLedOn())
     firmware.SetUpgradeButtonEnabled(twin.link, firmware.FirmwareItemCount(twin.link) > 0);

@@ -8,13 +8,15 @@
 namespace device {
 namespace {
 
-// The store of `path`; only a regular file (or none) is read.
-std::string ReadablePath(const std::string& path) {
-  std::error_code error;
-  auto status = std::filesystem::status(path, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". Not a regular file", path.c_str()));
-  return path;
+// The store at `path`. The file may come with a database update, so one that
+// cannot be read (a folder, a FIFO, no permission) reads as missing, as
+// garbage does: no batches, so no upgrade is offered.
+rtl::TMemIniFile ReadOrEmpty(const std::string& path) {
+  try {
+    return rtl::TMemIniFile(path);
+  } catch (const rtl::EStreamError&) {
+    return rtl::TMemIniFile();
+  }
 }
 
 }  // namespace
@@ -25,7 +27,7 @@ std::string VersionControl::PathFor(const std::string& databasePath) {
 
 VersionControl::VersionControl(const std::string& databasePath, const std::string& controller,
                                const std::string& hardware)
-    : ini_(ReadablePath(PathFor(databasePath))), section_(controller + " " + hardware) {
+    : ini_(ReadOrEmpty(PathFor(databasePath))), section_(controller + " " + hardware) {
   ReadBatches();
 }
 

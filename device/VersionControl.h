@@ -29,8 +29,8 @@ class VersionControl {
   /// of the database file.
   static std::string PathFor(const std::string& databasePath);
 
-  /// Reads the ini beside `databasePath`: a missing file reads as empty; one
-  /// that exists but cannot be read (a folder, say) raises rtl::EFOpenError.
+  /// Reads the ini beside `databasePath`: a missing file reads as empty, and
+  /// so does one that cannot be read (a folder, a FIFO).
   VersionControl(const std::string& databasePath, const std::string& controller, const std::string& hardware);
 
   /// The batch key as the file gives it (0 when missing), before the cap.

@@ -184,9 +184,15 @@ bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, ImportPlan& plan) {
 void ParamEditor::Import1Click() {
   std::string fileName;
   if (!form_.ExecuteOpenDialog("INI File (*.txt)|*.txt", fileName)) return;
-  const rtl::TMemIniFile file(fileName);
+  std::optional<rtl::TMemIniFile> file;
+  try {
+    file.emplace(fileName);
+  } catch (const rtl::EStreamError&) {  // a FIFO, a folder, no permission, a failing disk
+    form_.ShowInfoBox(form_.LangText("importreaderror", "The settings file could not be read:") + " " + fileName);
+    return;
+  }
   ImportPlan plan;
-  if (!ReadImport(file, plan)) {
+  if (!ReadImport(*file, plan)) {
     form_.ShowInfoBox(form_.LangText("importerror", "can't import differ version's setting"));
     return;
   }

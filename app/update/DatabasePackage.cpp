@@ -4,27 +4,47 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-
-#include "platform/net/ZipFile.h"
+#include <vector>
 
 namespace app {
+namespace {
 
-bool IsDatabasePackageEntry(const std::string& path, bool folder) {
-  constexpr std::array<std::string_view, 3> kFolders{"help", "history", "pictures"};
-  constexpr std::array<std::string_view, 3> kFiles{"lang.ini", "version_control.ini", "version_control.xml"};
-  const std::string_view name(path);
-  const std::string_view top = name.substr(0, name.find('/'));
-  if (std::find(kFolders.begin(), kFolders.end(), top) != kFolders.end()) return true;
-  if (folder || top != name) return false;
-  return name.ends_with("_settings.db3") || std::find(kFiles.begin(), kFiles.end(), name) != kFiles.end();
+constexpr std::string_view kVersionFile = "version_control.xml";
+
+bool IsSettingsDatabase(std::string_view path) {
+  return path.ends_with("_settings.db3") && path.find('/') == std::string_view::npos;
 }
 
-void UnpackDatabasePackage(const std::string& zipFileName, const std::string& programFolder) {
+net::TZipLimits DatabasePackageLimits() {
   net::TZipLimits limits;
   limits.accept = IsDatabasePackageEntry;
   limits.maxEntries = 4000;
   limits.maxUnpackedBytes = std::int64_t{256} << 20;
-  net::ExtractZipFile(zipFileName, programFolder, limits);
+  limits.commitLast = [](const std::string& path) { return path == kVersionFile; };
+  return limits;
 }
+
+}  // namespace
+
+bool IsDatabasePackageEntry(const std::string& path, bool folder) {
+  constexpr std::array<std::string_view, 3> kFolders{"help", "history", "pictures"};
+  constexpr std::array<std::string_view, 3> kFiles{"lang.ini", "version_control.ini", kVersionFile};
+  const std::string_view name(path);
+  const std::string_view top = name.substr(0, name.find('/'));
+  if (std::find(kFolders.begin(), kFolders.end(), top) != kFolders.end()) return true;
+  if (folder || top != name) return false;
+  return IsSettingsDatabase(name) || std::find(kFiles.begin(), kFiles.end(), name) != kFiles.end();
+}
+
+TDatabaseInstall::TDatabaseInstall(const std::string& programFolder)
+    : install_(programFolder, DatabasePackageLimits()) {}
+
+void TDatabaseInstall::Add(const std::string& zipFileName) {
+  const std::vector<std::string> files = install_.Add(zipFileName);
+  if (std::none_of(files.begin(), files.end(), [](const std::string& path) { return IsSettingsDatabase(path); }))
+    throw net::EZipError(zipFileName + ": holds no settings database");
+}
+
+void TDatabaseInstall::Commit() { install_.Commit(); }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 // its unpacking there.
 #include <string>
 
+#include "platform/net/ZipFile.h"
+
 namespace app {
 
 // Whether a database package may hold an entry (its path below the program
@@ -12,10 +14,25 @@ namespace app {
 // itself and anything else of the program folder is no database's.
 bool IsDatabasePackageEntry(const std::string& path, bool folder);
 
-// Unpacks the database package `zipFileName` into `programFolder`, all or
-// nothing (net::ExtractZipFile), within the entries above, 4000 entries and
-// 256 MiB. Raises as ExtractZipFile does; a package refused or failed
-// leaves the program folder as it was.
-void UnpackDatabasePackage(const std::string& zipFileName, const std::string& programFolder);
+// The database packages of one offer, installed into the program folder as
+// one (net::TZipInstall) within the entries above, 4000 entries and 256 MiB
+// a package. version_control.xml goes in last, so the installed version
+// changes only with the files it describes.
+class TDatabaseInstall {
+ public:
+  explicit TDatabaseInstall(const std::string& programFolder);
+
+  // Checks the package and stages its files. Raises net::EZipError for a
+  // package refused as net::ExtractZipFile refuses one, and for one that
+  // holds no settings database (an empty archive, texts only): such a
+  // package would install no database. Nothing is replaced yet.
+  void Add(const std::string& zipFileName);
+  // Puts every staged file in; raises the atomic writer's errors, and then
+  // the program folder is as it was.
+  void Commit();
+
+ private:
+  net::TZipInstall install_;
+};
 
 }  // namespace app

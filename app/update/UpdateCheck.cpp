@@ -92,7 +92,7 @@ void ShowOffer(net::THttpClient& http, const UpdateState& state, UpdateTarget ta
     if (installerStarted) services.CloseMainWindow();
     return;
   }
-  const bool folderChanged = form->DatabaseInstalled;  // a package went in
+  const bool folderChanged = form->DatabaseInstalled;  // the offer went in
   const bool done = form->UpdateResult == kUpdateDatabaseDone;
   if (done && folderChanged) {
     services.ReloadAfterDatabaseInstall();
@@ -103,9 +103,8 @@ void ShowOffer(net::THttpClient& http, const UpdateState& state, UpdateTarget ta
     return;
   }
   form.reset();
-  // The reload reconnects the device, whose progress box would cover this one.
+  // The offer goes in whole or not at all: after a failure the folder is as it was.
   if (done || failed) SayInstallFailed(services);
-  if (folderChanged) services.ReloadAfterDatabaseInstall();
 }
 
 void ShowLatest(UpdateTarget target, IMainWindowServices& services) {

@@ -94,9 +94,12 @@ void TfrmUpdate::btnInstallClick(rtl::TObject*) {
   try {
     ProgressBar1->SetValue(0);
     const std::vector<std::string> urls = params::SplitString("|", UrlList);
-    for (std::size_t i = 0; i < urls.size(); ++i)
-      InstallPackage(urls[i], i < PackageSizes.size() ? PackageSizes[i] : net::kMaxDownloadBytes);
-    if (DatabaseMode) UpdateResult = kUpdateDatabaseDone;
+    if (DatabaseMode) {
+      InstallDatabases(urls);
+      UpdateResult = kUpdateDatabaseDone;
+    } else {
+      for (std::size_t i = 0; i < urls.size(); ++i) InstallProgram(urls[i], AnnouncedSize(i));
+    }
     Close();
   } catch (const net::EHttpAborted& e) {
     rtl::OutputDebugString(std::string("update: install ended: ") + e.what());  // the dialog is closing
@@ -104,6 +107,10 @@ void TfrmUpdate::btnInstallClick(rtl::TObject*) {
     rtl::OutputDebugString(std::string("update: install failed: ") + e.what());
     ShowInstallFailed();
   }
+}
+
+std::int64_t TfrmUpdate::AnnouncedSize(std::size_t package) const {
+  return package < PackageSizes.size() ? PackageSizes[package] : net::kMaxDownloadBytes;
 }
 
 void TfrmUpdate::ShowInstallFailed() {
@@ -114,16 +121,27 @@ void TfrmUpdate::ShowInstallFailed() {
   btnCancel->SetEnabled(true);
 }
 
-void TfrmUpdate::InstallPackage(const std::string& url, std::int64_t announcedSize) {
+void TfrmUpdate::Download(const std::string& url, std::int64_t announcedSize, const std::string& target) {
   ProgressBase = static_cast<int>(ProgressBar1->Value());
-  const std::string target = services_.ProgramFolder() + PackageFileName(url, DatabaseMode);
   std::error_code ignored;
   fs::remove(target, ignored);
   ProgressBar1->SetVisible(true);
   btnInstall->SetEnabled(false);
   const std::int64_t limit = std::min(announcedSize, net::kMaxDownloadBytes) + kDownloadSlack;
   (DatabaseMode ? *IdHTTP1 : *IdHTTP2).GetToFile(url, target, limit);
-  if (DatabaseMode) {
+}
+
+// The packages of one offer go in together or not at all: each is downloaded
+// and checked (its files staged) before any file of the program folder is
+// replaced. A package that would install nothing fails the offer: an address
+// that names no zip archive (it would not be unpacked), or an archive that is
+// no zip or holds no settings database.
+void TfrmUpdate::InstallDatabases(const std::vector<std::string>& urls) {
+  if (urls.empty()) return;
+  const std::string target = services_.ProgramFolder() + kDatabasePackageFile;
+  TDatabaseInstall install(services_.ProgramFolder());
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    if (!IsZipAddress(urls[i])) throw rtl::Exception("not the address of a zip archive: " + urls[i]);
     struct RemoveAfter {
       const std::string& file;
       ~RemoveAfter() {
@@ -131,13 +149,19 @@ void TfrmUpdate::InstallPackage(const std::string& url, std::int64_t announcedSi
         fs::remove(file, error);
       }
     } removeAfter{target};
-    if (AddressEndsWith(url, ".zip")) UnpackDatabasePackage(target, services_.ProgramFolder());
-    DatabaseInstalled = true;
-  } else {
-    if (AddressEndsWith(url, ".exe") && !gui::Shell().Open(gui::FileUri(target)))
-      throw rtl::Exception("cannot start the installer " + target);
-    ProgramInstalled = true;
+    Download(urls[i], AnnouncedSize(i), target);
+    install.Add(target);
   }
+  install.Commit();
+  DatabaseInstalled = true;
+}
+
+void TfrmUpdate::InstallProgram(const std::string& url, std::int64_t announcedSize) {
+  const std::string target = services_.ProgramFolder() + PackageFileName(url);
+  Download(url, announcedSize, target);
+  if (AddressEndsWith(url, ".exe") && !gui::Shell().Open(gui::FileUri(target)))
+    throw rtl::Exception("cannot start the installer " + target);
+  ProgramInstalled = true;
 }
 
 void TfrmUpdate::Work(std::int64_t count) {
@@ -163,13 +187,21 @@ bool AddressEndsWith(const std::string& url, const char* extension) {
   return dot != std::string::npos && url.compare(dot, 4, extension) == 0;
 }
 
-std::string PackageFileName(const std::string& url, bool databaseMode) {
-  if (databaseMode && AddressEndsWith(url, ".zip")) return "_dbupdate.zip";
-  if (!databaseMode && AddressEndsWith(url, ".exe")) return "_setup.exe";
+bool IsZipAddress(const std::string& url) {
+  const std::size_t dot = url.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = url.substr(dot, 4);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // whatever the locale
+  return extension == ".zip";
+}
+
+std::string PackageFileName(const std::string& url) {
+  if (AddressEndsWith(url, ".exe")) return "_setup.exe";
   std::string segment = url.substr(url.rfind('/') + 1);
   segment = segment.substr(0, segment.find_first_of("?#"));
   if (segment.empty() || segment == "." || segment == "..") segment = "download";
-  return (databaseMode ? "_dbupdate_" : "_setup_") + segment;
+  return "_setup_" + segment;
 }
 
 }  // namespace app

@@ -77,7 +77,11 @@ class TfrmUpdate : public TSceneForm, private net::IMessagePump {
 
  private:
   void SetTitles(bool database, const char* labelKey, const char* databaseLabelKey, const char* labelDefault);
-  void InstallPackage(const std::string& url, std::int64_t announcedSize);
+  // Downloads the packages of the offer, then installs them (see the .cpp).
+  void InstallDatabases(const std::vector<std::string>& urls);
+  void InstallProgram(const std::string& url, std::int64_t announcedSize);
+  void Download(const std::string& url, std::int64_t announcedSize, const std::string& target);
+  std::int64_t AnnouncedSize(std::size_t package) const;
   void ShowInstallFailed();
   void Work(std::int64_t count);
   // The downloads wait in the main window's pump, and end once the dialog
@@ -90,15 +94,17 @@ class TfrmUpdate : public TSceneForm, private net::IMessagePump {
   std::unique_ptr<net::THttpClient> IdHTTP1, IdHTTP2;
 };
 
-// Where a downloaded package goes, relative to the program folder:
-// "_dbupdate.zip" for a database package whose address ends in ".zip",
-// "_setup.exe" for a program package whose address ends in ".exe" (the
-// four characters from the address's last "." compared exactly), else
-// the address's last path segment without query or fragment ("download"
-// when that is empty, "." or ".."), after "_dbupdate_" for a database
-// package and "_setup_" for a program package: no download takes the name
-// of an installed file.
-std::string PackageFileName(const std::string& url, bool databaseMode);
+// Where a downloaded program package goes, relative to the program folder:
+// "_setup.exe" when its address ends in ".exe" (the four characters from
+// the address's last "." compared exactly), else the address's last path
+// segment without query or fragment ("download" when that is empty, "." or
+// ".."), after "_setup_": no download takes the name of an installed file.
+// A database package goes to kDatabasePackageFile.
+std::string PackageFileName(const std::string& url);
+inline constexpr const char* kDatabasePackageFile = "_dbupdate.zip";
 bool AddressEndsWith(const std::string& url, const char* extension);
+// Whether a database package's address names a zip archive: the four
+// characters from its last "." are ".zip" in any letter case.
+bool IsZipAddress(const std::string& url);
 
 }  // namespace app

@@ -58,6 +58,9 @@ void TfrmInterface::btnLoadClick(rtl::TObject*) {
     ShowInfo(rtl::FillPlaces(text, {{"count", std::to_string(e.Samples())},
                                     {"most", std::to_string(kMaxRecorderSamples)}}),
              device::IMessageSink::kInfoBox);
+  } catch (const rtl::EStreamError&) {  // a FIFO, a folder, no permission, a failing disk
+    ShowInfo(LangText("recordloaderror", "The record could not be read:") + " " + dialog->FileName,
+             device::IMessageSink::kInfoBox);
   }
 }
 

@@ -75,6 +75,9 @@ int RunProgram(gui::IProcessLauncher& launcher) {
   // A file-size limit then fails the write that reaches it, which the writer
   // reports, instead of ending the program in the middle of it.
   signal(SIGXFSZ, SIG_IGN);
+  // A database install cut short by a crash is finished or undone first:
+  // its staged files look like any stale temporary file.
+  rtl::RecoverInterruptedCommits(gui::ProgramFolder());
   rtl::RemoveStaleTemporaryFiles(gui::ProgramFolder());
   if (!gui::InitGui()) {
     std::fputs("esctool: no display could be opened.\n", stderr);

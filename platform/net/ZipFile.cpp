@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
@@ -55,11 +57,11 @@ std::optional<fs::path> ContainedPath(std::string name) {
   return path;
 }
 
-// The folders the entries need. Those made for an archive that then fails
+// The folders the entries need. Those made for an install that then fails
 // are removed again (deepest first), so a refused archive leaves no trace.
 class FolderMaker {
  public:
-  explicit FolderMaker(const std::string& zipFileName) : zipFileName_(zipFileName) {}
+  FolderMaker() = default;
   ~FolderMaker() {
     std::error_code ignored;
     for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) fs::remove(*folder, ignored);
@@ -67,7 +69,7 @@ class FolderMaker {
   FolderMaker(const FolderMaker&) = delete;
   FolderMaker& operator=(const FolderMaker&) = delete;
 
-  void Make(const fs::path& folder) {
+  void Make(const fs::path& folder, const std::string& zipFileName) {
     std::vector<fs::path> missing;
     std::error_code error;
     for (fs::path path = folder; !path.empty() && !fs::exists(fs::symlink_status(path, error)); path = path.parent_path())
@@ -75,14 +77,13 @@ class FolderMaker {
     for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
       if (fs::create_directory(*path, error)) made_.push_back(*path);
       if (error)
-        Fail(zipFileName_, rtl::Format("cannot make folder \"%s\": %s", path->c_str(), error.message().c_str()));
+        Fail(zipFileName, rtl::Format("cannot make folder \"%s\": %s", path->c_str(), error.message().c_str()));
     }
   }
-  // The archive is in: the folders stay.
+  // The install is in: the folders stay.
   void Keep() { made_.clear(); }
 
  private:
-  const std::string& zipFileName_;
   std::vector<fs::path> made_;
 };
 
@@ -182,25 +183,67 @@ std::unique_ptr<rtl::TAtomicFileWriter> Stage(zip_t* archive, const Entry& entry
 
 }  // namespace
 
-void ExtractZipFile(const std::string& zipFileName, const std::string& folder, const TZipLimits& limits) {
+// Members in this order: the staged files go before the folders that hold them.
+struct TZipInstall::Staging {
+  fs::path base;
+  TZipLimits limits;
+  FolderMaker folders;
+  std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> files;
+
+  // A file of a later archive replaces the same file of an earlier one.
+  void Take(fs::path path, std::unique_ptr<rtl::TAtomicFileWriter> writer) {
+    const auto same = std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == path; });
+    if (same != files.end())
+      same->second = std::move(writer);
+    else
+      files.emplace_back(std::move(path), std::move(writer));
+  }
+};
+
+TZipInstall::TZipInstall(const std::string& folder, TZipLimits limits)
+    : staging_(std::make_unique<Staging>()) {
+  staging_->base = folder;
+  staging_->limits = std::move(limits);
+}
+
+TZipInstall::~TZipInstall() = default;
+
+std::vector<std::string> TZipInstall::Add(const std::string& zipFileName) {
+  const TZipLimits& limits = staging_->limits;
   const ZipArchive archive = OpenArchive(zipFileName);
   const std::vector<Entry> entries = CheckedEntries(archive.get(), zipFileName, limits);
-  const fs::path base(folder);
-  RefuseFilesOverFolders(entries, base, zipFileName);
+  RefuseFilesOverFolders(entries, staging_->base, zipFileName);
   std::int64_t budget = limits.maxUnpackedBytes;
-  FolderMaker folders(zipFileName);  // outlives the writers: a folder goes once its temporary files have
-  std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> staged;
+  std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> staged;
   for (const Entry& entry : entries) {
-    const fs::path target = base / entry.path;
-    if (entry.folder) {
-      folders.Make(target);
-      continue;
-    }
-    folders.Make(target.parent_path());
-    staged.push_back(Stage(archive.get(), entry, target, zipFileName, limits, budget));
+    const fs::path target = staging_->base / entry.path;
+    staging_->folders.Make(entry.folder ? target : target.parent_path(), zipFileName);
+    if (!entry.folder) staged.emplace_back(entry.path, Stage(archive.get(), entry, target, zipFileName, limits, budget));
   }
-  rtl::CommitAll(staged);
-  folders.Keep();
+  std::vector<std::string> paths;
+  for (auto& [path, writer] : staged) {
+    paths.push_back(path.generic_string());
+    staging_->Take(std::move(path), std::move(writer));
+  }
+  return paths;
+}
+
+void TZipInstall::Commit() {
+  auto& files = staging_->files;
+  const auto& last = staging_->limits.commitLast;
+  std::stable_partition(files.begin(), files.end(),
+                        [&](const auto& file) { return !last || !last(file.first.generic_string()); });
+  std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> writers;
+  for (auto& file : files) writers.push_back(std::move(file.second));
+  files.clear();
+  rtl::CommitAll(writers, staging_->base.string());
+  staging_->folders.Keep();
+}
+
+void ExtractZipFile(const std::string& zipFileName, const std::string& folder, const TZipLimits& limits) {
+  TZipInstall install(folder, limits);
+  install.Add(zipFileName);
+  install.Commit();
 }
 
 }  // namespace net

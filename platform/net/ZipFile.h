@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -17,10 +19,13 @@ class EZipError : public rtl::Exception {
 // What an archive may hold. `accept` is asked for every entry with its path
 // below the target folder ("/" between the parts, no "." parts, a folder
 // without its trailing "/"); empty, it takes every entry.
+// `commitLast` names the files that go in after all others (one that says
+// what the others are); empty, the archive's order holds.
 struct TZipLimits {
   std::function<bool(const std::string& path, bool folder)> accept;
   std::size_t maxEntries = 10000;
   std::int64_t maxUnpackedBytes = std::int64_t{512} << 20;
+  std::function<bool(const std::string& path)> commitLast;
 };
 
 // Unpacks every entry of `zipFileName` into `folder`, with the folders the
@@ -36,12 +41,34 @@ struct TZipLimits {
 //   file whose target is an existing folder.
 // - Every file is first written beside its target under a temporary name;
 //   only when all entries have been read and checked are they renamed over
-//   their targets, as one (rtl::CommitAll): if any rename fails, every old
-//   file is put back.
+//   their targets, as one (rtl::CommitAll, its record in `folder`): if any
+//   rename fails, every old file is put back, and a crash in the middle is
+//   finished or undone by rtl::RecoverInterruptedCommits on `folder`.
 // A refused or failed archive leaves the folder as it was, without the
 // folders made for it. Raises EZipError naming the archive for an archive
 // that cannot be opened or read and for a refused entry, and the atomic
 // writer's errors for a target that cannot be written.
 void ExtractZipFile(const std::string& zipFileName, const std::string& folder, const TZipLimits& limits = {});
+
+// Several archives unpacked into one folder as one install. Add checks an
+// archive and stages its files as ExtractZipFile does, raising the same
+// errors (an archive refused stages nothing), and returns the paths of the
+// files it holds, below the folder. Commit puts every staged file of every
+// archive in as one; a file that a later archive holds too comes from the
+// later one. An install dropped without Commit leaves the folder as it was.
+class TZipInstall {
+ public:
+  TZipInstall(const std::string& folder, TZipLimits limits);
+  ~TZipInstall();
+  TZipInstall(const TZipInstall&) = delete;
+  TZipInstall& operator=(const TZipInstall&) = delete;
+
+  std::vector<std::string> Add(const std::string& zipFileName);
+  void Commit();
+
+ private:
+  struct Staging;
+  std::unique_ptr<Staging> staging_;
+};
 
 }  // namespace net

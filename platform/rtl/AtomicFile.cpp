@@ -1,7 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <regex>
 #include <system_error>
 
+#include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace rtl {
@@ -116,28 +116,33 @@ class TAtomicFileWriter::TemporaryFile {
     SyncFolder();
   }
 
-  // Keeps the target's file under a temporary name of its own, for Restore:
-  // as a second link where the file system has them, else moved there.
-  // Nothing to keep when the target does not exist yet; what came in its
-  // place that is no regular file (a folder) is not the writer's to replace.
-  void KeepOld() {
+  // The name the target's old file will be kept under by KeepOld, chosen
+  // now so the commit's record can hold it; empty when the target does not
+  // exist. What came in its place that is no regular file (a folder) is not
+  // the writer's to replace.
+  const std::string& PlanKeep() {
     struct stat status {};
     if (lstat(target_.c_str(), &status) != 0) {
-      if (errno == ENOENT) return;
+      if (errno == ENOENT) return keptPath_;
       Fail(errno);
     }
     if (!S_ISREG(status.st_mode)) Fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-    std::string name;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-      name = NextTemporaryName(target_);
-      error = link(target_.c_str(), name.c_str()) == 0 ? 0 : errno;
-    }
-    // The name is this process's own, unused a moment ago.
-    if (error != 0 && LacksHardLinks(error)) error = rename(target_.c_str(), name.c_str()) == 0 ? 0 : errno;
-    if (error != 0) Fail(error);
-    oldPath_ = name;
+    keptPath_ = NextKeptName(target_.string());
+    return keptPath_;
   }
+
+  // Keeps the target's file under the planned name, for Restore: as a second
+  // link where the file system has them, else moved there.
+  void KeepOld() {
+    if (keptPath_.empty()) return;
+    int error = link(target_.c_str(), keptPath_.c_str()) == 0 ? 0 : errno;
+    if (error != 0 && LacksHardLinks(error)) error = rename(target_.c_str(), keptPath_.c_str()) == 0 ? 0 : errno;
+    if (error != 0) Fail(error);
+    oldPath_ = keptPath_;
+  }
+
+  std::string StagedPath() const { return fs::absolute(path_).string(); }
+  std::string TargetPath() const { return fs::absolute(target_).string(); }
 
   // Puts back what the target was before KeepOld, after its Commit or a
   // failed one. Best effort: the caller is failing already. When the new
@@ -178,7 +183,8 @@ class TAtomicFileWriter::TemporaryFile {
 
   fs::path target_;
   std::string path_;
-  std::string oldPath_;  // the target's old file, kept by KeepOld
+  std::string keptPath_;  // where KeepOld will keep the target's old file
+  std::string oldPath_;   // the target's old file, kept by KeepOld
   int fd_ = -1;
   bool committed_ = false;
 };
@@ -196,7 +202,14 @@ void TAtomicFileWriter::Write(const void* data, std::size_t size) { file_->Write
 void TAtomicFileWriter::Close() { file_->Close(); }
 void TAtomicFileWriter::Commit() { file_->Commit(); }
 
-void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers) {
+void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, const std::string& recordFolder) {
+  std::vector<TCommitStep> steps;
+  for (const auto& writer : writers) {
+    TAtomicFileWriter::TemporaryFile& file = *writer->file_;
+    file.Close();
+    steps.push_back({file.TargetPath(), file.StagedPath(), file.PlanKeep()});
+  }
+  TCommitRecord record(recordFolder, steps);
   std::size_t reached = 0;  // the writers whose targets may have changed
   try {
     for (const auto& writer : writers) {
@@ -205,10 +218,14 @@ void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers) {
       writer->file_->Commit();
     }
   } catch (...) {
+    record.MarkUndoing();
     while (reached > 0) writers[--reached]->file_->Restore();
+    record.Remove();
     throw;
   }
+  if (!record.MarkCommitted()) return;  // every new file is in; the next start drops the old ones
   for (const auto& writer : writers) writer->file_->DropOld();
+  record.Remove();
 }
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size) {
@@ -221,7 +238,7 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::optional<pid_t> owner = TemporaryFileOwner(entry->path().filename().string());
-    if (!owner || kill(*owner, 0) == 0 || errno == EPERM) continue;  // not one, or its writer still runs
+    if (!owner || !ProcessIsGone(*owner)) continue;  // not one, or its writer still runs
     std::error_code ignored;
     if (entry->is_regular_file(ignored)) fs::remove(entry->path(), ignored);
   }

@@ -43,26 +43,41 @@ class TAtomicFileWriter {
   void Commit();
 
  private:
-  friend void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers);
+  friend void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers,
+                        const std::string& recordFolder);
   class TemporaryFile;
   std::unique_ptr<TemporaryFile> file_;
 };
 
 // Commits several writers as one (the files of an archive), in order, all
-// or nothing. Each old file is kept under a temporary name beside it (a
-// second link to it, so the target never goes missing, or, on a file system
-// without hard links, the file moved there) before its new file is renamed
-// in. When every new file is in, the old copies are removed; when any step
-// fails, every target committed so far gets its old file back, one that did
-// not exist before is removed again, and the error raises (EWriteError).
-// The writers must name different targets.
-void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers);
+// or nothing. First a record of the commit is written into `recordFolder`
+// (rtl::TCommitRecord): each target, its new file and the name its old file
+// will be kept under. Then each old file is kept under that name beside it
+// (a second link to it, so the target never goes missing, or, on a file
+// system without hard links, the file moved there) before its new file is
+// renamed in. When every new file is in, the old copies and the record are
+// removed; when any step fails, every target committed so far gets its old
+// file back, one that did not exist before is removed again, and the error
+// raises (EWriteError; the record's own errors before anything changed).
+// After a crash in the middle, RecoverInterruptedCommits on `recordFolder`
+// finishes or undoes the commit. The writers must name different targets.
+void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, const std::string& recordFolder);
+
+// Finishes the commits whose records a process no longer running left in
+// `folder` when every new file is still staged or already in, and undoes
+// them otherwise (every target gets its old file back). Meant for the start
+// of the program, before it commits anything and before
+// RemoveStaleTemporaryFiles, which would take the staged files. A record
+// that cannot be read or carried out stays for the next start; errors are
+// not raised.
+void RecoverInterruptedCommits(const std::string& folder);
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size);
 
 // Removes the temporary files of `folder` that writers of processes no
 // longer running left behind (a crash or power loss in the middle of a
-// write); those of running processes stay. Errors are ignored.
+// write); those of running processes stay, and so do the old files an
+// interrupted commit keeps. Errors are ignored.
 void RemoveStaleTemporaryFiles(const std::string& folder);
 inline void WriteFileBytes(const std::string& fileName, std::string_view bytes) {
   WriteFileBytes(fileName, bytes.data(), bytes.size());

@@ -2,8 +2,9 @@
 // server on the loopback interface, with a controller connected on the
 // simulated adapter:
 // - Two packages are refused, one with an entry no database package holds
-//   and one whose entries collide (lang.ini, help/a and help/a/b): each
-//   time the dialog says the update failed, and so does the box after
+//   and one whose entries collide (lang.ini, help/a and help/a/b), and then
+//   an offer of a good package before the colliding one: each time the
+//   dialog says the update failed, and so does the box after
 //   Cancel, readable on top: nothing is reloaded, so no reconnect reads the
 //   controller and no progress box covers the box; lang.ini stays byte for
 //   byte as it was.
@@ -85,10 +86,15 @@ class DatabaseUpdate : public ::testing::Test {
     std::lock_guard guard(served_.lock);
     return served_.gets[path];
   }
-  // Offers newer databases in `package`.
-  void Offer(std::string package) {
+  // Offers newer databases in `package`, and in `second` after it when given.
+  void Offer(std::string package, std::string second) {
     Serve("/db.zip", std::move(package));
-    Serve(kVersionFilePath, DatabaseOffer(server_.Url("/db.zip")));
+    std::string urls = server_.Url("/db.zip");
+    if (!second.empty()) {
+      Serve("/db2.zip", std::move(second));
+      urls += "|" + server_.Url("/db2.zip");
+    }
+    Serve(kVersionFilePath, DatabaseOffer(urls));
   }
 
   app_test::ServedFiles served_;
@@ -103,17 +109,18 @@ struct FailedUpdate {
   int readsBefore = -1, readsAfter = -1;
 };
 
-// Steps that offer `package`, click Download, read the failure in the
-// dialog, click Cancel, watch the box for two seconds and answer it.
+// Steps that offer `package` (and `second` after it, when given), click
+// Download, read the failure in the dialog, click Cancel, watch the box for
+// two seconds and answer it.
 void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::string package, const std::string& name,
-                  FailedUpdate& seen) {
+                  FailedUpdate& seen, std::string second = {}) {
   auto box = std::make_shared<e2e::TSceneForm*>(nullptr);
   auto boxShown = std::make_shared<Clock::time_point>();
   run.Then(name + ": Database Update chosen",
-           [&test, &seen, package = std::move(package)](TfrmInterface& form) {
+           [&test, &seen, package = std::move(package), second = std::move(second)](TfrmInterface& form) {
              if (!Settled(form)) return false;
              seen.readsBefore = SettingsReadsSent();
-             test.Offer(package);
+             test.Offer(package, second);
              return e2e::Choose(form, "DBUpdate");
            })
       .Then(name + ": Download clicked",
@@ -167,12 +174,17 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   const fs::path scratch = run.folder.parent_path() / ("database_update_scratch_" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::string langBefore = app::testing::ReadLang(run.folder);
-  FailedUpdate refused, colliding;
+  FailedUpdate refused, colliding, halfGood;
   FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", {{"help/new.htm", "<p/>"}, {"esctool", "#!"}}),
                "refused", refused);
   FailAnUpdate(run, *this,
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}),
                "colliding", colliding);
+  // A good package offered before a refused one does not go in alone.
+  FailAnUpdate(run, *this,
+               app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "[common]\n"}, {"new_settings.db3", "db"}}),
+               "half_good", halfGood,
+               app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}));
 
   bool settledShot = false;
   Clock::time_point checkAsked, exitChosen;
@@ -202,7 +214,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   const auto exitTook = Clock::now() - exitChosen;
   EXPECT_EQ(run.timedOut, "");
 
-  for (const FailedUpdate* seen : {&refused, &colliding}) {
+  for (const FailedUpdate* seen : {&refused, &colliding, &halfGood}) {
     EXPECT_EQ(seen->dialogSays, "升级失败，请重新升级！");
     EXPECT_EQ(seen->boxSays, "升级失败，请重新升级！");
     EXPECT_FALSE(seen->progressOverBox);
@@ -212,6 +224,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   }
   EXPECT_FALSE(fs::exists(run.folder / "help" / "a"));
   EXPECT_FALSE(fs::exists(run.folder / "help" / "new.htm"));
+  EXPECT_FALSE(fs::exists(run.folder / "new_settings.db3"));
   EXPECT_FALSE(fs::exists(run.folder / "_dbupdate.zip"));
   EXPECT_TRUE(settledShot);
 

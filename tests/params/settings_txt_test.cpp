@@ -1,5 +1,7 @@
 // The TXT settings file: the export byte for byte, the refusal of files
 // that do not fit, and export followed by import.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -178,6 +180,24 @@ TEST_F(SettingsTxtTest, FileThatDoesNotFitChangesNothing) {
   rig.form.openFile = (folder / "missing.txt").string();
   rig.editor.Import1Click();
   EXPECT_EQ(rig.form.infoBoxes.size(), 1u);
+}
+
+// A file that exists but cannot be read is named, in the user's language,
+// and nothing changes. A FIFO is not waited for.
+TEST_F(SettingsTxtTest, AFileThatCannotBeReadIsNamedAndChangesNothing) {
+  rig.form.texts["importreaderror"] = "无法读取设置文件：";
+  const fs::path fifo = folder / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder / "folder.txt");
+  for (const fs::path& path : {fifo, folder / "folder.txt"}) {
+    rig.controls.SetItemIndex("cbItem0", 3);
+    const std::string before = Snapshot();
+    rig.form.infoBoxes.clear();
+    rig.form.openFile = path.string();
+    rig.editor.Import1Click();
+    EXPECT_EQ(rig.form.infoBoxes, std::vector<std::string>{"无法读取设置文件： " + path.string()});
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 }  // namespace

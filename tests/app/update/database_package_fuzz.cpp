@@ -85,7 +85,7 @@ std::map<std::string, std::string> Tree() {
 
 bool HoldsTemporaryFile(const std::map<std::string, std::string>& tree) {
   for (const auto& [path, content] : tree)
-    if (path.ends_with(".tmp")) return true;
+    if (path.ends_with(".tmp") || path.ends_with(".old") || path.ends_with(".commit")) return true;
   return false;
 }
 
@@ -133,7 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::map<std::string, std::string> before = Tree();
   bool accepted = true;
   try {
-    app::UnpackDatabasePackage(PackageFile().string(), ProgramFolder().string() + "/");
+    app::TDatabaseInstall install(ProgramFolder().string() + "/");
+    install.Add(PackageFile().string());
+    install.Commit();
   } catch (const rtl::Exception&) {
     accepted = false;
   }

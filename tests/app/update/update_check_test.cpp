@@ -206,25 +206,36 @@ TEST_F(UpdateCheckTest, TheLatestNoteShowsThePictureLangIniNames) {
   }
 }
 
+// The address names a zip archive whatever the letter case of its ".zip".
 TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgramRestarts) {
-  Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}));
-  OfferDatabase(server_.Url("/db.zip"));
-  Check(UpdateTarget::Database, Install);
-  EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
-  EXPECT_EQ(ReadFile(folder_ / "help/new.htm"), "<p/>");
-  EXPECT_FALSE(fs::exists(folder_ / "_dbupdate.zip"));
-  EXPECT_TRUE(fs::exists(folder_ / "_control.tmp"));
-  EXPECT_EQ(window_.Reloads, 1);
-  EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Updated", 2}}));
-  EXPECT_TRUE(app::RestartFlag);
-  EXPECT_EQ(window_.Closes, 1);
+  for (const char* path : {"/db.zip", "/DB.ZIP"}) {
+    SCOPED_TRACE(path);
+    rtl::WriteFileBytes(folder_ / "esc_settings.db3", kInstalledDatabase);
+    fs::remove_all(folder_ / "help");
+    window_.Infos.clear();
+    window_.Reloads = window_.Closes = 0;
+    app::RestartFlag = false;
+    Serve(path, ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}));
+    OfferDatabase(server_.Url(path));
+    Check(UpdateTarget::Database, Install);
+    EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
+    EXPECT_EQ(ReadFile(folder_ / "help/new.htm"), "<p/>");
+    EXPECT_FALSE(fs::exists(folder_ / "_dbupdate.zip"));
+    EXPECT_TRUE(fs::exists(folder_ / "_control.tmp"));
+    EXPECT_EQ(window_.Reloads, 1);
+    EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Updated", 2}}));
+    EXPECT_TRUE(app::RestartFlag);
+    EXPECT_EQ(window_.Closes, 1);
+  }
 }
 
 // A database package holds databases, texts and pages: one that climbs out
 // of the program folder, would replace the program or any other file, holds
 // entries that collide, or runs past the size its address announced is
-// refused whole, and the dialog says so. Nothing is reloaded: the texts in
-// memory are still those of the program folder.
+// refused whole, and the dialog says so. So is one that would install
+// nothing: an address that names no zip archive, no zip behind a ".zip"
+// address, an empty archive, or one without a settings database. Nothing is
+// reloaded: the texts in memory are still those of the program folder.
 TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWhole) {
   const std::string texts = "[common]\nengInfoTitle=Information\n";
   rtl::WriteFileBytes(folder_ / "lang.ini", texts);
@@ -236,6 +247,7 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
     const char* what;
     std::function<void()> serve;
     const char* createdFile;  // must not appear
+    const char* path = "/db.zip";  // the address offered
   };
   const Case cases[] = {
       {"climbs out", [&] { Serve("/db.zip", package("../escaped.txt", "x")); }, "../escaped.txt"},
@@ -250,12 +262,21 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
        },
        "help/a"},
       {"longer than announced", [&] { ServeEndless("/db.zip", 1000); }, "_dbupdate.zip"},
+      {"no zip", [&] { Serve("/db.zip", "<html>moved</html>"); }, "_dbupdate.zip"},
+      {"an empty zip", [&] { Serve("/db.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')); },
+       "_dbupdate.zip"},
+      {"no settings database",
+       [&] { Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"lang.ini", "NEW"}, {"help/x.htm", "x"}})); },
+       "help/x.htm"},
+      {"an address without an extension",
+       [&] { Serve("/package", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}})); },
+       "_dbupdate_package", "/package"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.serve();
     window_.Infos.clear();
-    OfferDatabase(server_.Url("/db.zip"));
+    OfferDatabase(server_.Url(c.path));
     std::string label;
     bool cancelEnabled = false, progressShown = true;
     float progress = -1;
@@ -284,32 +305,40 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
   EXPECT_LT(served_.endlessSent, std::int64_t{24} << 20);
 }
 
-// When a later package fails after an earlier one went in, the texts are
-// reloaded from the changed folder, but only once the failure box has been
-// read: the reload reconnects the device, whose progress box would cover it.
-TEST_F(UpdateCheckTest, AFailedInstallIsSaidBeforeAnyReload) {
-  Serve("/first.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
+// The packages of one offer go in together: when the second is refused,
+// the first, good one is not installed either, the failure is said, and
+// nothing is reloaded. Two good ones both go in, a file of the second
+// winning.
+TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
+  Serve("/first.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {"lang.ini", "1"}}));
   Serve("/second.zip", ZipBytes(folder_ / "scratch.zip", {{"lang.ini", "NEW"}, {"lang.ini/x", "y"}}));
+  Serve("/third.zip", ZipBytes(folder_ / "scratch.zip", {{"car_settings.db3", "car"}, {"lang.ini", "3"}}));
   struct Case {
     const char* what;
     std::string urls;
-    std::vector<std::string> calls;
   };
-  const Case cases[] = {
-      {"the only package fails", server_.Url("/second.zip"), {"ShowInfo"}},
-      {"the second package fails", server_.Url("/first.zip") + "|" + server_.Url("/second.zip"),
-       {"ShowInfo", "Reload"}},
+  const Case refused[] = {
+      {"the only package is refused", server_.Url("/second.zip")},
+      {"the second package is refused", server_.Url("/first.zip") + "|" + server_.Url("/second.zip")},
+      {"the first package is refused", server_.Url("/second.zip") + "|" + server_.Url("/first.zip")},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : refused) {
     window_.Calls.clear();
     OfferDatabase(c.urls);
     Check(UpdateTarget::Database, Install);
-    EXPECT_EQ(window_.Calls, c.calls) << c.what;
+    EXPECT_EQ(window_.Calls, std::vector<std::string>{"ShowInfo"}) << c.what;
     EXPECT_EQ(window_.Infos.back(), (Info{"Update failed", 2})) << c.what;
+    EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase) << c.what;
     EXPECT_FALSE(fs::exists(folder_ / "lang.ini")) << c.what;
+    EXPECT_FALSE(app::RestartFlag) << c.what;
   }
+  OfferDatabase(server_.Url("/first.zip") + "|" + server_.Url("/third.zip"));
+  Check(UpdateTarget::Database, Install);
   EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
-  EXPECT_FALSE(app::RestartFlag);
+  EXPECT_EQ(ReadFile(folder_ / "car_settings.db3"), "car");
+  EXPECT_EQ(ReadFile(folder_ / "lang.ini"), "3");
+  EXPECT_EQ(window_.Infos.back(), (Info{"Updated", 2}));
+  EXPECT_TRUE(app::RestartFlag);
 }
 
 // A server that trickles keeps no check and no download going for long:
@@ -443,8 +472,10 @@ TEST_F(UpdateCheckTest, ADatabasePackageThatIsNoZipLeavesTheInstalledFilesAlone)
   OfferDatabase(server_.Url("/esc_settings.db3"));
   Check(UpdateTarget::Database, Install);
   EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase);
-  EXPECT_FALSE(fs::exists(folder_ / "_dbupdate_esc_settings.db3"));
-  EXPECT_EQ(window_.Reloads, 1);
+  EXPECT_EQ(Gets("/esc_settings.db3"), 0) << "a package that would not be unpacked was downloaded";
+  EXPECT_EQ(window_.Reloads, 0);
+  EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Update failed", 2}}));
+  EXPECT_FALSE(app::RestartFlag);
 }
 
 TEST_F(UpdateCheckTest, CancellingTheOfferInstallsNothing) {
@@ -510,22 +541,22 @@ TEST_F(UpdateCheckTest, AProgramOfferDownloadsEveryPackageAndStartsTheInstaller)
 TEST(PackageFileNameTest, NamesTheDownloadAfterTheAddress) {
   struct Case {
     const char* url;
-    bool database;
     const char* name;
   };
   const Case cases[] = {
-      {"http://h/p/db.zip", true, "_dbupdate.zip"},
-      {"http://h/p/db.ZIP", true, "_dbupdate_db.ZIP"},  // the extension is compared exactly
-      {"http://h/p/esc_settings.db3", true, "_dbupdate_esc_settings.db3"},
-      {"http://h/p/db.zip", false, "_setup_db.zip"},
-      {"http://h/p/esctool", false, "_setup_esctool"},
-      {"http://h/setup.exe", false, "_setup.exe"},
-      {"http://h/setup.exe", true, "_dbupdate_setup.exe"},
-      {"http://h/get?file=x.bin", false, "_setup_get"},
-      {"http://h/dir/", true, "_dbupdate_download"},
-      {"http://h/..", false, "_setup_download"},
+      {"http://h/p/db.zip", "_setup_db.zip"},
+      {"http://h/p/esctool", "_setup_esctool"},
+      {"http://h/setup.exe", "_setup.exe"},
+      {"http://h/setup.EXE", "_setup_setup.EXE"},  // the extension is compared exactly
+      {"http://h/get?file=x.bin", "_setup_get"},
+      {"http://h/dir/", "_setup_download"},
+      {"http://h/..", "_setup_download"},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::PackageFileName(c.url, c.database), c.name) << c.url;
+  for (const Case& c : cases) EXPECT_EQ(app::PackageFileName(c.url), c.name) << c.url;
+  for (const char* zip : {"http://h/db.zip", "http://h/DB.ZIP", "http://h/db.Zip", "http://h/db.zip?x=1"})
+    EXPECT_TRUE(app::IsZipAddress(zip)) << zip;
+  for (const char* other : {"http://h/package", "http://h/db.zi", "http://h/db.zipx.d", "http://h/db.7z"})
+    EXPECT_FALSE(app::IsZipAddress(other)) << other;
 }
 
 TEST(UpdateHostTest, TheTestVariableWinsOverLangIniWhichWinsOverTheBuiltInAddress) {

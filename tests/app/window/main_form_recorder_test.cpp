@@ -102,6 +102,27 @@ TEST_F(RecorderPageTest, ASaveThatFailsNamesTheFileInChinese) {
   EXPECT_TRUE(fs::is_fifo(target));
 }
 
+TEST_F(RecorderPageTest, ALoadThatFailsNamesTheFileInChineseAndKeepsTheRecord) {
+  form->Free();
+  rtl::WriteFileBytes((folder / "lang.ini").string(), test_support::ShippedLangIni());
+  Create();
+  samples = form->Node<vg::TvgStringGrid>("StringGrid1");
+  Load(File("record.txt", "[setup]\ncount=2\nrpm1=1500\n"));
+  const std::string fifo = (folder / "record-fifo").string();
+  const std::string folderNamed = (folder / "record-folder").string();
+  ASSERT_EQ(mknod(fifo.c_str(), S_IFIFO | 0600, 0), 0);  // opened for reading, it would wait for a writer
+  ASSERT_TRUE(fs::create_directory(folderNamed));
+  for (const std::string& unreadable : {fifo, folderNamed}) {
+    test_support::TScriptedModalRunner runner;
+    runner.ThenAnswer(gui::mrOk);
+    Load(unreadable);
+    EXPECT_EQ(runner.Shown, std::vector<std::string>{"frmInfo"});
+    ASSERT_NE(form->Info().Form(), nullptr);
+    EXPECT_EQ(form->Info().Form()->Label1->Text(), rtl::W("无法读取记录文件： " + unreadable));
+    EXPECT_EQ(Sample(1, 1), "1500");
+  }
+}
+
 TEST_F(RecorderPageTest, StartTogglesToItsStartTextAndAStartWithoutAJobResetsTheTable) {
   form->Free();  // writes lang.ini back
   rtl::WriteFileBytes((folder / "lang.ini").string(), "[common]\nlang=0\neStart1=Record\neStart2=Stop\n");

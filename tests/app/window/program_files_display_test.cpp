@@ -6,13 +6,17 @@
 // program runs once per process: the build runs each test as a test run of
 // its own.
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/window/MainFormDevice.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/program_run.h"
 #include "ui/controls/vg_combobox.h"
@@ -86,6 +90,58 @@ TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
                                    (run.folder / "lang.ini").string()));
   EXPECT_EQ(testing::ReadLang(run.folder), lang);
   EXPECT_EQ(TemporariesOf(run.folder), std::vector<std::string>{live});
+}
+
+// A database install killed after lang.ini went in but before
+// version_control.xml did: the start finishes it before the texts are read,
+// so the window shows the new texts, the version file is the new one, and
+// nothing of the install stays behind.
+TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  testing::ProgramRun run;
+  const fs::path lang = run.folder / "lang.ini", versions = run.folder / "version_control.xml";
+  std::string newLang = testing::ReadLang(run.folder);
+  for (const char* line : {"chsInfoTitle=提示信息", "engInfoTitle=Information"})
+    newLang.replace(newLang.find(line), std::strlen(line), std::string(line, std::strchr(line, '=') + 1) + "Installed");
+  const std::string newVersions = "<VersionControl><Database><Version>new</Version></Database></VersionControl>";
+  const pid_t installer = fork();
+  if (installer == 0) {  // commits as the install does, and dies after the first file
+    rtl::WriteFileBytes((run.folder / ".lang.ini.staged.tmp").string(), newLang);
+    rtl::WriteFileBytes((run.folder / ".version_control.xml.staged.tmp").string(), newVersions);
+    const std::vector<rtl::TCommitStep> steps = {
+        {lang.string(), (run.folder / ".lang.ini.staged.tmp").string(), rtl::NextKeptName(lang.string())},
+        {versions.string(), (run.folder / ".version_control.xml.staged.tmp").string(),
+         rtl::NextKeptName(versions.string())}};
+    rtl::TCommitRecord record(run.folder.string(), steps);
+    const bool first = link(lang.c_str(), steps[0].kept.c_str()) == 0 &&
+                       rename(steps[0].staged.c_str(), lang.c_str()) == 0 &&
+                       link(versions.c_str(), steps[1].kept.c_str()) == 0;
+    _exit(first ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(installer, &status, 0);
+  ASSERT_EQ(status, 0);
+  const auto read = [](const fs::path& path) {
+    const rtl::TBytes bytes = rtl::ReadFileBytes(path.string());
+    return std::string(bytes.begin(), bytes.end());
+  };
+  ASSERT_EQ(read(lang), newLang);
+  ASSERT_NE(read(versions), newVersions) << "the install is not cut short in the middle";
+  std::string title;
+  run.Then("the window shows", [&](TfrmInterface& form) {
+    if (form.ControlsScene->DrawCount() == 0) return false;
+    title = form.LangText("InfoTitle", "?");
+    form.Close();
+    return true;
+  });
+  EXPECT_EQ(run.Run(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_TRUE(title.ends_with("Installed")) << title;
+  EXPECT_EQ(read(versions), newVersions);
+  for (const auto& entry : fs::directory_iterator(run.folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".old") || name.ends_with(".commit") || name.ends_with(".tmp")) << name;
+  }
 }
 
 // A start that fails tells the user, then ends with a failure status.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "device/FirmwareCrypto.h"
 #include "device/FirmwarePackage.h"
@@ -196,10 +199,32 @@ TEST(VersionControlFile, ReadsBatchesWithinTheCaps) {
   ASSERT_EQ(versions.VersionsOf(1).size(), static_cast<std::size_t>(most));
   EXPECT_TRUE(versions.VersionsOf(1)[0].beta);
   EXPECT_TRUE(versions.VersionsOf(0).empty() && versions.VersionsOf(65).empty());
+}
 
-  std::filesystem::remove(folder.path / "version_control.ini");
-  std::filesystem::create_directory(folder.path / "version_control.ini");
-  EXPECT_THROW(VersionControl(database, "C", "H"), rtl::EFOpenError);
+// The version file may come with a database update: one that cannot be read
+// lists nothing, as garbage does, and the identification still ends with the
+// device named and its settings buttons on. A FIFO is not waited for.
+TEST_F(Catalogue, AnUnreadableVersionFileReadsAsMissing) {
+  const std::filesystem::path file = folder.path / "version_control.ini";
+  const std::function<void()> unreadable[] = {
+      [&] { std::filesystem::create_directory(file); },
+      [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+      [&] { folder.Write("version_control.ini", std::string("\xff\xfe[\x01garbage\0\n", 14)); },
+  };
+  for (const auto& make : unreadable) {
+    std::filesystem::remove(file);
+    make();
+    firmware = FakeFirmwareView();
+    view = fakes::FakeView();
+    Identify("CAR_ESC", "QV4-1BSD", "V3.16A");
+    EXPECT_EQ(firmware.single.controller, "CAR_ESC");
+    EXPECT_EQ(firmware.single.hardware, "QV4-1BSD");
+    EXPECT_EQ(firmware.single.firmware, "V3.16");
+    EXPECT_TRUE(firmware.single.items.empty());
+    EXPECT_FALSE(firmware.single.upgradeEnabled);
+    EXPECT_TRUE(firmware.settingsButtonsEnabled);
+    EXPECT_TRUE(VersionControl(catalogue.ActiveDatabasePath(), "CAR_ESC", "QV4-1BSD").VersionsOf(1).empty());
+  }
 }
 
 // A device no database knows (the link adapter itself, say) is still named

@@ -160,19 +160,18 @@ TEST_F(Planner, ReportsTheOutcome) {
   }
 }
 
-TEST_F(Planner, AnUnreadableVersionFileIsAFailedUpgrade) {
+// An unreadable version file reads as one without batches: no way leads
+// from the device's version to the chosen one.
+TEST_F(Planner, AnUnreadableVersionFileOffersNoWay) {
   Prepare("", "V2.1");
   std::filesystem::remove(folder.path / "version_control.ini");
   std::filesystem::create_directory(folder.path / "version_control.ini");
   view.mainWindowEnabled = true;
   planner.btnUpgradeClick();
   EXPECT_TRUE(uploader.calls.empty());
-  EXPECT_EQ(messages.shown.back(), std::make_pair(std::string("upgrade_fail(fail)"), 2));
-  EXPECT_EQ(progress.ResultMessageKey, "upgrade_fail");
+  EXPECT_EQ(messages.shown.back().first, "The current version (V2.0) can not be updated to the version (V2.1)!");
   EXPECT_FALSE(state.Busy);
   EXPECT_EQ(state.PendingUpgradeStep, 0);
-  EXPECT_TRUE(view.mainWindowEnabled);
-  EXPECT_EQ(view.debug.back(), "更新固件失败");
 }
 
 TEST_F(Planner, RefusesWithoutChangingAnything) {

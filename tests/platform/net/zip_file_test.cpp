@@ -146,14 +146,14 @@ TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
     std::vector<ZipEntry> all = entries;
     all.insert(all.end(), c.extra.begin(), c.extra.end());
     MakeZip(package_, all);
-    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes};
+    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes, {}};
     EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string(), limits), net::EZipError) << c.what;
     EXPECT_EQ(Files(), std::vector<std::string>{"program/esc_settings.db3"}) << c.what;
     EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database") << c.what;
   }
   MakeZip(package_, entries);
   asked.clear();
-  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16});
+  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16, {}});
   fs::remove(package_);
   EXPECT_EQ(asked, (std::vector<std::string>{"esc_settings.db3", "help/", "help/a.htm"}));
   EXPECT_EQ(ReadFile(program_ / "help" / "a.htm"), "<p/>");
@@ -195,6 +195,43 @@ TEST_F(ZipFileTest, EntriesThatCollideRefuseTheWholePackage) {
     EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string()), net::EZipError) << c.what;
     EXPECT_EQ(Tree(), before) << c.what;
   }
+  fs::remove(package_);
+}
+
+// The archives of one install go in together: nothing changes until the
+// commit, a refused archive leaves the others staged but nothing in, a file
+// of a later archive wins, and the file named last goes in after the others.
+TEST_F(ZipFileTest, ArchivesOfOneInstallGoInTogether) {
+  const fs::path second = root_.string() + "-second.zip";
+  MakeZip(package_, {{"version_control.xml", "<v2/>"}, {"esc_settings.db3", "first"}, {"help/a.htm", "a"}});
+  MakeZip(second, {{"esc_settings.db3", "second"}, {"lang.ini", "NEW"}});
+  {
+    net::TZipLimits limits;
+    limits.commitLast = [](const std::string& path) { return path == "version_control.xml"; };
+    net::TZipInstall install(program_.string(), limits);
+    EXPECT_EQ(install.Add(package_.string()),
+              (std::vector<std::string>{"version_control.xml", "esc_settings.db3", "help/a.htm"}));
+    EXPECT_EQ(install.Add(second.string()), (std::vector<std::string>{"esc_settings.db3", "lang.ini"}));
+    rtl::WriteFileBytes(package_.string(), "not a zip");
+    EXPECT_THROW(install.Add(package_.string()), net::EZipError);
+    EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database");
+    EXPECT_FALSE(fs::exists(program_ / "lang.ini"));
+    install.Commit();
+  }
+  EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "second");
+  EXPECT_EQ(ReadFile(program_ / "lang.ini"), "NEW");
+  EXPECT_EQ(ReadFile(program_ / "help/a.htm"), "a");
+  EXPECT_EQ(ReadFile(program_ / "version_control.xml"), "<v2/>");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"program/esc_settings.db3", "program/help/a.htm", "program/lang.ini",
+                                               "program/version_control.xml"}));
+  {
+    net::TZipInstall dropped(program_.string(), {});
+    MakeZip(second, {{"esc_settings.db3", "third"}, {"history/h.htm", "h"}});
+    dropped.Add(second.string());
+  }
+  EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "second");
+  EXPECT_FALSE(fs::exists(program_ / "history")) << "a folder made for a dropped install stayed";
+  fs::remove(second);
   fs::remove(package_);
 }
 

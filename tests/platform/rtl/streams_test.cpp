@@ -166,7 +166,7 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   {
     const auto writers = Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
     fs::create_directory(PathOf("help/a"));  // in the way of the last rename
-    EXPECT_THROW(CommitAll(writers), EWriteError);
+    EXPECT_THROW(CommitAll(writers, folder_.string()), EWriteError);
   }
   EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
   EXPECT_FALSE(fs::exists(PathOf("added.txt")));
@@ -174,7 +174,7 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   EXPECT_EQ(FilesInFolder(), 2) << "a temporary file stayed";
   fs::remove(PathOf("help/a"));
 
-  CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}));
+  CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}), folder_.string());
   EXPECT_EQ(Read(PathOf("lang.ini")), "NEW");
   EXPECT_EQ(Read(PathOf("added.txt")), "added");
   EXPECT_EQ(Read(PathOf("help/a")), "x");
@@ -192,7 +192,7 @@ TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
     const auto writers = Stage({{"lang.ini", "NEW"}, {"version_control.xml", "NEW XML"}});
     for (const auto& entry : fs::directory_iterator(folder_))
       if (entry.path().filename().string().starts_with(".version_control.xml.")) fs::remove(entry.path());
-    EXPECT_THROW(CommitAll(writers), EWriteError);
+    EXPECT_THROW(CommitAll(writers, folder_.string()), EWriteError);
   }
   EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
   EXPECT_EQ(Read(PathOf("version_control.xml")), "OLD XML");

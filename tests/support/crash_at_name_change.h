@@ -1,0 +1,66 @@
+#pragma once
+// A real crash at a chosen step of a file commit: work run in a child
+// process that is killed just before its n-th change of a file name
+// (rename, link or unlink).
+//
+// This header defines rename, link and unlink for the whole program: they
+// count the changes a child may still make and pass each call on to the C
+// library. Include it in one file of a test program of its own.
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace test_support {
+namespace crash_detail {
+
+// Name changes the child may still make before it is killed; 0: no limit.
+inline int nameChangesBeforeKill = 0;
+
+inline void CountNameChange() {
+  if (nameChangesBeforeKill > 0 && --nameChangesBeforeKill == 0) raise(SIGKILL);
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace crash_detail
+
+// Runs `work` in a child process that is killed before its n-th name change
+// (n >= 1) and waits for the child, so its process is gone on return.
+// Returns whether it was killed; false: `work` ended first.
+inline bool RunKilledBeforeNameChange(int n, const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    crash_detail::nameChangesBeforeKill = n;
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+}  // namespace test_support
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  test_support::crash_detail::CountNameChange();
+  static const auto next = test_support::crash_detail::Next<int (*)(const char*, const char*)>("rename");
+  return next(from, to);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept {
+  test_support::crash_detail::CountNameChange();
+  static const auto next = test_support::crash_detail::Next<int (*)(const char*, const char*)>("link");
+  return next(from, to);
+}
+
+extern "C" int unlink(const char* name) noexcept {
+  test_support::crash_detail::CountNameChange();
+  static const auto next = test_support::crash_detail::Next<int (*)(const char*)>("unlink");
+  return next(name);
+}
