@@ -77,8 +77,11 @@ void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind) {
   device::IFormComponents& ui = form.Device();
   device::DeviceState& link = form.Device().State();
   StopChannelScan(form);
+  // In use already only when its item was the checked one: a scan of the
+  // link adapter's CAN mode leaves the motor checker's markers in use too.
+  const bool inUse = ui.Checked(kind.menuItem) && link.Markers.start == kind.markers.start;
   ui.SetChecked(kind.menuItem, true);
-  if (link.Markers.start == kind.markers.start) return;
+  if (inUse) return;
   if (form.Timer1 && !form.Timer1->Enabled()) form.Timer1->SetEnabled(true);
   ui.SetText("Label1", ui.Text(kind.menuItem));
   form.ShowPageItem(1);

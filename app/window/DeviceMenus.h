@@ -28,9 +28,10 @@ inline constexpr DeviceKind kEscKind{"ESCSpeedController1", device::kEscMarkers,
 inline constexpr DeviceKind kMotorCheckerKind{"MotorChecker1", device::kScanMarkers, false, false, false, false};
 inline constexpr DeviceKind kProgramCardKind{"LCDProgramCard1", device::kCardMarkers, false, true, false, false};
 
-/// Checks the kind's item; unless the kind is active already, switches the
-/// frame markers, resets the connection, reloads the description without a
-/// model, rebuilds the pages and shows page 0.
+/// Checks the kind's item; unless the kind is in use already (its item
+/// checked and its frame markers in use), switches the frame markers,
+/// resets the connection, reloads the description without a model, rebuilds
+/// the pages and shows page 0.
 void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind);
 
 /// A language item (Tag 1 Chinese, 2 English) or a model item (Tag 3 on) of
