@@ -139,6 +139,22 @@ TEST_F(SettingsTxtTest, ExportThenImportRestoresEveryControl) {
   EXPECT_TRUE(rig.controls.focused.empty());
 }
 
+// The values of the pages as a whole, taken and set again on the same pages
+// built anew, as a language switch of a demo model does (no device there).
+TEST_F(SettingsTxtTest, PageValuesTakenGoBackOntoThePagesBuiltAnew) {
+  rig.device.connected = false;
+  rig.controls.SetItemIndex("cbMode", 1);
+  const std::string shown = Snapshot();
+  const ParamEditor::PageValues values = rig.editor.TakePageValues();
+  rig.BuildPages();
+  ASSERT_NE(Snapshot(), shown);
+  rig.form.posted = nullptr;
+  rig.editor.ShowPageValues(values);
+  EXPECT_EQ(Snapshot(), shown);
+  rig.form.RunPosted();
+  EXPECT_TRUE(rig.editors.requests.empty());
+}
+
 TEST_F(SettingsTxtTest, FileThatDoesNotFitChangesNothing) {
   rig.form.saveFile = (folder / "s.txt").string();
   rig.editor.Export1Click();
