@@ -151,8 +151,8 @@ bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, PageValues& plan) {
       setting.value = *track;
     } else {
       const auto count = static_cast<double>(controls_.Entries(ListName(i)).size());
-      if (*value < 1 || *value > count || *value != static_cast<int>(*value)) return false;
-      setting.value = *value - 1;
+      if (*value < 0 || *value > count || *value != static_cast<int>(*value)) return false;
+      setting.value = *value - 1;  // 0, as the export writes a list that selects nothing: none
     }
     if (IsTableMode(mode)) {
       setting.table = file.ReadString(section, n + "t", "");
