@@ -54,8 +54,27 @@ class ParamEditor {
   // The file the export writes for the pages as they stand.
   std::string SettingsTxtText();
 
+  // --- the pages' values as a whole ------------------------------------------
+  // What the parameter controls hold: the mode selector's entry, the mode
+  // name and the value of each listed parameter.
+  struct PageValues {
+    struct Setting {
+      int item;
+      double value;       // track value, or the 0-based option index (-1: none)
+      std::string table;  // table text of table modes
+      double custom = 0;  // spin value of custom-value modes
+    };
+    std::optional<int> mode;
+    std::optional<std::string> name;
+    std::vector<Setting> settings;
+  };
+  PageValues TakePageValues();
+  // Sets the controls to `values` as the editor's own change: the change
+  // rules follow, no editor opens. An option the list does not offer is
+  // left as the list shows it.
+  void ShowPageValues(const PageValues& values);
+
  private:
-  struct ImportPlan;
   struct ProgrammaticChange {
     explicit ProgrammaticChange(ParamEditor& editor) : depth(editor.programmatic_) { ++depth; }
     ~ProgrammaticChange() { --depth; }
@@ -102,7 +121,7 @@ class ParamEditor {
   bool UserChoice() const;
   void OpenChosenTable(const std::string& custom);
   std::optional<int> SelectedSpeed(const std::string& list);
-  bool ReadImport(const rtl::TMemIniFile& file, ImportPlan& plan);
+  bool ReadImport(const rtl::TMemIniFile& file, PageValues& values);
 
   VERSION& version_;
   IParamControls& controls_;

@@ -69,18 +69,6 @@ void AddOptionRows(Lines& lines, const std::vector<std::string>& entries, int se
 
 }  // namespace
 
-// What an import sets, gathered from the whole file before any control changes.
-struct ParamEditor::ImportPlan {
-  struct Setting {
-    int item;
-    double value;       // track value, or the 0-based option index
-    std::string table;  // table text of table modes
-    double custom = 0;  // spin value of custom-value modes
-  };
-  std::optional<std::string> name;
-  std::vector<Setting> settings;
-};
-
 std::string ParamEditor::SettingsTxtText() {
   auto texts = device_.DeviceTexts();
   Lines report;
@@ -143,7 +131,8 @@ void ParamEditor::Export1Click() {
   }
 }
 
-bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, ImportPlan& plan) {
+// What an import sets, gathered from the whole file before any control changes.
+bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, PageValues& plan) {
   auto texts = device_.DeviceTexts();
   const std::string section = texts[0] + " " + texts[1] + " " + texts[2];
   if (file.ReadString(section, "1", "").empty()) return false;
@@ -155,15 +144,15 @@ bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, ImportPlan& plan) {
     const std::string n = std::to_string(i + 1);
     std::optional<double> value = FiniteNumber(file.ReadString(section, n, ""));
     if (!value) return false;
-    ImportPlan::Setting setting{i, *value, "", 0};
+    PageValues::Setting setting{i, *value, "", 0};
     if (IsTrackMode(mode)) {
       std::optional<double> track = WithinRange(controls_, EditName(i), *value);
       if (!track) return false;
       setting.value = *track;
     } else {
       const auto count = static_cast<double>(controls_.Entries(ListName(i)).size());
-      if (*value < 1 || *value > count || *value != static_cast<int>(*value)) return false;
-      setting.value = *value - 1;
+      if (*value < 0 || *value > count || *value != static_cast<int>(*value)) return false;
+      setting.value = *value - 1;  // 0, as the export writes a list that selects nothing: none
     }
     if (IsTableMode(mode)) {
       setting.table = file.ReadString(section, n + "t", "");
@@ -191,23 +180,12 @@ void ParamEditor::Import1Click() {
     form_.ShowInfoBox(form_.LangText("importreaderror", "The settings file could not be read:") + " " + fileName);
     return;
   }
-  ImportPlan plan;
+  PageValues plan;
   if (!ReadImport(*file, plan)) {
     form_.ShowInfoBox(form_.LangText("importerror", "can't import differ version's setting"));
     return;
   }
-  const ProgrammaticChange importing(*this);
-  if (plan.name) controls_.SetText(kNameBox, *plan.name);
-  for (const ImportPlan::Setting& setting : plan.settings) {
-    const ItemMode mode = Item(setting.item).mode;
-    if (IsTrackMode(mode)) {
-      controls_.SetValue(EditName(setting.item), setting.value);
-      continue;
-    }
-    controls_.SetItemIndex(ListName(setting.item), static_cast<int>(setting.value));
-    if (IsTableMode(mode)) controls_.SetText(EditName(setting.item), setting.table);
-    if (IsCustomValueMode(mode)) controls_.SetValue(EditName(setting.item), setting.custom);
-  }
+  ShowPageValues(plan);
 }
 
 }  // namespace params

@@ -1,5 +1,6 @@
 #include "app/window/DeviceMenus.h"
 
+#include <optional>
 #include <string>
 
 #include "app/window/LanguageApply.h"
@@ -77,8 +78,11 @@ void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind) {
   device::IFormComponents& ui = form.Device();
   device::DeviceState& link = form.Device().State();
   StopChannelScan(form);
+  // In use already only when its item was the checked one: a scan of the
+  // link adapter's CAN mode leaves the motor checker's markers in use too.
+  const bool inUse = ui.Checked(kind.menuItem) && link.Markers.start == kind.markers.start;
   ui.SetChecked(kind.menuItem, true);
-  if (link.Markers.start == kind.markers.start) return;
+  if (inUse) return;
   if (form.Timer1 && !form.Timer1->Enabled()) form.Timer1->SetEnabled(true);
   ui.SetText("Label1", ui.Text(kind.menuItem));
   form.ShowPageItem(1);
@@ -102,11 +106,17 @@ void ChooseLanguageOrModel(TfrmInterface& form, rtl::TObject* sender) {
     ~Done() { form.State().LanguageSwitching = false; }
   } done{form};
   StopChannelScan(form);
-  // Values changed but not yet written live only in the controls the rebuild
-  // replaces: they go into the settings image, which the rebuild shows.
-  if (form.Params().SettingsShown()) form.Params().Editor().CollectSettings();
-  const std::string entry = ShownEntryName(form);
   int tag = static_cast<int>(clicked->Tag());
+  // Values changed but not yet written live only in the controls the rebuild
+  // replaces: shown settings go into the settings image, which the rebuild
+  // shows; a demo's pages, which have none, are set again after it.
+  params::ParamEditor& editor = form.Params().Editor();
+  std::optional<params::ParamEditor::PageValues> demoValues;
+  if (form.Params().SettingsShown())
+    editor.CollectSettings();
+  else if (tag <= kEnglishTag && form.Demo1 && form.Demo1->Checked())
+    demoValues = editor.TakePageValues();
+  const std::string entry = ShownEntryName(form);
   if (form.Chinese1 && form.English1 && !form.Chinese1->Checked() && !form.English1->Checked())
     (tag == kEnglishTag ? form.English1 : form.Chinese1)->SetChecked(true);
   if (tag <= kEnglishTag && version) tag = CheckedModelTag(*version, tag);
@@ -116,6 +126,7 @@ void ChooseLanguageOrModel(TfrmInterface& form, rtl::TObject* sender) {
   else
     form.Params().LoadDeviceDescription("");
   form.Params().BuildParameterPages();
+  if (demoValues) editor.ShowPageValues(*demoValues);
   ShowEntryAgain(form, entry);
   if (form.Device().LinkMode() == 5) ResetChannelPage(form);
 }

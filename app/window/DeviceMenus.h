@@ -28,17 +28,19 @@ inline constexpr DeviceKind kEscKind{"ESCSpeedController1", device::kEscMarkers,
 inline constexpr DeviceKind kMotorCheckerKind{"MotorChecker1", device::kScanMarkers, false, false, false, false};
 inline constexpr DeviceKind kProgramCardKind{"LCDProgramCard1", device::kCardMarkers, false, true, false, false};
 
-/// Checks the kind's item; unless the kind is active already, switches the
-/// frame markers, resets the connection, reloads the description without a
-/// model, rebuilds the pages and shows page 0.
+/// Checks the kind's item; unless the kind is in use already (its item
+/// checked and its frame markers in use), switches the frame markers,
+/// resets the connection, reloads the description without a model, rebuilds
+/// the pages and shows page 0.
 void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind);
 
 /// A language item (Tag 1 Chinese, 2 English) or a model item (Tag 3 on) of
 /// the supported-version menu was clicked: applies the language and shows
 /// the chosen model's pages (a checked model is a demonstration without a
-/// device), or the connected device's. Shown settings keep the values the
-/// user changed but has not written, and the page the user was on stays
-/// open while the page list still holds it.
+/// device), or the connected device's. Shown settings and a demo's pages
+/// keep the values the user changed but has not written over a language
+/// switch, and the page the user was on stays open while the page list
+/// still holds it.
 void ChooseLanguageOrModel(TfrmInterface& form, rtl::TObject* sender);
 
 /// Switches connecting by itself on or off.

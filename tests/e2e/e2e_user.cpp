@@ -212,17 +212,28 @@ bool DoubleClick(TSceneForm& form, std::string_view name) {
 }
 
 bool Choose(TSceneForm& form, std::string_view name) {
-  gui::TMainMenu* menu = form.Menu();
   auto* item = dynamic_cast<gui::TMenuItem*>(form.FindComponent(name));
-  if (!menu || !item) return false;
-  for (gui::TMenuItem* step = item; step && step->Parent(); step = step->Parent()) {
+  return item && ChooseItem(form, *item);
+}
+
+bool ChooseItem(TSceneForm& form, gui::TMenuItem& item) {
+  gui::TMainMenu* menu = form.Menu();
+  if (!menu) return false;
+  for (gui::TMenuItem* step = &item; step && step->Parent(); step = step->Parent()) {
     GtkWidget* widget = menu->ItemWidget(step);
     if (!widget || !gtk_widget_get_visible(widget) || !gtk_widget_is_sensitive(widget)) return false;
   }
-  Later(form, [&form, item] {
-    if (GtkWidget* widget = form.Menu()->ItemWidget(item)) gtk_menu_item_activate(GTK_MENU_ITEM(widget));
+  Later(form, [&form, &item] {
+    if (GtkWidget* widget = form.Menu()->ItemWidget(&item)) gtk_menu_item_activate(GTK_MENU_ITEM(widget));
   });
   return true;
+}
+
+gui::TMenuItem* ModelItem(TSceneForm& form, std::string_view section) {
+  auto* models = dynamic_cast<gui::TMenuItem*>(form.FindComponent("Version1"));
+  for (int i = 0; models && i < models->Count(); ++i)
+    if (rtl::Utf16ToUtf8(models->Items(i)->Hint()) == section) return models->Items(i);
+  return nullptr;
 }
 
 void Press(TSceneForm& form, unsigned keyval, unsigned modifiers) {

@@ -22,6 +22,7 @@
 
 #include "app/window/MainForm.h"
 #include "app/common/SceneForm.h"
+#include "platform/gui/Menus.h"
 #include "ui/core/vg_visual.h"
 
 namespace e2e {
@@ -86,6 +87,11 @@ bool ClickDropDownEntry(TSceneForm& form, std::string_view comboBox, int index);
 
 /// Chooses the named item of the form's main menu, opening its parents.
 bool Choose(TSceneForm& form, std::string_view item);
+/// Chooses an item of the form's main menu, opening its parents.
+bool ChooseItem(TSceneForm& form, gui::TMenuItem& item);
+/// The item of the model menu that shows the device section `section`
+/// (model items have no names; each keeps its section as hint), or nullptr.
+gui::TMenuItem* ModelItem(TSceneForm& form, std::string_view section);
 
 /// Presses and releases a key (a GDK keyval) with modifiers on the form.
 void Press(TSceneForm& form, unsigned keyval, unsigned modifiers = 0);

@@ -5,7 +5,11 @@
 // - its CAN mode, then the motor checker chosen with only the adapter on
 //   the USB side: the adapter, which in its CAN modes answers the checker's
 //   frame markers, is not taken for a motor checker; the lamp stays dark
-//   and no identity is shown, as on a fresh start.
+//   and no identity is shown, as on a fresh start;
+// - its CAN mode after a channel scan, then the motor checker: the window
+//   turns to the motor checker although the scan left the checker's frame
+//   markers in use. The adapter itself stays in its CAN mode with channel
+//   1 chosen and passes those markers on, so the controller there answers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +20,7 @@
 #include "platform/hid/SimulatedHid.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
+#include "ui/controls/vg_listbox.h"
 
 namespace {
 
@@ -109,6 +114,54 @@ void MotorCheckerAfterTheCanMode(ProgramRun& run, Seen& seen) {
             });
 }
 
+// The page list offers the entry `name` ("ListBoxItem9") to a click.
+bool Listed(TfrmInterface& form, const char* name) {
+  auto* entry = form.Node<vg::TvgListBoxItem>(name);
+  return entry && entry->ListBox() && entry->ListBox()->Name() == "ListBox1" && e2e::Reachable(form, name);
+}
+
+struct AfterScan {
+  std::string channelController, label, recorderEntry, identity;
+  bool recorderListed = false, canPageShown = true, upgradeReachable = true, lampLit = false;
+};
+
+void MotorCheckerAfterACanScan(ProgramRun& run, AfterScan& seen) {
+  auto polls = std::make_shared<int>(0);
+  auto scanButtonShows = [](const char* text) {
+    return [text](TfrmInterface& form) { return e2e::Shows(form, "btnScan") == text; };
+  };
+  run.Then("the CAN mode chosen",
+           [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "PORTAVEX3"); })
+      .Then("the adapter identified, its channel page opened",
+            e2e::ClickUntil("ListBoxItem8", [](TfrmInterface& form) {
+              return ConnectedAndSettled(form) && e2e::Reachable(form, "btnScan");
+            }))
+      .Then("scan started", e2e::ClickUntil("btnScan", scanButtonShows("停止")))
+      .Then("the answering channels listed", [](TfrmInterface& form) { return OfferedChannels(form) == "123"; })
+      .Then("scan stopped", [](TfrmInterface& form) { return e2e::Click(form, "btnScan"); })
+      .Then("channel 1's controller identified",
+            [&seen, stopped = scanButtonShows("扫描")](TfrmInterface& form) {
+              seen.channelController = e2e::Shows(form, "tbController");
+              return ConnectedAndSettled(form) && stopped(form) && seen.channelController == "CAR_ESC";
+            })
+      .Then("shot", e2e::ShotStep("e2e_link_can_scanned"))
+      .Then("the motor checker chosen",
+            [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "MotorChecker1"); })
+      .Then("the window after several polls",
+            [&seen, polls](TfrmInterface& form) {
+              if (++*polls < kCheckerPolls || !e2e::Settled(form)) return false;
+              seen.label = e2e::Shows(form, "Label1");
+              seen.recorderListed = Listed(form, "ListBoxItem9");
+              seen.recorderEntry = e2e::Shows(form, "tabLabel9");
+              seen.canPageShown = e2e::Reachable(form, "btnScan") != nullptr;
+              seen.upgradeReachable = e2e::Reachable(form, "btnUpgrade2") != nullptr;
+              seen.lampLit = e2e::LampOn(form);
+              seen.identity = e2e::Shows(form, "eController");
+              return true;
+            })
+      .Then("shot", e2e::ShotStep("e2e_link_can_scanned_motor_checker"));
+}
+
 TEST(LinkAdapterLeftBehind, NoChannelsFromACutScanAndNoMotorCheckerAfterTheCanMode) {
   setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
   ProgramRun run;
@@ -124,6 +177,27 @@ TEST(LinkAdapterLeftBehind, NoChannelsFromACutScanAndNoMotorCheckerAfterTheCanMo
   EXPECT_EQ(seen.afterReplug, "") << "channel boxes left from the scan the unplugging cut short";
   EXPECT_FALSE(seen.checkerLitAgain || seen.checkerLampAtEnd) << "the link adapter was taken for a motor checker";
   EXPECT_EQ(seen.checkerIdentity, "");
+}
+
+TEST(LinkAdapterLeftBehind, TheMotorCheckerAfterAScanInTheCanMode) {
+  setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
+  ProgramRun run;
+  e2e::ShowEveryFeature(run.folder);
+  AfterScan seen;
+  MotorCheckerAfterACanScan(run, seen);
+  run.Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
+  EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(seen.label, "无刷分析仪");
+  EXPECT_TRUE(seen.recorderListed);
+  EXPECT_EQ(seen.recorderEntry, "数据记录");
+  EXPECT_FALSE(seen.canPageShown);
+  EXPECT_FALSE(seen.upgradeReachable);
+  // What answers the motor checker's markers now is shown as what it is:
+  // the adapter, still in its CAN mode with channel 1 chosen, passes them
+  // on to the controller there, not to a motor checker of its own.
+  EXPECT_TRUE(seen.lampLit);
+  EXPECT_EQ(seen.identity, seen.channelController);
 }
 
 }  // namespace

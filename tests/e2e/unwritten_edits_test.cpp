@@ -1,10 +1,13 @@
 // A user changes a value on a car controller's page without writing it,
 // then switches the language both ways: the value is still there and the
 // same page is still open, and the settings were not read from the device
-// again; the lamp of read settings says what it shows.
+// again; the lamp of read settings says what it shows. The same on the
+// pages of a supported model shown without a device: changed in one
+// language, they keep the change in the other and back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/window/MainForm.h"
@@ -98,6 +101,69 @@ TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
   }
   EXPECT_EQ(seen.activityLamp[0], "Activity");
   EXPECT_EQ(seen.activityLamp[1], "工作指示");
+}
+
+// A demo model, the list changed on its first page and the entry chosen.
+struct DemoEdit {
+  const char* section;  // of lang.ini: the model menu item's hint
+  const char* list;
+  const char* entry;    // the same text in both languages
+  int index;
+};
+
+constexpr DemoEdit kDemoEdits[] = {
+    {"AIRPLANE_ESC", "cbItem3", "25%", 5},                // start power
+    {"CAR_ESC VALTORINE_456_A V1", "cbItem1", "5S", 4},  // LiPo cells
+};
+
+// A menu item chosen, and the step done once it carries its check mark
+// and the window takes input again.
+void ChooseChecked(app::testing::ProgramRun& run, const std::string& what,
+                   std::function<gui::TMenuItem*(TfrmInterface&)> item) {
+  run.Then(what + " chosen",
+           [item](TfrmInterface& form) {
+             return e2e::Settled(form) && item(form) && e2e::ChooseItem(form, *item(form));
+           })
+      .Then(what + " checked", [item](TfrmInterface& form) { return e2e::Settled(form) && item(form)->Checked(); });
+}
+
+// The first model is changed in the Chinese window, the second in the
+// English one; each is then seen after a switch to the other language and
+// after the switch back.
+TEST(UnwrittenEdits, ADemoModelKeepsTheValueChangedOnItsPageAcrossLanguageSwitches) {
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  app::testing::ProgramRun run;
+  int seen[2][2] = {{-1, -1}, {-1, -1}};
+  const char* const languages[2][3] = {{"Chinese1", "English1", "Chinese1"}, {"English1", "Chinese1", "English1"}};
+  auto menuItem = [](std::string name) {
+    return [name](TfrmInterface& form) { return form.Node<gui::TMenuItem>(name); };
+  };
+  for (int m = 0; m < 2; ++m) {
+    const DemoEdit& edit = kDemoEdits[m];
+    const std::string model = edit.section, list = edit.list;
+    ChooseChecked(run, model + ": " + languages[m][0], menuItem(languages[m][0]));
+    ChooseChecked(run, model, [model](TfrmInterface& form) { return e2e::ModelItem(form, model); });
+    run.Then(model + ": page opened", e2e::ClickUntil(kPage, [list](TfrmInterface& form) {
+               return e2e::Reachable(form, list) != nullptr;
+             }))
+        .Then(model + ": entry chosen", e2e::ChooseEntryStep(list, edit.entry));
+    for (int i = 0; i < 2; ++i) {
+      const std::string language = languages[m][i + 1];
+      ChooseChecked(run, model + ": " + language, menuItem(language));
+      run.Then(model + ": value seen in " + language, [&seen, m, i, list](TfrmInterface& form) {
+        if (!e2e::Reachable(form, list)) return false;
+        seen[m][i] = form.Node<vg::TvgStringComboBox>(list)->ItemIndex();
+        return true;
+      });
+    }
+    run.Then(model + ": shot", e2e::ShotStep("e2e_unwritten_edits_demo_" + std::to_string(m)));
+  }
+  run.Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
+  EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
+  EXPECT_EQ(run.timedOut, "");
+  for (int m = 0; m < 2; ++m)
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(seen[m][i], kDemoEdits[m].index) << kDemoEdits[m].section << " " << languages[m][i + 1];
 }
 
 }  // namespace

@@ -141,6 +141,45 @@ TEST_F(SettingsTxtTest, ExportThenImportRestoresEveryControl) {
   EXPECT_TRUE(rig.controls.focused.empty());
 }
 
+TEST_F(SettingsTxtTest, AListSelectingNothingGoesThroughTheFileAsZero) {
+  const struct {
+    const char* list;
+    const char* line;
+  } lists[] = {{"cbItem0", "\r\n1=0\r\n"}, {"cbItem3", "\r\n4=0\r\n"}, {"cbItem7", "\r\n8=0\r\n"}};
+  for (const auto& [list, line] : lists) {
+    rig.controls.SetItemIndex(list, -1);
+    rig.form.saveFile = (folder / "s.txt").string();
+    rig.editor.Export1Click();
+    EXPECT_NE(ReadFile(folder / "s.txt").find(line), std::string::npos) << list;
+    const std::string exported = Snapshot();
+
+    rig.controls.SetItemIndex(list, 1);
+    rig.form.infoBoxes.clear();
+    rig.form.openFile = (folder / "s.txt").string();
+    rig.editor.Import1Click();
+    EXPECT_TRUE(rig.form.infoBoxes.empty()) << list;
+    EXPECT_EQ(rig.controls.ItemIndex(list), -1) << list;
+    EXPECT_EQ(Snapshot(), exported) << list;
+    rig.controls.SetItemIndex(list, 1);
+  }
+}
+
+// The values of the pages as a whole, taken and set again on the same pages
+// built anew, as a language switch of a demo model does (no device there).
+TEST_F(SettingsTxtTest, PageValuesTakenGoBackOntoThePagesBuiltAnew) {
+  rig.device.connected = false;
+  rig.controls.SetItemIndex("cbMode", 1);
+  const std::string shown = Snapshot();
+  const ParamEditor::PageValues values = rig.editor.TakePageValues();
+  rig.BuildPages();
+  ASSERT_NE(Snapshot(), shown);
+  rig.form.posted = nullptr;
+  rig.editor.ShowPageValues(values);
+  EXPECT_EQ(Snapshot(), shown);
+  rig.form.RunPosted();
+  EXPECT_TRUE(rig.editors.requests.empty());
+}
+
 TEST_F(SettingsTxtTest, FileThatDoesNotFitChangesNothing) {
   rig.form.saveFile = (folder / "s.txt").string();
   rig.editor.Export1Click();
@@ -153,6 +192,7 @@ TEST_F(SettingsTxtTest, FileThatDoesNotFitChangesNothing) {
   const std::string files[] = {
       replaced("[CAR_ESC VALTORINE_456_A V1.0]", "[CAR_ESC VALTORINE_456_A V1.1]"),  // another firmware
       replaced("\r\n4=3", "\r\n4=9"),                                             // no such option
+      replaced("\r\n4=3", "\r\n4=-1"),                                            // below "none" (0)
       replaced("\r\n5=35.0", "\r\n5=x"),                                          // not a number
       replaced("\r\n5=35.0", "\r\n5=nan"),                                        // not finite
       replaced("\r\n5=35.0", "\r\n5=-inf"),

@@ -279,6 +279,24 @@ TEST_F(LanguageTest, ADeviceKindSwitchForgetsTheConnectedDevice) {
   EXPECT_TRUE(Item("Export1").Enabled() && Item("Print1").Enabled());
 }
 
+// A scan in the link adapter's CAN mode leaves the motor checker's markers
+// in use; the motor checker chosen then is still a switch.
+TEST_F(LanguageTest, TheMotorCheckerChosenInTheCanModeSwitchesWhateverTheMarkers) {
+  Create();
+  device::DeviceState& link = form->Device().State();
+  Item("PORTAVEX3").Click();
+  link.Markers = device::kScanMarkers;
+  link.Connected = true;
+  link.DeviceKindChanged = false;
+  Item("MotorChecker1").Click();
+  EXPECT_TRUE(Item("MotorChecker1").Checked());
+  EXPECT_FALSE(Item("PORTAVEX3").Checked());
+  EXPECT_EQ(TargetText("Label1"), TargetText("MotorChecker1"));
+  EXPECT_FALSE(link.Connected);
+  EXPECT_TRUE(link.DeviceKindChanged);
+  EXPECT_EQ(link.Markers, device::kScanMarkers);
+}
+
 TEST_F(LanguageTest, ADemoModelShowsItsPagesWithoutADeviceAndKeepsThemAcrossALanguageSwitch) {
   UseSampleLang();
   Create();
