@@ -4,14 +4,16 @@
 // UTF-16 big-endian (FE FF); the mark itself is not part of the text, and an
 // odd last byte of UTF-16 text is dropped.
 //
-// Text without a mark is UTF-8 when it is valid UTF-8, and also when most of
-// its lines that hold bytes above 0x7F are valid UTF-8 (a file with a few
-// damaged lines: a character cut in half, a stray byte, a block of binary
-// bytes): the malformed bytes then read as U+FFFD, one each, and the rest
-// as it stands. Otherwise the text is GBK (kLegacyCodePage, the legacy
-// "ANSI" text of this program's Chinese users), whose lines are hardly ever
-// valid UTF-8 by chance. Both guesses put a line on the debug output that
-// names `source` and says so.
+// Text without a mark is UTF-8 when it is valid UTF-8, and also when it has
+// lines of valid multi-byte UTF-8 and is damaged elsewhere (a character cut
+// in half, stray bytes, blocks of binary bytes, however many lines they
+// span): the malformed bytes then read as U+FFFD, one each, and the rest as
+// it stands. The text is GBK (kLegacyCodePage, the legacy "ANSI" text of
+// this program's Chinese users) only when it has lines of valid GBK and
+// hardly any line of valid multi-byte UTF-8 (fewer than one for every ten
+// GBK lines), as GBK text, whose lines are hardly ever valid UTF-8 by
+// chance, has. Lines that are valid as neither count for neither. Both
+// guesses put a line on the debug output that names `source` and says so.
 #include <string>
 #include <string_view>
 
