@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/TextConvert.h"
@@ -96,9 +97,11 @@ TTextFileBody::TTextFileBody(const TBytes& bytes, std::string_view source) : rea
   const std::string_view all = AsView(bytes);
   if (all.starts_with(kUtf8Bom)) {
     bytes_ = all.substr(kUtf8Bom.size());
+    mark_ = Mark::Utf8;
     if (!IsUtf8(bytes_)) reading_ = Reading::Utf8Replacing;  // the mark says UTF-8, whatever the lines say
   } else if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
-    bytes_ = Utf16ToUtf8(Utf16Units(all.substr(2), all[0] == '\xFE'));
+    mark_ = all[0] == '\xFE' ? Mark::Utf16BigEndian : Mark::Utf16LittleEndian;
+    bytes_ = Utf16ToUtf8(Utf16Units(all.substr(2), mark_ == Mark::Utf16BigEndian));
   } else {
     *this = Unmarked(all, source);
   }
@@ -124,6 +127,24 @@ std::string TTextFileBody::Decode(std::string_view lines) const {
 
 std::string TTextFileBody::Encode(std::string_view utf8) const {
   return reading_ == Reading::Legacy ? Utf8ToCodePage(utf8, kLegacyCodePage) : std::string(utf8);
+}
+
+std::string TTextFileBody::FileBytes(std::string_view text) const {
+  switch (mark_) {
+    case Mark::Utf8:
+      return std::string(kUtf8Bom).append(text);
+    case Mark::Utf16LittleEndian:
+    case Mark::Utf16BigEndian: {
+      const TBytes units = Utf16ToBomBytes(Utf8ToUtf16(text));  // FF FE, then little-endian units
+      std::string bytes(units.begin(), units.end());
+      if (mark_ == Mark::Utf16BigEndian)
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+      return bytes;
+    }
+    case Mark::None:
+      break;
+  }
+  return std::string(text);
 }
 
 std::string UnmarkedTextToUtf8(std::string_view bytes, std::string_view source) {

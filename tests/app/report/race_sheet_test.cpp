@@ -227,7 +227,7 @@ TEST_F(RaceSheetTest, ConfirmedSheetWritesLangIniAndGivesTheHeader) {
   EXPECT_EQ((std::pair{header->width, header->height}), (std::pair{749.f, 248.f}));
   const rtl::TBytes bytes = rtl::ReadFileBytes(langFile);
   const std::string written(bytes.begin(), bytes.end());
-  EXPECT_TRUE(written.starts_with("[common]")) << written;
+  EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF[common]")) << written;  // the file's mark kept
   EXPECT_NE(written.find("export_traction_index=2"), std::string::npos) << written;
 
   EXPECT_FALSE(RunRaceSheet(nullptr, nullptr, inputs, settings));
