@@ -167,6 +167,7 @@ TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
   if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount may be made here: " << std::strerror(errno);
 
   std::string said;
+  bool shot = false;
   std::size_t boxesBeforeExit = 0;
   run.Then("identified", Identified)
       .Then("print chosen", [](TfrmInterface& form) { return e2e::Choose(form, "Print1"); })
@@ -180,6 +181,12 @@ TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
               e2e::TSceneForm* sheet = e2e::Dialog("TfrmInput");
               return sheet && e2e::Checked(*sheet, "RadioButton5") && e2e::Click(*sheet, "btnOk");
             })
+      .Then("the message shown",
+            [](TfrmInterface&) {
+              e2e::TSceneForm* box = e2e::Dialog("TfrmInfo");
+              return box && box->ControlsScene->DrawCount() > 0;
+            })
+      .Then("shot of the message", e2e::ShotStep("e2e_race_sheet_not_kept", &shot))
       .Then("the message answered",
             [&](TfrmInterface&) {
               e2e::TSceneForm* box = e2e::Dialog("TfrmInfo");
@@ -199,6 +206,7 @@ TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
   ASSERT_EQ(run.timedOut, "");
 
   EXPECT_EQ(said, "无法保存比赛记录的选择（报表照常生成）： " + (run.folder / "lang.ini").string());
+  EXPECT_TRUE(shot);
   EXPECT_EQ(run.dialogs.Messages.size(), boxesBeforeExit) << "a box at Exit";
   EXPECT_EQ(app::testing::ReadLang(run.folder), langBefore);
   const test_support::ToolRun check = RunTool("qpdf --check " + ShellQuoted(pdf.string()));
