@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "params/TextFunctions.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 
 namespace app {
@@ -75,6 +76,18 @@ int ChosenIndex(const TfrmInput& form, const RadioGroup& group) {
   return group.count - 1;
 }
 
+// The choices are kept for the next report as a convenience: a file that
+// cannot be written is said, and the report goes on.
+void KeepChoices(rtl::TMemIniFile& settings, const RaceSheetInputs& inputs) {
+  try {
+    settings.UpdateFile();
+  } catch (const rtl::EStreamError&) {  // a read-only program folder, a full disk
+    inputs.showInfo(inputs.langText("racesheetsaveerror",
+                                    "The race sheet choices could not be saved (the report is still written):") +
+                    " " + settings.FileName());
+  }
+}
+
 }  // namespace
 
 void FillRaceSheet(TfrmInput& form, const RaceSheetInputs& inputs, const rtl::TMemIniFile& settings) {
@@ -114,7 +127,7 @@ std::optional<RaceSheetHeader> RunRaceSheet(rtl::TComponent* owner, vg::TvgResou
   FillRaceSheet(*form, inputs, settings);
   if (form->ShowModal() != gui::mrOk || !form->HeaderPicture()) return std::nullopt;
   StoreRaceSheetChoices(*form, settings);
-  settings.UpdateFile();
+  KeepChoices(settings, inputs);
   RaceSheetHeader header{std::make_unique<rtl::TJPEGImage>(*form->HeaderPicture()), form->Panel1->Width(),
                          form->Panel1->Height()};
   return header;

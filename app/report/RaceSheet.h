@@ -21,6 +21,8 @@ struct RaceSheetInputs {
   /// A text of the chosen language: lang.ini [common] under the language
   /// prefix, or the fallback.
   std::function<std::string(const std::string& key, const std::string& fallback)> langText;
+  /// Shows a message in the information box.
+  std::function<void(const std::string& text)> showInfo;
   /// A picture file that replaces the built-in one when it exists.
   std::string logoFile;
   /// The report file: its name without folder and extension is the driver.
@@ -45,9 +47,10 @@ void FillRaceSheet(TfrmInput& form, const RaceSheetInputs& inputs, const rtl::TM
 /// Writes the six choice indices of the form into `settings`.
 void StoreRaceSheetChoices(const TfrmInput& form, rtl::TMemIniFile& settings);
 
-/// Runs the race sheet modally. OK stores the choices, writes `settings`
-/// to its file and gives the header; Cancel or closing the window gives
-/// nothing.
+/// Runs the race sheet modally. OK stores the choices, writes those that
+/// changed to the file of `settings` and gives the header; a write that
+/// fails is said through `showInfo` and the header is given all the same.
+/// Cancel or closing the window gives nothing.
 std::optional<RaceSheetHeader> RunRaceSheet(rtl::TComponent* owner, vg::TvgResources* style,
                                             const RaceSheetInputs& inputs, rtl::TMemIniFile& settings);
 

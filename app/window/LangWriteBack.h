@@ -13,10 +13,10 @@ namespace app {
 /// (std::nullopt) and keeps its stored value.
 using CalculatorTexts = std::array<std::optional<std::string>, 19>;
 
-/// Writes the settings into [common] of `ini` and the ini to its file
-/// through the atomic writer: only the lines of settings whose value changed
-/// change, every other byte of the file stays as read (no byte-order mark;
-/// the old file stays on a failure, which raises rtl::EStreamError).
+/// Writes the settings into [common] of `ini` and those that changed into
+/// its file as the file is now (rtl::TMemIniFile::UpdateFile): nothing when
+/// none changed, else only their lines, every other byte of the file as it
+/// is. A failure raises rtl::EStreamError and leaves the old file.
 void WriteBackLangSettings(rtl::TMemIniFile& ini, bool chinese, const CalculatorTexts& calculator);
 
 }  // namespace app

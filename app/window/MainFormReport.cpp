@@ -56,6 +56,7 @@ std::optional<std::string> MainFormReport::ChooseReportFile() {
 std::optional<RaceSheetHeader> MainFormReport::RunRaceSheet(const std::string& reportFile) {
   RaceSheetInputs inputs;
   inputs.langText = [this](const std::string& key, const std::string& fallback) { return LangText(key, fallback); };
+  inputs.showInfo = [this](const std::string& text) { form_.ShowInfo(text, device::IMessageSink::kInfoBox); };
   inputs.logoFile = form_.ProgramFolder() + form_.LangIni().ReadString("common", "export_logo", "pdflogo.jpg");
   inputs.reportFile = reportFile;
   inputs.firmwareVersion = form_.Device().State().DeviceInfoStrings[device::kFirmware];

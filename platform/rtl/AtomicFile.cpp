@@ -24,11 +24,20 @@ namespace fs = std::filesystem;
   throw EWriteError(Format("Cannot write file \"%s\". %s", fileName.c_str(), std::strerror(error)));
 }
 
-// The file a write to `fileName` must replace: the end of a chain of links.
+// The file a write to `fileName` must replace: the end of its chain of
+// links, also when no file is there yet (then the write makes it).
 fs::path ResolveTarget(const std::string& fileName) {
+  constexpr int kMostLinks = 40;  // as the system follows at most
+  fs::path target(fileName);
   std::error_code error;
-  const fs::path target = fs::canonical(fileName, error);
-  return error ? fs::path(fileName) : target;
+  for (int links = 0; fs::is_symlink(target, error); ++links) {
+    const fs::path next = fs::read_symlink(target, error);
+    if (error || links == kMostLinks)
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(),
+                                 std::strerror(error ? error.value() : ELOOP)));
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
 }
 
 // Temporary files for `target` are named ".<name>.<pid>-<n>.tmp" beside it;

@@ -6,7 +6,8 @@
 // flush to disk and the close are checked; then the temporary file is
 // renamed over the target and the folder is flushed so the rename lasts.
 // A target that exists keeps its permission bits, and a symbolic link is
-// followed, so the file it points to is replaced and the link stays.
+// followed, so the file it points to is replaced, or made when it does not
+// exist yet, and the link stays.
 //
 // Errors raise and leave the old file untouched, with no temporary file
 // behind: EFCreateError "Cannot create file "%s". %s" when the target

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
@@ -104,7 +105,11 @@ bool ParseInteger(std::string_view text, int& value) {
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   std::error_code error;
-  if (!std::filesystem::exists(fileName_, error)) return;
+  if (!std::filesystem::exists(fileName_, error)) {
+    std::error_code linkError;
+    unread_ = error || std::filesystem::is_symlink(fileName_, linkError);
+    return;
+  }
   body_ = TTextFileBody(ReadFileBytes(fileName_), fileName_);
   Parse();
 }
@@ -139,6 +144,7 @@ void TMemIniFile::Parse() {
       entry.isPair = true;
       entry.key = Trim(line.substr(0, equals));
       entry.value = Trim(line.substr(equals + 1));
+      entry.saved = entry.value;
       current->firstPair.try_emplace(CaseFold(entry.key), current->lines.size());
     }
     current->lines.push_back(std::move(entry));
@@ -188,7 +194,11 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   const auto [it, added] = target.firstPair.try_emplace(CaseFold(key), target.lines.size());
   std::string line = OneLine(value);
   if (added) {
-    target.lines.push_back(Line{true, std::string(key), std::move(line)});
+    Line pair;
+    pair.isPair = true;
+    pair.key = key;
+    pair.value = std::move(line);
+    target.lines.push_back(std::move(pair));
     return;
   }
   Line& pair = target.lines[it->second];
@@ -255,6 +265,29 @@ std::string TMemIniFile::Text() const {
   return text + appended;
 }
 
-void TMemIniFile::UpdateFile() const { WriteFileBytes(fileName_, Text()); }
+std::vector<TMemIniFile::PendingPair> TMemIniFile::PendingPairs() {
+  std::vector<PendingPair> pending;
+  for (Section& section : sections_)
+    for (Line& line : section.lines)
+      if (line.isPair && line.saved != line.value) pending.push_back({&section, &line});
+  return pending;
+}
+
+void TMemIniFile::UpdateFile() {
+  std::unique_lock lock(mutex_);
+  const std::vector<PendingPair> pending = PendingPairs();
+  if (pending.empty()) return;
+  if (unread_) {
+    OutputDebugString(fileName_ + " could not be read when the program started; it is not written");
+    return;
+  }
+  TMemIniFile onDisk(fileName_);  // as another program may have left it meanwhile
+  for (const auto& [section, line] : pending) {
+    onDisk.WriteString(section->name, line->key, line->value);
+    line->saved = line->value;  // tried once: a failure is reported now, not again later
+  }
+  const std::string text = onDisk.Text();
+  if (text != onDisk.body_.Bytes()) WriteFileBytes(fileName_, onDisk.body_.FileBytes(text));
+}
 
 }  // namespace rtl

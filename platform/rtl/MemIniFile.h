@@ -10,19 +10,22 @@
 // Section and key names compare without regard to case; the first pair of a
 // key counts, and a section named twice continues the first one. A UTF-8
 // byte-order mark is accepted; a file that is not all UTF-8 is read as
-// rtl::TTextFileBody says (a few damaged lines: UTF-8; else GBK).
+// rtl::TTextFileBody says (damaged UTF-8 as UTF-8, GBK text as GBK).
 //
-// Writing back changes only what was written: the line of each pair whose
-// value a write changed, pairs and sections added. Every other line stays
-// as it was read (comments, blank lines, line ends, lines that did not
-// decode). A file without a byte-order mark keeps its encoding (UTF-8 or
-// GBK), and one with the UTF-8 mark stays UTF-8; a UTF-16 file is written
-// back as UTF-8, all of it. The program never writes a byte-order mark.
+// Writing back (UpdateFile) writes only the values written since the file
+// was read or last written back that differ from them, and writes them into
+// the file as it is then, read anew: another program's changes made
+// meanwhile stay. It changes only the line of each such pair and adds pairs
+// and sections; every other byte stays as it is (comments, blank lines, line
+// ends, lines that do not decode), and so do the byte-order mark and the
+// encoding (UTF-8, UTF-8 with its mark, UTF-16, GBK). With nothing changed
+// it writes nothing.
 //
 // Every operation may be called from any thread: reads share a lock, writes
 // take it alone. A worker that keeps its own reference to the object it began
 // with never has it pulled from under it when the owner replaces its own.
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -38,7 +41,11 @@ class TMemIniFile {
   // An empty ini without a file.
   TMemIniFile() = default;
   // Reads `fileName` when it exists (a missing file gives an empty ini);
-  // a file that exists but cannot be read raises rtl::EFOpenError.
+  // a file that exists but cannot be read raises rtl::EFOpenError. A name
+  // that cannot be followed to a file (a link to a file that is not there,
+  // a folder on the way that may not be searched) gives an empty ini that
+  // UpdateFile never writes: what the name stands for is not the program's
+  // to replace with the few pairs it knows.
   explicit TMemIniFile(std::string fileName);
   // An ini holding `text`, writing to `fileName`.
   TMemIniFile(std::string fileName, std::string_view text);
@@ -73,17 +80,20 @@ class TMemIniFile {
   // Whether a section of that name (any letter case) exists.
   bool SectionExists(std::string_view section) const;
 
-  // The whole ini as the file holds it after a write-back: the text it was
-  // read from, without a byte-order mark, where each pair whose value a
-  // write changed is the line "key=value" and each pair added follows the
-  // last line of its section; then each section added: "[name]", its pairs,
-  // an empty line. Added lines end as the text's first line does (CR LF
-  // when it has none).
+  // The whole ini as text: the text it was read from, without a byte-order
+  // mark, where each pair whose value a write changed is the line
+  // "key=value" and each pair added follows the last line of its section;
+  // then each section added: "[name]", its pairs, an empty line. Added lines
+  // end as the text's first line does (CR LF when it has none).
   std::string Text() const;
-  // Writes Text() to the file through the atomic writer: on any failure the
-  // old file stays. Raises rtl::EFCreateError or rtl::EWriteError
-  // (rtl::WriteFileBytes).
-  void UpdateFile() const;
+  // Writes the pairs whose values changed since the file was read or last
+  // written back into the file as it is now, through the atomic writer (on
+  // any failure the old file stays), as the header says. Each change is
+  // tried once: after a failure a later call does not write it again.
+  // Raises rtl::EFOpenError or rtl::EReadError when the file as it is now
+  // cannot be read (rtl::ReadFileBytes), rtl::EFCreateError or
+  // rtl::EWriteError when it cannot be written (rtl::WriteFileBytes).
+  void UpdateFile();
 
  private:
   // Where a line or section is in the text read: kAdded for one written.
@@ -95,6 +105,9 @@ class TMemIniFile {
     std::string value;  // pair value, or the whole bare line
     std::size_t begin = kAdded, end = kAdded;  // the line's bytes, without its line end
     bool changed = false;                      // a write gave the pair another value
+    // The value the file holds as far as the store knows: as read, or as
+    // last written back; none for a pair added.
+    std::optional<std::string> saved;
   };
   struct Section {
     std::string name;
@@ -103,12 +116,20 @@ class TMemIniFile {
     std::size_t end = kAdded;  // just past the line end of its last line (or header) read
   };
 
+  // A pair to write back, and its section.
+  struct PendingPair {
+    Section* section;
+    Line* line;
+  };
+
   void Parse();
+  std::vector<PendingPair> PendingPairs();
   const Line* FindPair(std::string_view section, std::string_view key) const;
   Section& SectionForWrite(std::string_view name);
   std::string LineBreak() const;
 
   std::string fileName_;
+  bool unread_ = false;  // the name could not be followed to a file to read
   TTextFileBody body_ = TTextFileBody::FromUtf8({});
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/TextConvert.h"
 
@@ -36,10 +39,25 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-// The lines that hold bytes above 0x7F, by whether they are valid UTF-8.
+// Valid GBK: every byte above 0x7F a lead byte 0x81..0xFE followed by a
+// trail byte 0x40..0xFE other than 0x7F.
+bool IsGbk(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) continue;
+    if (byte == 0x80 || byte == 0xFF || ++i == text.size()) return false;
+    const auto trail = static_cast<unsigned char>(text[i]);
+    if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+  }
+  return true;
+}
+
+// The lines that hold bytes above 0x7F: valid UTF-8, GBK and not UTF-8,
+// or neither (damage, which tells nothing of the encoding).
 struct NonAsciiLines {
   std::size_t utf8 = 0;
-  std::size_t other = 0;
+  std::size_t gbk = 0;
+  std::size_t neither = 0;
 };
 
 NonAsciiLines CountNonAsciiLines(std::string_view text) {
@@ -47,11 +65,17 @@ NonAsciiLines CountNonAsciiLines(std::string_view text) {
   while (!text.empty()) {
     const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
     const std::string_view line = text.substr(0, end);
-    if (!IsAscii(line)) ++(IsUtf8(line) ? lines.utf8 : lines.other);
+    if (!IsAscii(line)) ++(IsUtf8(line) ? lines.utf8 : IsGbk(line) ? lines.gbk : lines.neither);
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return lines;
 }
+
+// A line of GBK text is hardly ever valid UTF-8 by chance (2 of the 398
+// lines of the program's own lang.ini saved as GBK are): a file is GBK only
+// when its lines of valid multi-byte UTF-8 are that rare among its GBK lines.
+// Damaged lines, however many, count for neither.
+constexpr std::size_t kGbkLinesPerChanceUtf8Line = 10;
 
 std::string Named(std::string_view source) { return source.empty() ? "text" : std::string(source); }
 
@@ -60,8 +84,8 @@ std::string Named(std::string_view source) { return source.empty() ? "text" : st
 TTextFileBody::Reading TTextFileBody::ReadingOf(std::string_view bytes, std::string_view source) {
   if (IsUtf8(bytes)) return Reading::AsIs;
   const NonAsciiLines lines = CountNonAsciiLines(bytes);
-  if (lines.utf8 > lines.other) {
-    OutputDebugString(Named(source) + " is UTF-8 but for " + std::to_string(lines.other) +
+  if (lines.utf8 * kGbkLinesPerChanceUtf8Line >= lines.gbk) {
+    OutputDebugString(Named(source) + " is UTF-8 but for " + std::to_string(lines.gbk + lines.neither) +
                       " lines; their malformed bytes read as U+FFFD");
     return Reading::Utf8Replacing;
   }
@@ -73,9 +97,11 @@ TTextFileBody::TTextFileBody(const TBytes& bytes, std::string_view source) : rea
   const std::string_view all = AsView(bytes);
   if (all.starts_with(kUtf8Bom)) {
     bytes_ = all.substr(kUtf8Bom.size());
+    mark_ = Mark::Utf8;
     if (!IsUtf8(bytes_)) reading_ = Reading::Utf8Replacing;  // the mark says UTF-8, whatever the lines say
   } else if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
-    bytes_ = Utf16ToUtf8(Utf16Units(all.substr(2), all[0] == '\xFE'));
+    mark_ = all[0] == '\xFE' ? Mark::Utf16BigEndian : Mark::Utf16LittleEndian;
+    bytes_ = Utf16ToUtf8(Utf16Units(all.substr(2), mark_ == Mark::Utf16BigEndian));
   } else {
     *this = Unmarked(all, source);
   }
@@ -101,6 +127,24 @@ std::string TTextFileBody::Decode(std::string_view lines) const {
 
 std::string TTextFileBody::Encode(std::string_view utf8) const {
   return reading_ == Reading::Legacy ? Utf8ToCodePage(utf8, kLegacyCodePage) : std::string(utf8);
+}
+
+std::string TTextFileBody::FileBytes(std::string_view text) const {
+  switch (mark_) {
+    case Mark::Utf8:
+      return std::string(kUtf8Bom).append(text);
+    case Mark::Utf16LittleEndian:
+    case Mark::Utf16BigEndian: {
+      const TBytes units = Utf16ToBomBytes(Utf8ToUtf16(text));  // FF FE, then little-endian units
+      std::string bytes(units.begin(), units.end());
+      if (mark_ == Mark::Utf16BigEndian)
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+      return bytes;
+    }
+    case Mark::None:
+      break;
+  }
+  return std::string(text);
 }
 
 std::string UnmarkedTextToUtf8(std::string_view bytes, std::string_view source) {

@@ -5,10 +5,14 @@
 // sheet is filled in. The files are checked as their readers see them.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -121,6 +125,93 @@ std::map<std::string, std::string> ParameterControls(TfrmInterface& form) {
       if (form.FindComponent(box)) shown[box] = e2e::Shows(form, box);
   }
   return shown;
+}
+
+// The program folder read-only, as a system-wide install looks to a user:
+// a read-only bind mount in a mount namespace of this thread's own (the
+// tests run as root, who may write into any folder that is merely not
+// writable). Made() is false where no namespace may be made.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder) {
+    mounted_ = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    made_ = mounted_ && mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool Made() const { return made_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false, made_ = false;
+};
+
+// A car controller's report from a read-only program folder into a folder
+// that may be written: the race sheet's changed choice cannot be kept, which
+// is said once in Chinese, and the report is written all the same; Exit, with
+// no setting of its own changed, says nothing and leaves lang.ini as it was.
+TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  const fs::path reports = fs::path(::testing::TempDir()) / ("read_only_reports_" + std::to_string(::getpid()));
+  fs::remove_all(reports);
+  fs::create_directories(reports);
+  const fs::path pdf = reports / "report.pdf";
+  app::testing::ProgramRun run;
+  run.dialogs.ChooseFile(pdf.string());
+  const std::string langBefore = app::testing::ReadLang(run.folder);
+  const ReadOnlyFolder readOnly(run.folder);
+  if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount may be made here: " << std::strerror(errno);
+
+  std::string said;
+  bool shot = false;
+  std::size_t boxesBeforeExit = 0;
+  run.Then("identified", Identified)
+      .Then("print chosen", [](TfrmInterface& form) { return e2e::Choose(form, "Print1"); })
+      .Then("another traction chosen in the race sheet",
+            [](TfrmInterface&) {
+              e2e::TSceneForm* sheet = e2e::Dialog("TfrmInput");
+              return sheet && sheet->ControlsScene->DrawCount() > 0 && e2e::Click(*sheet, "RadioButton5");
+            })
+      .Then("OK clicked",
+            [](TfrmInterface&) {
+              e2e::TSceneForm* sheet = e2e::Dialog("TfrmInput");
+              return sheet && e2e::Checked(*sheet, "RadioButton5") && e2e::Click(*sheet, "btnOk");
+            })
+      .Then("the message shown",
+            [](TfrmInterface&) {
+              e2e::TSceneForm* box = e2e::Dialog("TfrmInfo");
+              return box && box->ControlsScene->DrawCount() > 0;
+            })
+      .Then("shot of the message", e2e::ShotStep("e2e_race_sheet_not_kept", &shot))
+      .Then("the message answered",
+            [&](TfrmInterface&) {
+              e2e::TSceneForm* box = e2e::Dialog("TfrmInfo");
+              if (!box) return false;
+              said = e2e::Shows(*box, "Label1");
+              return e2e::Click(*box, "btnOk");
+            })
+      .Then("the report written",
+            [&](TfrmInterface&) {
+              if (gui::TopModalForm() || !fs::exists(pdf) || fs::file_size(pdf) == 0) return false;
+              boxesBeforeExit = run.dialogs.Messages.size();
+              return true;
+            })
+      .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
+  EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
+  unsetenv("ESCTOOL_SIMULATED_HID");
+  ASSERT_EQ(run.timedOut, "");
+
+  EXPECT_EQ(said, "无法保存比赛记录的选择（报表照常生成）： " + (run.folder / "lang.ini").string());
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(run.dialogs.Messages.size(), boxesBeforeExit) << "a box at Exit";
+  EXPECT_EQ(app::testing::ReadLang(run.folder), langBefore);
+  const test_support::ToolRun check = RunTool("qpdf --check " + ShellQuoted(pdf.string()));
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  fs::remove_all(reports);
 }
 
 TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {

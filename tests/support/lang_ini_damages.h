@@ -1,9 +1,11 @@
 // The program's own lang.ini, and the same file with one damage of the kinds
 // a user's copy meets: a copy cut short inside a character, a stray byte
-// from another editor, a NUL, a block of binary bytes.
+// from another editor, a NUL, a block of binary bytes, damage spread over
+// many lines (more lines than the file has lines of Chinese text).
 #pragma once
 
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +36,21 @@ inline std::string BinaryBlock() {
   return block;
 }
 
+// `size` bytes of noise, the same on every run.
+inline std::string RandomBlock(std::size_t size) {
+  std::mt19937 noise(74);
+  std::string block(size, '\0');
+  for (char& byte : block) byte = static_cast<char>(noise() & 0xFF);
+  return block;
+}
+
+// `count` lines, each holding `line`.
+inline std::string Lines(std::size_t count, const std::string& line) {
+  std::string lines;
+  for (std::size_t i = 0; i < count; ++i) lines += line + "\n";
+  return lines;
+}
+
 inline std::vector<LangIniDamage> LangIniDamages(const std::string& shipped) {
   const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
   const std::size_t cut = shipped.rfind("\xE6\x8A\xA5") + 1;  // inside 报, in the file's last lines
@@ -49,6 +66,8 @@ inline std::vector<LangIniDamage> LangIniDamages(const std::string& shipped) {
       inserted("0xFF in a page group", group, "\xFF", replacement),
       inserted("a NUL in a name", name, std::string(1, '\0'), std::string(1, '\0')),
       inserted("binary bytes between sections", section, BinaryBlock(), ""),
+      inserted("600 lines of one 0xFF byte", section, Lines(600, "\xFF"), Lines(600, replacement)),
+      inserted("a 256 KB random block", section, RandomBlock(256 * 1024), ""),
   };
 }
 

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/report/RaceSheet.h"
 #include "app/report/ScenePicture.h"
@@ -34,6 +37,7 @@ class RaceSheetTest : public ::testing::Test {
       const auto text = texts.find(key);
       return text == texts.end() ? fallback : text->second;
     };
+    inputs.showInfo = [this](const std::string& text) { shown.push_back(text); };
     inputs.reportFile = "/reports/race day.pdf";
     inputs.firmwareVersion = "V1.0";
     inputs.today = "2026-12-11";
@@ -61,6 +65,7 @@ class RaceSheetTest : public ::testing::Test {
 
   std::unique_ptr<TfrmInput, decltype([](TfrmInput* f) { f->Free(); })> form;
   std::map<std::string, std::string> texts;
+  std::vector<std::string> shown;  // the messages of the information box
   RaceSheetInputs inputs;
 };
 
@@ -227,12 +232,42 @@ TEST_F(RaceSheetTest, ConfirmedSheetWritesLangIniAndGivesTheHeader) {
   EXPECT_EQ((std::pair{header->width, header->height}), (std::pair{749.f, 248.f}));
   const rtl::TBytes bytes = rtl::ReadFileBytes(langFile);
   const std::string written(bytes.begin(), bytes.end());
-  EXPECT_TRUE(written.starts_with("[common]")) << written;
+  EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF[common]")) << written;  // the file's mark kept
   EXPECT_NE(written.find("export_traction_index=2"), std::string::npos) << written;
 
   EXPECT_FALSE(RunRaceSheet(nullptr, nullptr, inputs, settings));
   EXPECT_EQ(rtl::ReadFileBytes(langFile), bytes);
   fs::remove_all(folder);
+}
+
+// Keeping the choices is a convenience: when lang.ini cannot be written
+// (its folder is gone, as a read-only one refuses the new file), that is
+// said once, in the user's language and naming the file, and the header is
+// given all the same. The same choices confirmed again are not tried again.
+TEST_F(RaceSheetTest, ChoicesThatCannotBeStoredAreSaidAndTheHeaderStillGiven) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "race_sheet_unwritable";
+  fs::create_directories(folder);
+  const std::string langFile = (folder / "lang.ini").string();
+  rtl::WriteFileBytes(langFile, "[common]\r\nexport_traction_index=0\r\n");
+  rtl::TMemIniFile settings(langFile);
+  fs::remove_all(folder);
+  texts["racesheetsaveerror"] = "无法保存比赛记录的选择（报表照常生成）：";
+  test_support::TScriptedModalRunner runner;
+  const auto confirm = [](gui::TForm& shown) {
+    auto& sheet = dynamic_cast<TfrmInput&>(shown);
+    sheet.RadioButton(5).SetIsChecked(true);
+    sheet.btnOkClick(nullptr);
+    sheet.SetModalResult(gui::mrOk);
+  };
+  runner.Then(confirm).Then(confirm);
+
+  const std::optional<RaceSheetHeader> header = RunRaceSheet(nullptr, nullptr, inputs, settings);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->picture->Width(), 749);
+  EXPECT_EQ(shown, std::vector<std::string>{"无法保存比赛记录的选择（报表照常生成）： " + langFile});
+  EXPECT_TRUE(RunRaceSheet(nullptr, nullptr, inputs, settings));
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace

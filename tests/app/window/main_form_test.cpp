@@ -89,7 +89,7 @@ TEST_F(MainFormTest, AdapterChooserAnswersTheDoubleClickedLine) {
   EXPECT_TRUE(debugLines.empty()) << debugLines.front();
 }
 
-TEST_F(MainFormTest, DestructionWritesLanguageAndCalculatorsWithoutByteOrderMark) {
+TEST_F(MainFormTest, DestructionWritesLanguageAndCalculatorsKeepingTheByteOrderMark) {
   Create();
   form->Node<vg::TvgVisualObject>("tabLayout1")->SetVisible(false);
   form->Node<vg::TvgVisualObject>("tabLayout11")->SetVisible(true);  // back to page 0 before the write
@@ -99,8 +99,7 @@ TEST_F(MainFormTest, DestructionWritesLanguageAndCalculatorsWithoutByteOrderMark
   form->Node<vg::TvgCompoundTextBox>("calcTextBox17")->SetText(u"77.5%");
   form->Free();
   form = nullptr;
-  const std::string text = LangFile();
-  EXPECT_FALSE(text.starts_with("\xEF\xBB\xBF"));
+  EXPECT_TRUE(LangFile().starts_with("\xEF\xBB\xBF[common]\r\nlang=0\r\ncacl7=3.7V\r\n")) << LangFile();
   rtl::TMemIniFile ini((folder / "lang.ini").string());
   EXPECT_EQ(ini.ReadString("common", "lang", "?"), "0");
   EXPECT_EQ(ini.ReadString("common", "cacl1", "?"), "2300");

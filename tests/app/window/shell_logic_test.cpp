@@ -185,7 +185,7 @@ TEST(LangWriteBack, WritesLanguageAndCalculatorKeysKeepingMissingBoxes) {
 
   const rtl::TBytes bytes = rtl::ReadFileBytes(file);
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_FALSE(text.starts_with("\xEF\xBB\xBF"));
+  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF; comment\r\n[common]\r\nlang=0\r\ncacl7=3.7V\r\n")) << text;
   rtl::TMemIniFile back(file);
   EXPECT_EQ(back.ReadString("common", "lang", "?"), "0");
   EXPECT_EQ(back.ReadString("common", "cacl1", "?"), "10");

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TextFileEncoding.h"
 #include "tests/support/file_size_limit.h"
 
 namespace rtl {
@@ -29,6 +34,10 @@ class MemIniFileFiles : public ::testing::Test {
   std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
   static void Write(const std::string& path, const std::string& content) {
     WriteFileBytes(path, content.data(), content.size());
+  }
+  static ino_t InodeOf(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
   }
   static std::string Read(const std::string& path) {
     const TBytes bytes = ReadFileBytes(path);
@@ -135,12 +144,12 @@ TEST_F(MemIniFileFiles, WriteBackKeepsEveryByteButThePairsWritten) {
     ini.WriteString("common", "url", "http://host/new");
     ini.UpdateFile();
   }
-  std::string expected = std::string(kSample).substr(3);  // no byte-order mark
+  std::string expected = kSample;  // the byte-order mark too
   expected.replace(expected.find("lang=1"), 6, "lang=0");
   expected.replace(expected.find("url=http://host/a?b=c"), 21, "url=http://host/new");
   EXPECT_EQ(Read(path), expected);
   const TMemIniFile again(path);
-  EXPECT_EQ(again.Text(), expected);
+  EXPECT_EQ(again.Text(), expected.substr(3));
   EXPECT_EQ(again.ReadString("common", "lang", ""), "0");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no temporary left
 }
@@ -157,7 +166,84 @@ TEST_F(MemIniFileFiles, MissingFileGivesAnEmptyStoreThatWriteBackCreates) {
 
 TEST_F(MemIniFileFiles, UpdateFileFailureIsReported) {
   TMemIniFile ini(PathOf("no-such-folder/lang.ini"));
+  ini.WriteString("common", "lang", "1");
   EXPECT_THROW(ini.UpdateFile(), EStreamError);
+}
+
+// Another program changes the file while the store is open: a write-back
+// with nothing changed leaves the file alone (not even replaced by the same
+// bytes); one with a changed pair changes that line of the file as it is now.
+TEST_F(MemIniFileFiles, WriteBackGoesIntoTheFileAsItIsThen) {
+  const std::string path = PathOf("lang.ini");
+  Write(path, "[common]\r\nlang=1\r\nengTitle=Tool\r\ncacl1=2300\r\n");
+  TMemIniFile ini(path);
+  const std::string edited = "[common]\r\nlang=1\r\nengTitle=My tool\r\ncacl1=2300\r\n\r\n[user]\r\nnote=kept\r\n";
+  Write(path, edited);
+  const ino_t inode = InodeOf(path);
+  ini.WriteString("common", "lang", "1");     // the values read: nothing changed
+  ini.WriteString("common", "cacl1", "2300");
+  ini.UpdateFile();
+  EXPECT_EQ(Read(path), edited);
+  EXPECT_EQ(InodeOf(path), inode);
+
+  ini.WriteString("common", "lang", "0");
+  ini.WriteString("common", "cacl2", "15");
+  ini.UpdateFile();
+  EXPECT_EQ(Read(path), "[common]\r\nlang=0\r\nengTitle=My tool\r\ncacl1=2300\r\ncacl2=15\r\n\r\n[user]\r\nnote=kept\r\n");
+  EXPECT_EQ(ini.ReadString("common", "engTitle", ""), "Tool");  // the store keeps what it read
+
+  Write(path, edited);  // written back once: the same changes are not written again
+  ini.UpdateFile();
+  EXPECT_EQ(Read(path), edited);
+}
+
+// The file keeps the form it has when it is written back: its byte-order
+// mark and its encoding.
+TEST_F(MemIniFileFiles, WriteBackKeepsTheMarkAndTheEncoding) {
+  const std::string before = "; 语言\r\n[common]\r\nchsTitle=电调\r\nlang=1\r\n";
+  const std::string after = "; 语言\r\n[common]\r\nchsTitle=电调\r\nlang=0\r\nchsOk=确定\r\n";
+  const auto utf16 = [](const std::string& text, bool bigEndian) {
+    const TBytes bytes = Utf16ToBomBytes(Utf8ToUtf16(text));
+    std::string file(bytes.begin(), bytes.end());
+    if (bigEndian)
+      for (std::size_t i = 0; i < file.size(); i += 2) std::swap(file[i], file[i + 1]);
+    return file;
+  };
+  const struct {
+    const char* form;
+    std::function<std::string(const std::string&)> file;
+  } forms[] = {
+      {"UTF-8", [](const std::string& text) { return text; }},
+      {"UTF-8 with its mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
+      {"UTF-16 little-endian", [&](const std::string& text) { return utf16(text, false); }},
+      {"UTF-16 big-endian", [&](const std::string& text) { return utf16(text, true); }},
+      {"GBK", [](const std::string& text) { return Utf8ToCodePage(text, "GBK"); }},
+  };
+  const std::string path = PathOf("lang.ini");
+  for (const auto& form : forms) {
+    Write(path, form.file(before));
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("common", "chsTitle", ""), "电调") << form.form;
+    ini.WriteString("common", "lang", "0");
+    ini.WriteString("common", "chsOk", "确定");
+    ini.UpdateFile();
+    EXPECT_EQ(Read(path), form.file(after)) << form.form;
+  }
+}
+
+// A name that leads to no file that could be read (a link to a share not
+// mounted) gives the defaults, and the write-back leaves the name as it was:
+// no file of a few pairs takes the place of the user's link.
+TEST_F(MemIniFileFiles, ANameThatLeadsToNoFileIsNotWrittenBack) {
+  const std::string path = PathOf("lang.ini");
+  fs::create_directory(PathOf("share"));
+  fs::create_symlink("share/lang.ini", path);
+  TMemIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("common", "lang", "none"), "none");
+  ini.WriteString("common", "lang", "0");
+  ini.UpdateFile();
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_FALSE(fs::exists(PathOf("share/lang.ini")));
 }
 
 TEST_F(MemIniFileFiles, AWriteBackOnAFullDiskKeepsTheOldFile) {

@@ -158,6 +158,23 @@ TEST_F(AtomicWrites, KeepsModeFollowsLinksAndRefusesWhatItCannotReplace) {
   EXPECT_EQ(FilesInFolder(), node ? 5 : 4);
 }
 
+// A link whose file is not there (yet) is followed as well: the write makes
+// the file the link names, in the folder it names; with no such folder the
+// write fails. The link stays either way, and no temporary is left.
+TEST_F(AtomicWrites, ALinkWhoseFileIsNotThereIsFollowedAndStays) {
+  fs::create_directory(PathOf("share"));
+  fs::create_symlink("share/lang.ini", PathOf("lang.ini"));
+  fs::create_symlink(PathOf("unmounted/lang.ini"), PathOf("away.ini"));
+  WriteFileBytes(PathOf("lang.ini"), "new");
+  EXPECT_TRUE(fs::is_symlink(PathOf("lang.ini")));
+  EXPECT_EQ(Read(PathOf("share/lang.ini")), "new");
+  EXPECT_THROW(WriteFileBytes(PathOf("away.ini"), "new"), EFCreateError);
+  EXPECT_TRUE(fs::is_symlink(PathOf("away.ini")));
+  EXPECT_FALSE(fs::exists(PathOf("unmounted")));
+  EXPECT_EQ(FilesInFolder(), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("share")), fs::directory_iterator()), 1);
+}
+
 // Files replaced as one: when a rename fails, the files already renamed in
 // get their old content back and a new one goes again.
 TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {

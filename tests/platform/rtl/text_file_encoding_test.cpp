@@ -1,6 +1,6 @@
 // Text files without a mark: the program's own lang.ini with one damage
-// still reads as UTF-8, only the damaged bytes replaced; the same file saved
-// as GBK still reads as GBK.
+// (also one spread over many lines) still reads as UTF-8, only the damaged
+// bytes replaced; the same file saved as GBK still reads as GBK.
 #include "platform/rtl/TextFileEncoding.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +60,14 @@ TEST(TextFileEncoding, AGbkFileStillReadsAsGbk) {
   ASSERT_EQ(decoded.debugLines.size(), 1u);
   EXPECT_EQ(decoded.debugLines[0], "lang.ini is not UTF-8; read as GBK");
 
-  // A short text: one line of each kind makes no majority for UTF-8.
-  EXPECT_EQ(Decode("a=\xE4\xB8\xAD\nb=\xD6\xD0\xCE\xC4\n").text, "a=涓\xEF\xBF\xBD\nb=中文\n");
+  // Damage in a GBK file counts for neither encoding, however many lines it
+  // spans; one line of valid multi-byte UTF-8 beside one of GBK is no GBK
+  // file.
+  const std::string damage = test_support::Lines(600, "\xFF");
+  EXPECT_EQ(Decode(Utf8ToCodePage(shipped, kLegacyCodePage) + damage).text,
+            shipped + test_support::Lines(600, "\xEF\xBF\xBD"));
+  EXPECT_EQ(Decode("a=\xE4\xB8\xAD\nb=\xD6\xD0\xCE\xC4\n").text,
+            "a=中\nb=\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n");
 }
 
 TEST(TextFileEncoding, ABodyDecodesLineByLineAsItDecodesWhole) {
