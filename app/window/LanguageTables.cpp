@@ -15,7 +15,7 @@ const std::vector<LanguageText>& LanguageTexts() {
       {"TabFirmware", {"tabLabel8"}, "固件更新", "Firmware Upgrade"},
       {"TabData", {"tabLabel9"}, "数据记录", "Data Recorder"},
       // the data recorder page
-      {"RecorderTable", {"TabItem1"}, "数据", "Table"},
+      {"RecorderTable", {"TabItem1"}, "表格", "Table"},
       {"RecorderChart", {"TabItem2"}, "图表", "Chart"},
       {"RecorderRpm", {"StringColumn2"}, "转速", "RPM"},
       {"RecorderVoltage", {"StringColumn3"}, "电压", "Voltage"},

@@ -17,6 +17,8 @@
 #include "app/window/MainFormParams.h"
 #include "app/window/ModelMenu.h"
 #include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/ObjectText.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextTrim.h"
@@ -178,6 +180,31 @@ TEST_F(LanguageTest, WithoutLangIniTheBuiltInChineseTextsShow) {
     EXPECT_EQ(compound ? rtl::Utf16ToUtf8(compound->GetText()) : TargetText(name), kCalculatorDefaults[n - 1]) << n;
   }
   EXPECT_EQ(TargetText("btnConnect"), "DisConnect");  // connecting by itself
+}
+
+// The form, the built-in text and the shipped lang.ini all name the
+// recorder's first tab after the table it shows.
+TEST_F(LanguageTest, TheRecordersFirstTabNamesItsTable) {
+  rtl::TResourceStream resource("TfrmInterface");
+  rtl::TMemoryStream text;
+  rtl::ObjectBinaryToText(resource, text);
+  const std::string formText(reinterpret_cast<const char*>(text.Memory()), static_cast<std::size_t>(text.Size()));
+  const std::size_t tab = formText.find("object TabItem1: TvgTabItem");
+  ASSERT_NE(tab, std::string::npos);
+  const std::string table = "#" + std::to_string(u'\u8868') + "#" + std::to_string(u'\u683C');  // 表格
+  EXPECT_EQ(formText.substr(formText.find("Text = ", tab), 7 + table.size()), "Text = " + table);
+
+  std::filesystem::remove(folder / "lang.ini");
+  Create();
+  EXPECT_EQ(TargetText("TabItem1"), "表格");
+  form->Free();
+  form = nullptr;
+
+  UseSampleLang();
+  Create();
+  EXPECT_EQ(TargetText("TabItem1"), "表格");
+  Item("English1").Click();
+  EXPECT_EQ(TargetText("TabItem1"), "Table");
 }
 
 TEST_F(LanguageTest, TheModelMenuIsBuiltOnceFromTheDeviceSections) {
