@@ -103,6 +103,7 @@ const std::vector<LanguageText>& LanguageTexts() {
       {"Welcome", {"lblWelcome"}, "请通过适配器连接电调。", "Connect a speed controller through its adapter."},
       {"GovernorGroup", {"GroupBox3"}, "定速计算", "Governor"},
       {"RotorGroup", {"GroupBox5"}, "主旋翼转速", "Rotor Speed"},
+      {"IdleUp", {"lblIDLE"}, "特技", "Idle up"},
       {"ChannelGroup", {"gbChannel"}, "通道", "Channels"},
   };
   return texts;

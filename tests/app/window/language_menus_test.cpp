@@ -35,9 +35,6 @@ namespace {
 
 using testing::MainFormTest;
 
-// The rotor-rpm calculator's captions that its page does not carry yet.
-const std::set<std::string, std::less<>> kNotOnTheForm = {"lblTH", "lblRPM", "lblReRPM", "lblReTH"};
-
 TEST(LanguageTitle, EnglishShowsTheDatabaseDateMonthFirst) {
   struct Case {
     Language language;
@@ -125,13 +122,8 @@ class LanguageTest : public MainFormTest {
       }
     std::vector<SharedText> shared = SharedTexts();
     for (const SharedText& text : LinkAdapterCaptions()) shared.push_back(text);
-    for (const SharedText& text : shared) {
-      if (kNotOnTheForm.contains(text.target)) {
-        EXPECT_EQ(TargetText(text.target), "<missing>") << text.target;
-        continue;
-      }
+    for (const SharedText& text : shared)
       EXPECT_EQ(TargetText(text.target), expected(LangKey(language, text.key), text.fallback)) << text.target;
-    }
     EXPECT_EQ(TargetText("Label1"), TargetText("ESCSpeedController1"));
   }
 };
