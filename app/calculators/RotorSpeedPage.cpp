@@ -53,6 +53,7 @@ void RotorSpeedPage::ShowRpmBesideSlider(const std::string& text) {
   vg::TvgObject* page = label ? label->Parent() : nullptr;
   if (!page || !page->IsVisual()) return;
   if (rpmFontSize_ == 0) rpmFontSize_ = label->Font()->Size();
+  label->ApplyResource();  // a page never drawn has no style yet to measure the text with
   const float room = page->Visual()->Width() - kFrameRoom - label->Position()->X();
   label->SetText(rtl::W(text));
   float size = rpmFontSize_;

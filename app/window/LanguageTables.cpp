@@ -15,7 +15,7 @@ const std::vector<LanguageText>& LanguageTexts() {
       {"TabFirmware", {"tabLabel8"}, "固件更新", "Firmware Upgrade"},
       {"TabData", {"tabLabel9"}, "数据记录", "Data Recorder"},
       // the data recorder page
-      {"RecorderTable", {"TabItem1"}, "数据", "Table"},
+      {"RecorderTable", {"TabItem1"}, "表格", "Table"},
       {"RecorderChart", {"TabItem2"}, "图表", "Chart"},
       {"RecorderRpm", {"StringColumn2"}, "转速", "RPM"},
       {"RecorderVoltage", {"StringColumn3"}, "电压", "Voltage"},
@@ -103,6 +103,7 @@ const std::vector<LanguageText>& LanguageTexts() {
       {"Welcome", {"lblWelcome"}, "请通过适配器连接电调。", "Connect a speed controller through its adapter."},
       {"GovernorGroup", {"GroupBox3"}, "定速计算", "Governor"},
       {"RotorGroup", {"GroupBox5"}, "主旋翼转速", "Rotor Speed"},
+      {"IdleUp", {"lblIDLE"}, "特技", "Idle up"},
       {"ChannelGroup", {"gbChannel"}, "通道", "Channels"},
   };
   return texts;

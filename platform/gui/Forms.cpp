@@ -9,6 +9,7 @@
 #include "platform/gui/GuiInit.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SceneWindow.h"
+#include "platform/gui/StatusBar.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Handle.h"
@@ -80,7 +81,7 @@ TPoint PlaceForm(TPosition position, const TRect& current, const TRect* owner, c
 
 void RegisterGuiClasses() {
   rtl::RegisterClasses<TForm, TMainMenu, TPopupMenu, TMenuItem, TOpenDialog, TSaveDialog, TColorDialog,
-                       TFontDialog>();
+                       TFontDialog, TStatusBar>();
 }
 
 TForm* MainForm() { return g_mainForm; }
@@ -91,8 +92,9 @@ TForm* TopModalForm() { return g_modalForms.empty() ? nullptr : g_modalForms.bac
 bool TForm::IsModal() const { return std::find(g_modalForms.begin(), g_modalForms.end(), this) != g_modalForms.end(); }
 
 // ---------------------------------------------------------------------------
-// The GTK window of a form: a box holding the menu bar and the client area
-// (an overlay whose main child is the scene window).
+// The GTK window of a form: a box holding the menu bar and the client area,
+// a box of the scene's overlay (whose main child is the scene window) above
+// the status bar.
 
 struct TForm::Window : rtl::TNonCopyable {
   explicit Window(TForm& owner) : form(owner) {
@@ -102,8 +104,10 @@ struct TForm::Window : rtl::TNonCopyable {
     gtk_window_add_accel_group(GTK_WINDOW(window), accelerators);
     box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
-    client = gtk_overlay_new();
+    client = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_end(GTK_BOX(box), client, TRUE, TRUE, 0);
+    sceneArea = gtk_overlay_new();
+    gtk_box_pack_start(GTK_BOX(client), sceneArea, TRUE, TRUE, 0);
     g_signal_connect(client, "size-allocate", G_CALLBACK(ClientAllocated), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(DeleteEvent), this);
     g_signal_connect_after(window, "key-press-event", G_CALLBACK(KeyPress), this);
@@ -125,6 +129,7 @@ struct TForm::Window : rtl::TNonCopyable {
     ApplyBorder();
     ApplyClientSize();
     ApplyMenu();
+    ApplyStatusBar();
     ApplyClientHost();
     gtk_widget_set_sensitive(box, form.enabled_);
     if (!form.iconFile_.empty()) gtk_window_set_icon_from_file(GTK_WINDOW(window), form.iconFile_.c_str(), nullptr);
@@ -164,11 +169,20 @@ struct TForm::Window : rtl::TNonCopyable {
     gtk_widget_show(menuBar);
   }
 
+  void ApplyStatusBar() {
+    if (statusBar) gtk_container_remove(GTK_CONTAINER(client), statusBar);
+    statusBar = nullptr;
+    if (!form.statusBar_) return;
+    statusBar = form.statusBar_->View();
+    gtk_box_pack_end(GTK_BOX(client), statusBar, FALSE, FALSE, 0);
+    gtk_widget_show_all(statusBar);
+  }
+
   void ApplyClientHost() {
     scene.reset();
     if (!form.clientHost_) return;
     scene = std::make_unique<TSceneWindow>(*form.clientHost_);
-    gtk_container_add(GTK_CONTAINER(client), scene->Widget());
+    gtk_container_add(GTK_CONTAINER(sceneArea), scene->Widget());
     gtk_widget_show(scene->Widget());
     scene->SetTransparent(form.transparent_);
   }
@@ -219,7 +233,9 @@ struct TForm::Window : rtl::TNonCopyable {
   GtkWidget* window = nullptr;
   GtkWidget* box = nullptr;
   GtkWidget* client = nullptr;
+  GtkWidget* sceneArea = nullptr;
   GtkWidget* menuBar = nullptr;
+  GtkWidget* statusBar = nullptr;  // the status bar's view while packed
   GtkAccelGroup* accelerators = nullptr;
   std::unique_ptr<TSceneWindow> scene;
 };
@@ -240,6 +256,7 @@ void TForm::BeforeDestruction() {
   releaseSource_ = 0;
   OnDestroy(this);
   window_.reset();
+  statusBar_ = nullptr;  // freed with the other components next
   if (g_mainForm == this) g_mainForm = nullptr;
   if (g_activeForm == this) g_activeForm = nullptr;
   inherited::BeforeDestruction();
@@ -278,6 +295,12 @@ void TForm::SetClientWidth(int width) {
 void TForm::SetClientHeight(int height) {
   clientHeight_ = height;
   if (window_) window_->ApplyClientSize();
+}
+
+void TForm::SetStatusBar(TStatusBar* bar) {
+  if (bar == statusBar_) return;
+  statusBar_ = bar;
+  if (window_) window_->ApplyStatusBar();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
@@ -328,7 +351,7 @@ bool TForm::LoadIcon(const std::string& fileName) {
   return true;
 }
 
-GtkWidget* TForm::ClientArea() const { return window_ ? window_->client : nullptr; }
+GtkWidget* TForm::ClientArea() const { return window_ ? window_->sceneArea : nullptr; }
 
 GtkWidget* TForm::Handle() {
   if (!window_) {

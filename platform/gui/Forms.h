@@ -24,6 +24,7 @@ class ISceneHost;
 class TSceneWindow;
 class TMainMenu;
 class TForm;
+class TStatusBar;
 
 RTL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 RTL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
@@ -116,8 +117,14 @@ class TForm : public rtl::TComponent {
   // caNone, which clears ModalResult and keeps the form running.
   bool CloseModal();
 
-  // The scene that fills the client area (below the main menu); its window
-  // exists while the form's window does (nullptr otherwise).
+  // The status bar along the bottom of the client area (nullptr for none);
+  // a bar sets itself when it joins or leaves the form.
+  TStatusBar* StatusBar() const { return statusBar_; }
+  void SetStatusBar(TStatusBar* bar);
+
+  // The scene that fills the client area (below the main menu, above the
+  // status bar); its window exists while the form's window does (nullptr
+  // otherwise).
   void SetClientHost(ISceneHost* host);
   TSceneWindow* ClientWindow() const;
   // A form whose scene is transparent shows the scene's alpha.
@@ -131,9 +138,9 @@ class TForm : public rtl::TComponent {
   // The GTK window, made on demand (needs InitGui()); platform code only.
   GtkWidget* Handle();
   bool HandleAllocated() const { return window_ != nullptr; }
-  // The client area's container, a GtkOverlay whose main child is the
-  // scene; platform code lays widgets over the scene there. nullptr while
-  // the form has no window; owned by the window.
+  // The scene's container, a GtkOverlay whose main child is the scene, at
+  // the top of the client area; platform code lays widgets over the scene
+  // there. nullptr while the form has no window; owned by the window.
   GtkWidget* ClientArea() const;
 
   TCloseEvent OnClose;
@@ -165,6 +172,7 @@ class TForm : public rtl::TComponent {
   bool popupStyle_ = false;
   TModalResult modalResult_ = mrNone;
   TMainMenu* menu_ = nullptr;
+  TStatusBar* statusBar_ = nullptr;
   TFont font_;
   std::string iconFile_;
   ISceneHost* clientHost_ = nullptr;

@@ -17,8 +17,7 @@ void RegisterControlClasses() {
   RegisterVGObjects("Buttons", {TvgButton::StaticClass(), TvgRoundButton::StaticClass(),
                                 TvgCircleButton::StaticClass(), TvgPopupButton::StaticClass(),
                                 TvgSpeedButton::StaticClass(), TvgCornerButton::StaticClass(),
-                                TvgBitmapButton::StaticClass(), TvgToolButton::StaticClass(),
-                                TvgPathButton::StaticClass(), TvgToolPathButton::StaticClass(),
+                                TvgBitmapButton::StaticClass(), TvgPathButton::StaticClass(),
                                 TvgColorButton::StaticClass(), TvgBitmapStateButton::StaticClass(),
                                 TvgAngleButton::StaticClass()});
   RegisterScrollBarClasses();
@@ -52,7 +51,8 @@ void RegisterControlClasses() {
                              TvgHorzImageListBox::StaticClass()});
   RegisterVGObjects("Items", {TvgListBoxItem::StaticClass(), TvgImageListBoxItem::StaticClass()});
   rtl::RegisterClasses<TvgComboListBox>();
-  RegisterVGObjects("Tool and Status", {TvgStatusBar::StaticClass(), TvgToolBar::StaticClass()});
+  RegisterVGObjects("Tool and Status", {TvgStatusBar::StaticClass(), TvgToolBar::StaticClass(),
+                                        TvgToolButton::StaticClass(), TvgToolPathButton::StaticClass()});
   RegisterVGObjects("HUD", {TvgHudPanel::StaticClass(), TvgHudWindow::StaticClass(), TvgHudPopupBox::StaticClass(),
                             TvgHudLabel::StaticClass(), TvgHudCheckBox::StaticClass(),
                             TvgHudRadioButton::StaticClass(), TvgHudGroupBox::StaticClass(),

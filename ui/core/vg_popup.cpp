@@ -625,8 +625,8 @@ TvgModalResult TvgMessagePopup::PopupModal() {
 void RegisterPopupClasses() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
-  RegisterVGObjects("Popups", {TvgPopup::StaticClass(), TvgPopupItem::StaticClass(),
-                               TvgMessagePopup::StaticClass()});
+  RegisterVGObjects("Popup", {TvgPopup::StaticClass(), TvgPopupItem::StaticClass(),
+                              TvgMessagePopup::StaticClass()});
 }
 
 }  // namespace vg

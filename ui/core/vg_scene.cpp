@@ -714,7 +714,7 @@ void vgStartCore() {
   RegisterEffectClasses();
   RegisterPopupClasses();
   rtl::RegisterClasses<TvgLang, TvgImageList>();
-  rtl::RegisterClasses<TvgFrame>();
+  RegisterVGObjects("Layout", {TvgFrame::StaticClass()});
   rtl::RegisterActionClasses();
 }
 

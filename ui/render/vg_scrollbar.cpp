@@ -124,7 +124,7 @@ TvgSmallScrollBar::TvgSmallScrollBar(rtl::TComponent* owner) : TvgScrollBar(owne
 void RegisterScrollBarClasses() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
-  RegisterVGObjects("Scroll", {TvgScrollBar::StaticClass(), TvgSmallScrollBar::StaticClass()});
+  RegisterVGObjects("Controls", {TvgScrollBar::StaticClass(), TvgSmallScrollBar::StaticClass()});
   RegisterVGObjects("HUD", {TvgHudScrollBar::StaticClass()});
 }
 

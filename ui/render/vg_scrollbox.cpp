@@ -395,8 +395,8 @@ void RegisterScrollBoxClasses() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
   RegisterScrollBarClasses();
-  RegisterVGObjects("Layout", {TvgScrollBox::StaticClass(), TvgVertScrollBox::StaticClass(),
-                               TvgFramedScrollBox::StaticClass(), TvgFramedVertScrollBox::StaticClass()});
+  RegisterVGObjects("Controls", {TvgScrollBox::StaticClass(), TvgVertScrollBox::StaticClass(),
+                                 TvgFramedScrollBox::StaticClass(), TvgFramedVertScrollBox::StaticClass()});
 }
 
 }  // namespace vg

@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/window/MainFormDevice.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/GuiInit.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/main_form_fixture.h"
@@ -129,10 +132,13 @@ constexpr float kFigureRoom = 4;
 // The figures beside the slider and at its ends, with its warning.
 constexpr const char* kSliderFigures[] = {"lblPercent",     "lblRightRPM",   "lblHighRPM", "lblLowRPM",
                                           "lblHighPercent", "lblLowPercent", "lblTips"};
+// The captions over the wanted-rpm boxes and over the slider's two columns.
+constexpr const char* kCaptions[] = {"lblIDLE", "lblReRPM", "lblReTH", "lblTH", "lblRPM"};
 
-// The figures of the rotor page that leave their page (GroupBox5, less its
-// frame's room), come near the slider's thumb or lie on another text of
-// the page, each with the text it shows.
+// The figures and captions of the rotor page that leave their page
+// (GroupBox5, less its frame's room), come near the slider's thumb, lie on
+// another text of the page or on one of its boxes, each with the text it
+// shows.
 std::vector<std::string> FiguresOutOfPlace(TfrmInterface& form) {
   namespace extent = test_support::text_extent;
   auto* page = form.Node<vg::TvgVisualObject>("GroupBox5");
@@ -146,27 +152,41 @@ std::vector<std::string> FiguresOutOfPlace(TfrmInterface& form) {
   vg::vgInflateRect(nearThumb, kFigureRoom, 0);
   const auto drawn = [](vg::TvgText& text) { return extent::Absolute(text, extent::DrawnText(*text.GetCanvas(), text)); };
   std::vector<vg::TvgText*> texts;
+  std::vector<vg::TvgControl*> boxes;  // every control but the labels and the slider
   extent::EachShown(*page, [&](vg::TvgObject& node) {
     if (auto* text = dynamic_cast<vg::TvgText*>(&node); text && !text->Text().empty() && extent::Shown(*text))
       texts.push_back(text);
+    if (auto* control = dynamic_cast<vg::TvgControl*>(&node); control && extent::Shown(*control) &&
+                                                              !dynamic_cast<vg::TvgLabel*>(control) &&
+                                                              !extent::IsAncestor(slider, control))
+      boxes.push_back(control);
   });
+  std::vector<std::string> names(std::begin(kSliderFigures), std::end(kSliderFigures));
+  names.insert(names.end(), std::begin(kCaptions), std::end(kCaptions));
   std::vector<std::string> found;
-  for (const char* name : kSliderFigures) {
+  for (const std::string& name : names) {
     auto* label = form.Node<vg::TvgLabel>(name);
+    if (!label) {
+      found.push_back(name + " is not on the page");
+      continue;
+    }
     label->ApplyResource();
     auto* text = dynamic_cast<vg::TvgText*>(label->FindResource("text"));
     if (!text) {
-      found.push_back(std::string(name) + " has no text");
+      found.push_back(name + " has no text");
       continue;
     }
     if (text->Text().empty()) continue;
     const vg::TvgRect figure = drawn(*text);
-    const std::string what = std::string(name) + " \"" + rtl::Utf16ToUtf8(text->Text()) + "\"";
+    const std::string what = name + " \"" + rtl::Utf16ToUtf8(text->Text()) + "\"";
     if (!extent::Inside(figure, inside)) found.push_back(what + " leaves the page");
     if (extent::Meets(figure, nearThumb)) found.push_back(what + " comes near the thumb");
     for (vg::TvgText* other : texts)
       if (other != text && extent::Meets(figure, drawn(*other)))
         found.push_back(what + " lies on " + extent::Describe(*other));
+    for (vg::TvgControl* box : boxes)
+      if (extent::Meets(figure, extent::Absolute(*box, box->GetLocalRect())))
+        found.push_back(what + " lies on " + extent::Describe(*box));
   }
   return found;
 }
@@ -263,11 +283,11 @@ TEST_F(CalculatorPagesOnScreen, TheRpmBesideTheSliderShowsWholeOnOneLine) {
   EXPECT_EQ(shown.front(), "<-- 511999975");
 }
 
-// Every figure beside the slider, at every throttle the slider takes, lies
-// inside the page, clear of the thumb and of the wanted rpm's warnings
-// (the first too high, the others too low): with the demo's gear, with the
-// largest head speed the demo's motor gives and with the largest any
-// controller's motor gives.
+// Every figure beside the slider and every caption, at every throttle the
+// slider takes, lies inside the page, clear of the thumb, of the boxes and
+// of the wanted rpm's warnings (the first too high, the others too low):
+// with the demo's gear, with the largest head speed the demo's motor gives
+// and with the largest any controller's motor gives.
 TEST_F(CalculatorPagesOnScreen, EveryFigureStaysInsideThePageAndClearOfTheThumb) {
   const struct {
     int maxERpmThousands;  // 0: the demo's
@@ -294,6 +314,32 @@ TEST_F(CalculatorPagesOnScreen, EveryFigureStaysInsideThePageAndClearOfTheThumb)
     }
     EXPECT_EQ(Label("lblRightRPM"), setup.rpmAtTop);
     EXPECT_TRUE(Shot(setup.shot + std::string("_at_100")));
+  }
+}
+
+// The captions in both languages of the shipped lang.ini (read again at
+// each switch), beside the largest figures any controller gives, at every
+// throttle, from the first time the page shows: the figures are measured
+// before the page was ever drawn.
+TEST_F(CalculatorPagesOnScreen, CaptionsAndFiguresInEitherLanguageStayInPlaceFromTheFirstShow) {
+  std::filesystem::copy_file(std::filesystem::path(std::getenv("ESCTOOL_SOURCE_DIR")) / "data" / "lang.ini",
+                             folder / "lang.ini", std::filesystem::copy_options::overwrite_existing);
+  for (const auto& [language, item] : {std::pair{"chinese", "Chinese1"}, std::pair{"english", "English1"}}) {
+    SCOPED_TRACE(language);
+    form->Node<gui::TMenuItem>(item)->Click();
+    ShowRotorPage(0xFFFF);
+    FastestGear();
+    TypeInto(form->Node<vg::TvgVisualObject>("nbRPM1"), std::to_string(form->Rotor().MaxHeadRpm()));
+    TypeInto(form->Node<vg::TvgVisualObject>("nbRPM2"), "1");
+    Unfocus();
+    auto* slider = form->Node<vg::TvgCustomTrack>("tbPercent");
+    for (int throttle = 40; throttle <= 100; ++throttle) {
+      slider->SetValue(static_cast<float>(throttle));
+      EXPECT_EQ(FiguresOutOfPlace(*form), std::vector<std::string>{}) << throttle << " %";
+      if (throttle == 40 || throttle == 100) {
+        EXPECT_TRUE(Shot("calculator_rotor_captions_" + std::string(language) + "_at_" + std::to_string(throttle)));
+      }
+    }
   }
 }
 

@@ -1,7 +1,13 @@
-// The main window's boxes on screen: the progress box of the device jobs,
-// and the information box opened from a key press on a button.
+// The main window on screen: its status bar under the scene, the progress
+// box of the device jobs, and the information box opened from a key press
+// on a button.
+#include <gtk/gtk.h>
+
 #include "app/window/InfoForm.h"
 #include "platform/gui/GuiInit.h"
+#include "platform/gui/SceneWindow.h"
+#include "platform/gui/StatusBar.h"
+#include "platform/gui/WebBrowser.h"
 #include "tests/support/main_form_fixture.h"
 #include "tests/support/when_shown.h"
 #include "tests/support/gui_events.h"
@@ -12,6 +18,39 @@ namespace app {
 namespace {
 
 using testing::MainFormTest;
+
+// The scene fills the client area above the empty two-panel status bar;
+// the page list, the bottom bar and the help column end where it ends.
+TEST_F(MainFormTest, TheSceneFillsTheClientAreaAboveTheStatusBar) {
+  CreateOnScreen();
+  auto* bar = dynamic_cast<gui::TStatusBar*>(form->FindComponent("StatusBar1"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(form->StatusBar(), bar);
+  ASSERT_EQ(bar->Panels()->Count(), 2);
+  EXPECT_EQ(bar->Panels()->Panel(0)->Width(), 500);
+  EXPECT_EQ(bar->Panels()->Panel(1)->Width(), 262);
+  EXPECT_EQ(bar->Panels()->Panel(1)->Alignment(), gui::taRightJustify);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(bar->Panels()->Panel(i)->Text().empty()) << i;
+
+  EXPECT_EQ(form->ClientWidth(), 779);
+  EXPECT_EQ(form->ClientHeight(), 624);
+  EXPECT_EQ(form->ControlsScene->Width(), 779);
+  EXPECT_EQ(form->ControlsScene->Height(), 605);
+  int x = -1, y = -1;
+  gtk_widget_translate_coordinates(bar->View(), form->ClientWindow()->Widget(), 0, 0, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 605);
+  EXPECT_EQ(gtk_widget_get_allocated_width(bar->View()), 779);
+  EXPECT_EQ(gtk_widget_get_allocated_height(bar->View()), 19);
+  for (const char* name : {"Root1", "Panel1", "Panel4", "Panel6"}) {
+    auto* node = form->Node<vg::TvgVisualObject>(name);
+    EXPECT_EQ(node->LocalToAbsolute({0, node->Height()}).Y, 605) << name;
+  }
+  auto* help = form->Node<vg::TvgVisualObject>("Panel2");
+  EXPECT_LE(help->LocalToAbsolute({0, help->Height()}).Y, 605);
+  EXPECT_LE(form->web->Top() + form->web->Height(), help->LocalToAbsolute({0, help->Height()}).Y);
+  EXPECT_TRUE(test_support::SaveWindowShot(form->Handle(), "main_window_status_bar"));
+}
 
 TEST_F(MainFormTest, ProgressBoxFollowsTheJobProtocol) {
   ASSERT_TRUE(gui::InitGui());

@@ -17,6 +17,8 @@
 #include "app/window/MainFormParams.h"
 #include "app/window/ModelMenu.h"
 #include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/ObjectText.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextTrim.h"
@@ -32,9 +34,6 @@ namespace app {
 namespace {
 
 using testing::MainFormTest;
-
-// The rotor-rpm calculator's captions that its page does not carry yet.
-const std::set<std::string, std::less<>> kNotOnTheForm = {"lblTH", "lblRPM", "lblReRPM", "lblReTH"};
 
 TEST(LanguageTitle, EnglishShowsTheDatabaseDateMonthFirst) {
   struct Case {
@@ -123,13 +122,8 @@ class LanguageTest : public MainFormTest {
       }
     std::vector<SharedText> shared = SharedTexts();
     for (const SharedText& text : LinkAdapterCaptions()) shared.push_back(text);
-    for (const SharedText& text : shared) {
-      if (kNotOnTheForm.contains(text.target)) {
-        EXPECT_EQ(TargetText(text.target), "<missing>") << text.target;
-        continue;
-      }
+    for (const SharedText& text : shared)
       EXPECT_EQ(TargetText(text.target), expected(LangKey(language, text.key), text.fallback)) << text.target;
-    }
     EXPECT_EQ(TargetText("Label1"), TargetText("ESCSpeedController1"));
   }
 };
@@ -178,6 +172,31 @@ TEST_F(LanguageTest, WithoutLangIniTheBuiltInChineseTextsShow) {
     EXPECT_EQ(compound ? rtl::Utf16ToUtf8(compound->GetText()) : TargetText(name), kCalculatorDefaults[n - 1]) << n;
   }
   EXPECT_EQ(TargetText("btnConnect"), "DisConnect");  // connecting by itself
+}
+
+// The form, the built-in text and the shipped lang.ini all name the
+// recorder's first tab after the table it shows.
+TEST_F(LanguageTest, TheRecordersFirstTabNamesItsTable) {
+  rtl::TResourceStream resource("TfrmInterface");
+  rtl::TMemoryStream text;
+  rtl::ObjectBinaryToText(resource, text);
+  const std::string formText(reinterpret_cast<const char*>(text.Memory()), static_cast<std::size_t>(text.Size()));
+  const std::size_t tab = formText.find("object TabItem1: TvgTabItem");
+  ASSERT_NE(tab, std::string::npos);
+  const std::string table = "#" + std::to_string(u'\u8868') + "#" + std::to_string(u'\u683C');  // 表格
+  EXPECT_EQ(formText.substr(formText.find("Text = ", tab), 7 + table.size()), "Text = " + table);
+
+  std::filesystem::remove(folder / "lang.ini");
+  Create();
+  EXPECT_EQ(TargetText("TabItem1"), "表格");
+  form->Free();
+  form = nullptr;
+
+  UseSampleLang();
+  Create();
+  EXPECT_EQ(TargetText("TabItem1"), "表格");
+  Item("English1").Click();
+  EXPECT_EQ(TargetText("TabItem1"), "Table");
 }
 
 TEST_F(LanguageTest, TheModelMenuIsBuiltOnceFromTheDeviceSections) {

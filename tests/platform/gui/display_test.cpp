@@ -19,6 +19,7 @@
 #include "platform/gui/GuiInit.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SceneWindow.h"
+#include "platform/gui/StatusBar.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/gui_events.h"
@@ -246,6 +247,46 @@ TEST_F(Display, SizeableFormsFollowTheUsersResizing) {
   EXPECT_EQ(width, 180);
   EXPECT_EQ(height, 110);
   EXPECT_EQ(form->ClientWidth(), 180);
+  form->Free();
+}
+
+// A status bar takes the bottom of the client area, as high as it is, and
+// the scene the rest; its panels end where their widths add up.
+TEST_F(Display, AStatusBarLiesBelowTheSceneAlongTheClientArea) {
+  TRecordingHost host;
+  auto* form = new TForm(nullptr);
+  auto* bar = new TStatusBar(form);
+  bar->SetHeight(19);
+  bar->Panels()->AddPanel()->SetWidth(500);
+  TStatusPanel* right = bar->Panels()->AddPanel();
+  right->SetWidth(262);
+  right->SetAlignment(taRightJustify);
+  bar->SetParentComponent(form);
+  form->SetClientWidth(779);
+  form->SetClientHeight(624);
+  form->SetBorderStyle(bsSingle);
+  form->SetClientHost(&host);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return host.Paints > 0 && Mapped(form); }));
+  PumpFor(50ms);
+  EXPECT_EQ(host.Log.back(), "size 779x605");
+  EXPECT_EQ(form->ClientWidth(), 779);
+  EXPECT_EQ(form->ClientHeight(), 624);
+
+  GtkWidget* scene = form->ClientWindow()->Widget();
+  const auto placeOf = [scene](GtkWidget* widget) {
+    int x = -1, y = -1;
+    gtk_widget_translate_coordinates(widget, scene, 0, 0, &x, &y);
+    return TRect{x, y, x + gtk_widget_get_allocated_width(widget), y + gtk_widget_get_allocated_height(widget)};
+  };
+  EXPECT_EQ(placeOf(bar->View()), (TRect{0, 605, 779, 624}));
+  GList* parts = gtk_container_get_children(GTK_CONTAINER(bar->View()));
+  std::vector<int> panelEnds;  // where each panel's closing line ends
+  for (GList* part = parts; part; part = part->next)
+    if (GTK_IS_SEPARATOR(part->data)) panelEnds.push_back(placeOf(GTK_WIDGET(part->data)).Right);
+  g_list_free(parts);
+  EXPECT_EQ(panelEnds, (std::vector<int>{500, 762}));
+  EXPECT_TRUE(test_support::SaveWindowShot(form->Handle(), "status_bar_form").has_value());
   form->Free();
 }
 

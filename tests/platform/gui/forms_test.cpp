@@ -3,6 +3,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StatusBar.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
@@ -147,6 +148,44 @@ TEST_F(Forms, ReadFromFormTextWithMenusAndDialogs) {
 
   form->English1->Click();  // bound by name
   EXPECT_EQ(form->clicks, std::vector<std::string>{"English1"});
+  form->Free();
+}
+
+// The form's status bar is the one streamed as its child; a bar that goes
+// leaves the form without one.
+TEST_F(Forms, AStatusBarIsReadWithItsPanelsAsAChildOfItsForm) {
+  auto* form = new TfrmSample(nullptr, R"(object frmSample: TfrmSample
+  ClientHeight = 624
+  ClientWidth = 779
+  object StatusBar1: TStatusBar
+    Left = 0
+    Top = 605
+    Width = 779
+    Height = 19
+    Panels = <
+      item
+        Width = 500
+      end
+      item
+        Alignment = taRightJustify
+        Width = 262
+      end>
+  end
+end
+)");
+  auto* bar = dynamic_cast<TStatusBar*>(form->FindComponent("StatusBar1"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(form->StatusBar(), bar);
+  EXPECT_EQ(bar->Parent(), form);
+  EXPECT_EQ(bar->Height(), 19);
+  ASSERT_EQ(bar->Panels()->Count(), 2);
+  EXPECT_EQ(bar->Panels()->Panel(0)->Width(), 500);
+  EXPECT_EQ(bar->Panels()->Panel(0)->Alignment(), taLeftJustify);
+  EXPECT_EQ(bar->Panels()->Panel(1)->Width(), 262);
+  EXPECT_EQ(bar->Panels()->Panel(1)->Alignment(), taRightJustify);
+  EXPECT_TRUE(bar->Panels()->Panel(1)->Text().empty());
+  bar->Free();
+  EXPECT_EQ(form->StatusBar(), nullptr);
   form->Free();
 }
 

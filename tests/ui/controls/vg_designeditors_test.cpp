@@ -1,13 +1,17 @@
 // The design-time editors' arithmetic (gradient angle, crop, aspect), the
-// tab-order editor and inserting controls in a designed scene.
+// tab-order editor, the palette pages and inserting controls in a designed
+// scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/TextConvert.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "ui/controls/vg_brushdesign.h"
 #include "ui/controls/vg_tabordereditor.h"
+#include "ui/core/vg_frame.h"
 
 namespace {
 
@@ -155,3 +159,38 @@ TEST_F(ControlScene, ATabInsertedInTheDesignerGetsAPageAndIsSelected) {
 }
 
 }  // namespace
+
+// The design menu's "Add object" lists each class on one palette page, and
+// an entry there inserts its class into the selected node.
+TEST_F(ControlScene, AddObjectOffersEachClassUnderItsPalettePage) {
+  scene->SetDesigning(true);
+  scene->DoDesignSelect(root);
+  const TvgDesignMenu menu = scene->DesignMenu();
+  const TvgDesignMenuItem* addObject = vgFindDesignMenuItem(menu, "Add object");
+  ASSERT_NE(addObject, nullptr);
+  const struct {
+    const char* entry;
+    const char* page;
+  } cases[] = {
+      {"Frame", "Layout"},          {"Layout", "Layout"},
+      {"Popup", "Popup"},           {"MessagePopup", "Popup"},
+      {"ScrollBox", "Controls"},    {"VertScrollBox", "Controls"},
+      {"FramedScrollBox", "Controls"}, {"FramedVertScrollBox", "Controls"},
+      {"ScrollBar", "Controls"},    {"SmallScrollBar", "Controls"},
+      {"ToolButton", "Tool and Status"}, {"ToolPathButton", "Tool and Status"},
+      {"StatusBar", "Tool and Status"},  {"Button", "Buttons"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> pages;
+    for (const TvgDesignMenuItem& page : addObject->items)
+      if (vgFindDesignMenuItem(page.items, c.entry)) pages.push_back(page.caption);
+    EXPECT_EQ(pages, std::vector<std::string>{c.page}) << c.entry;
+  }
+
+  const TvgDesignMenuItem* layoutPage = vgFindDesignMenuItem(addObject->items, "Layout");
+  ASSERT_NE(layoutPage, nullptr);
+  vgFindDesignMenuItem(layoutPage->items, "Frame")->onClick();
+  auto* frame = dynamic_cast<TvgFrame*>(scene->Selected());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Parent(), root);
+}

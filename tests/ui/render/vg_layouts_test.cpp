@@ -4,9 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/ui/render/shapes_fixture.h"
 #include "ui/render/vg_objects.h"
+#include "ui/render/vg_scrollbox.h"
 
 namespace vgtest {
 namespace {
@@ -173,12 +177,22 @@ TEST_F(NonVGLayoutTest, FreedControlIsForgotten) {
   EXPECT_EQ(host->NonVGControl(), nullptr);
 }
 
+// Registered twice, each class is listed once, on its palette page.
 TEST_F(LayoutsTest, RegistersTheLayoutClasses) {
   RegisterLayoutClasses();
   RegisterLayoutClasses();
-  int layouts = 0;
-  for (const auto& entry : ObjectList()) layouts += entry.first == "Layout";
-  EXPECT_EQ(layouts, 9);  // five layouts and four scroll boxes
+  const std::pair<rtl::TClass, const char*> cases[] = {
+      {TvgLayout::StaticClass(), "Layout"},          {TvgScaledLayout::StaticClass(), "Layout"},
+      {TvgGridLayout::StaticClass(), "Layout"},      {TvgSplitLayout::StaticClass(), "Layout"},
+      {TvgNonVGLayout::StaticClass(), "Layout"},     {TvgScrollBox::StaticClass(), "Controls"},
+      {TvgVertScrollBox::StaticClass(), "Controls"}, {TvgFramedScrollBox::StaticClass(), "Controls"},
+      {TvgFramedVertScrollBox::StaticClass(), "Controls"}};
+  for (const auto& [cls, page] : cases) {
+    std::vector<std::string> pages;
+    for (const auto& entry : ObjectList())
+      if (entry.second == cls) pages.push_back(entry.first);
+    EXPECT_EQ(pages, std::vector<std::string>{page}) << cls->name;
+  }
 }
 
 }  // namespace
