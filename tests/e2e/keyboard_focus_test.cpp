@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kKeySettles = 200ms;  // a key's effect is drawn by then
 constexpr int kMostTabs = 120;
+constexpr char kSpeedCurve[] = "cbItem18";  // a car controller's drop-down list
 
 vg::TvgVisualObject* Focused(TSceneForm& form) { return form.ControlsScene->GetFocused(); }
 
@@ -131,6 +132,17 @@ std::vector<std::string> Retraced(const Round& round) {
   return expected;
 }
 
+// Opens the pages of the page list one after the other until `node` shows.
+ProgramRun::Step PageShowing(std::string node) {
+  auto page = std::make_shared<int>(1);
+  auto polls = std::make_shared<int>(0);
+  return [=](TfrmInterface& form) {
+    if (e2e::Reachable(form, node)) return true;
+    if (++*polls % 10 == 0) e2e::Click(form, "ListBoxItem" + std::to_string(++*page));
+    return false;
+  };
+}
+
 bool Identified(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
 app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("TfrmInput")); }
@@ -174,14 +186,14 @@ TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
   ProgramRun run;
   FocusSeen afterList, afterTab, afterShiftTab;
   run.Then("identified", Identified)
-      .Then("page opened", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem2"); })
-      .Then("list focused", TabTo("cbItem1"))
+      .Then("its page opened", PageShowing(kSpeedCurve))
+      .Then("list focused", TabTo(kSpeedCurve))
       .Then("Alt+Down", KeyStep(GDK_KEY_Down, GDK_MOD1_MASK))
-      .Then("list open", [](TfrmInterface& form) { return e2e::DropDownWindow(form, "cbItem1") != nullptr; })
+      .Then("list open", [](TfrmInterface& form) { return e2e::DropDownWindow(form, kSpeedCurve) != nullptr; })
       .Then("Escape", KeyStep(GDK_KEY_Escape))
       .Then("list closed",
             [&](TfrmInterface& form) {
-              if (e2e::DropDownWindow(form, "cbItem1")) return false;
+              if (e2e::DropDownWindow(form, kSpeedCurve)) return false;
               afterList = SeenIn(form);
               return true;
             })
@@ -193,12 +205,12 @@ TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
       });
   run.Run(std::chrono::seconds(120));
   EXPECT_EQ(run.timedOut, "");
-  EXPECT_EQ(afterList.node, "cbItem1");
+  EXPECT_EQ(afterList.node, kSpeedCurve);
   EXPECT_TRUE(afterList.shown);
   EXPECT_TRUE(afterList.keysReachIt);
-  EXPECT_NE(afterTab.node, "cbItem1") << "the first Tab moves the focus";
+  EXPECT_NE(afterTab.node, kSpeedCurve) << "the first Tab moves the focus";
   EXPECT_TRUE(afterTab.shown) << afterTab.node;
-  EXPECT_EQ(afterShiftTab.node, "cbItem1");
+  EXPECT_EQ(afterShiftTab.node, kSpeedCurve);
 }
 
 TEST(KeyboardFocus, ShiftTabRetracesTabInTheMainWindowAndTheRaceSheet) {
