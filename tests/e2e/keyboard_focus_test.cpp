@@ -213,6 +213,39 @@ TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
   EXPECT_EQ(afterShiftTab.node, kSpeedCurve);
 }
 
+// Custom chosen with a key opens the curve editor; once it is closed, the
+// focus is on the list, not on the hidden box that keeps the curve.
+TEST(KeyboardFocus, AfterTheCurveEditorClosesTheFocusIsOnTheListShown) {
+  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
+  ProgramRun run;
+  FocusSeen afterEditor, afterTab;
+  run.Then("identified", Identified)
+      .Then("its page opened", PageShowing(kSpeedCurve))
+      .Then("list focused", TabTo(kSpeedCurve))
+      .Then("Linear", KeyStep(GDK_KEY_Up))
+      .Then("Custom", KeyStep(GDK_KEY_Down))
+      .Then("the curve editor", [](TfrmInterface&) { return e2e::Dialog("TfrmGraph") != nullptr; })
+      .Then("Escape", KeyStep(GDK_KEY_Escape))
+      .Then("editor closed",
+            [&](TfrmInterface& form) {
+              if (!e2e::Settled(form)) return false;
+              afterEditor = SeenIn(form);
+              return true;
+            })
+      .Then("Tab", KeyStep(GDK_KEY_Tab, 0, [&](TSceneForm& form) { afterTab = SeenIn(form); }))
+      .Then("closed", [](TfrmInterface& form) {
+        form.Close();
+        return true;
+      });
+  run.Run(std::chrono::seconds(120));
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(afterEditor.node, kSpeedCurve);
+  EXPECT_TRUE(afterEditor.shown);
+  EXPECT_TRUE(afterEditor.keysReachIt);
+  EXPECT_NE(afterTab.node, kSpeedCurve);
+  EXPECT_TRUE(afterTab.shown) << afterTab.node;
+}
+
 TEST(KeyboardFocus, ShiftTabRetracesTabInTheMainWindowAndTheRaceSheet) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC_QV4", 1);
   ProgramRun run;
