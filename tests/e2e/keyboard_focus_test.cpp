@@ -163,7 +163,9 @@ TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
               afterBox = SeenIn(form);
               return true;
             })
+      .Then("shot after the box", e2e::ShotStep("keyboard_focus_after_saved_box"))
       .Then("Shift+Tab", KeyStep(GDK_KEY_Tab, GDK_SHIFT_MASK, [&](TSceneForm& form) { afterShiftTab = SeenIn(form); }))
+      .Then("shot after Shift+Tab", e2e::ShotStep("keyboard_focus_after_saved_box_shift_tab"))
       .Then("Tab", KeyStep(GDK_KEY_Tab, 0, [&](TSceneForm& form) { afterTab = SeenIn(form); }))
       .Then("no box again", [&](TfrmInterface& form) {
         if (e2e::Dialog("TfrmInfo")) ++boxes;
