@@ -115,6 +115,7 @@ struct TForm::Window : rtl::TNonCopyable {
     g_signal_connect(window, "configure-event", G_CALLBACK(Configure), this);
   }
   ~Window() {
+    KeepFocus(nullptr);
     scene.reset();
     if (form.menu_) form.menu_->DropView();
     g_signal_handlers_disconnect_by_data(client, this);
@@ -131,8 +132,28 @@ struct TForm::Window : rtl::TNonCopyable {
     ApplyMenu();
     ApplyStatusBar();
     ApplyClientHost();
-    gtk_widget_set_sensitive(box, form.enabled_);
+    ApplyEnabled();
     if (!form.iconFile_.empty()) gtk_window_set_icon_from_file(GTK_WINDOW(window), form.iconFile_.c_str(), nullptr);
+  }
+
+  // GTK takes the keyboard focus from a widget made insensitive and gives
+  // it to none, so the first Tab after a job would move GTK's focus instead
+  // of the scene's, and other keys would act from a focus nobody sees: the
+  // widget that held the focus gets it back when the window is enabled.
+  void ApplyEnabled() {
+    if (!form.enabled_)
+      if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window))) KeepFocus(focus);
+    gtk_widget_set_sensitive(box, form.enabled_);
+    if (!form.enabled_ || !keptFocus) return;
+    if (!gtk_window_get_focus(GTK_WINDOW(window))) gtk_widget_grab_focus(keptFocus);
+    KeepFocus(nullptr);
+  }
+
+  // Held weakly: the widget may go while the window is disabled.
+  void KeepFocus(GtkWidget* widget) {
+    if (keptFocus) g_object_remove_weak_pointer(G_OBJECT(keptFocus), reinterpret_cast<gpointer*>(&keptFocus));
+    keptFocus = widget;
+    if (keptFocus) g_object_add_weak_pointer(G_OBJECT(keptFocus), reinterpret_cast<gpointer*>(&keptFocus));
   }
 
   void ApplyCaption() { gtk_window_set_title(GTK_WINDOW(window), rtl::Utf16ToUtf8(form.caption_).c_str()); }
@@ -236,6 +257,7 @@ struct TForm::Window : rtl::TNonCopyable {
   GtkWidget* sceneArea = nullptr;
   GtkWidget* menuBar = nullptr;
   GtkWidget* statusBar = nullptr;  // the status bar's view while packed
+  GtkWidget* keptFocus = nullptr;  // while the window is disabled
   GtkAccelGroup* accelerators = nullptr;
   std::unique_ptr<TSceneWindow> scene;
 };
@@ -317,7 +339,7 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 
 void TForm::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  if (window_) gtk_widget_set_sensitive(window_->box, enabled);
+  if (window_) window_->ApplyEnabled();
 }
 
 void TForm::SetVisible(bool visible) {

@@ -80,14 +80,14 @@ TEST(ModeName, FifteenCharactersAreKeptThroughTheKeysAndTheDevice) {
                        TypeLetters("z");
                        test_support::TypeKey(GDK_KEY_Home);
                      }, kFifteen, 0))
-      .Then("Shift+Tab", KeysThen("Shift+Tab", [] { test_support::TypeKeyHolding(GDK_KEY_Shift_L, GDK_KEY_Tab); },
+      .Then("Shift+Tab", KeysThen("Shift+Tab", [] { test_support::TypeKey(GDK_KEY_Tab, GDK_SHIFT_MASK); },
                                   kFifteen, -1))
       .Then("Tab", KeysThen("Tab", [] { test_support::TypeKey(GDK_KEY_Tab); }, kFifteen, 15))
       .Then("three selected and pasted over", KeysThen("pasted", [] {
               gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "XYZW", -1);
               test_support::TypeKey(GDK_KEY_End);
-              for (int k = 0; k < 3; ++k) test_support::TypeKeyHolding(GDK_KEY_Shift_L, GDK_KEY_Left);
-              test_support::TypeKeyHolding(GDK_KEY_Control_L, GDK_KEY_v);
+              for (int k = 0; k < 3; ++k) test_support::TypeKey(GDK_KEY_Left, GDK_SHIFT_MASK);
+              test_support::TypeKey(GDK_KEY_v, GDK_CONTROL_MASK);
             }, pasted, 15))
       .Then("write clicked", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Click(form, "btnUpdate"); })
       .Then("write's box answered", e2e::AnswerBoxStep(&written))

@@ -156,7 +156,7 @@ class TvgCustomGrid : public TvgScrollBox {
   TvgHeader* FHeader = nullptr;
   bool FShowHeader = true;
   bool FShowSelectedCell = true;
-  int FSelected = 0;
+  int FSelected = -1;  // no row is current until the user chooses one
   float FRowHeight = 21;
 };
 

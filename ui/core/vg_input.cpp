@@ -195,8 +195,10 @@ void TvgVisualObject::BeginAutoDrag() {
 
 // ----- focus
 
+// A node not shown takes no focus: keys would act on something the user
+// cannot see, and the focus shown would be nowhere.
 void TvgVisualObject::SetFocus() {
-  if (!FCanFocused) return;
+  if (!FCanFocused || !CheckParentVisible()) return;
   if (OnCanFocused) {
     bool accept = true;
     OnCanFocused(this, accept);

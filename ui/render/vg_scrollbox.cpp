@@ -246,15 +246,43 @@ void TvgScrollBox::Realign() {
   if (IsLoading() || !FContentLayout || FRealigning || Updating() > 0) return;
   FRealigning = true;
   try {
-    const TvgRect view = FContentLayout->GetLocalRect();
-    BarPass();
-    const TvgRect after = FContentLayout->GetLocalRect();
-    if (vgRectWidth(after) != vgRectWidth(view) || vgRectHeight(after) != vgRectHeight(view)) BarPass();
+    if (BarsHoldEachOther(SettledBarPass())) {
+      HideBars();
+      SettledBarPass();
+    }
   } catch (...) {
     FRealigning = false;
     throw;
   }
   FRealigning = false;
+}
+
+TvgRect TvgScrollBox::SettledBarPass() {
+  const TvgRect view = FContentLayout->GetLocalRect();
+  const TvgRect content = BarPass();
+  const TvgRect after = FContentLayout->GetLocalRect();
+  if (vgRectWidth(after) == vgRectWidth(view) && vgRectHeight(after) == vgRectHeight(view)) return content;
+  return BarPass();
+}
+
+// Each bar takes room from the view area, so content a little larger than
+// the view in neither direction overflows in both once both bars show, and
+// they keep each other shown: content that fits the view without them is
+// laid out again from no bars.
+bool TvgScrollBox::BarsHoldEachOther(const TvgRect& content) {
+  if (!FAutoHide || !FShowScrollBars || !Shown(FVScrollBar) || !Shown(FHScrollBar)) return false;
+  const TvgBounds& v = *FVScrollBar->Padding();
+  const TvgBounds& h = *FHScrollBar->Padding();
+  return vgRectWidth(content) <= FContentLayout->Width() + v.Left() + FVScrollBar->Width() + v.Right() &&
+         vgRectHeight(content) <= FContentLayout->Height() + h.Top() + FHScrollBar->Height() + h.Bottom();
+}
+
+void TvgScrollBox::HideBars() {
+  for (TvgScrollBar* bar : {FVScrollBar, FHScrollBar}) {
+    bar->SetEnabled(false);
+    bar->SetVisible(false);
+  }
+  if (TvgObject* frame = FContentLayout->Parent(); frame && frame->IsVisual()) frame->Visual()->Realign();
 }
 
 void TvgScrollBox::SettleBar(TvgScrollBar* bar, bool vertical, const TvgRect& bounds, bool final) {
@@ -287,9 +315,9 @@ void TvgScrollBox::SettleBar(TvgScrollBar* bar, bool vertical, const TvgRect& bo
   bar->SetValue(vertical ? FScrollDesign.Y : FContentLayout->Position()->X() - FContent->Position()->X());
 }
 
-void TvgScrollBox::BarPass() {
+TvgRect TvgScrollBox::BarPass() {
   TvgRect r = GetContentBounds();
-  if (vgRectWidth(r) * vgRectHeight(r) == 0) return;
+  if (vgRectWidth(r) * vgRectHeight(r) == 0) return r;
   vgOffsetRect(r, FContentLayout->Position()->X(), FContentLayout->Position()->Y());
   if (FHScrollBar && FHScrollBar->Enabled()) vgOffsetRect(r, -FScrollDesign.X, 0);
   if (FVScrollBar && FVScrollBar->Enabled()) vgOffsetRect(r, 0, -FScrollDesign.Y);
@@ -305,6 +333,7 @@ void TvgScrollBox::BarPass() {
   }
   if (FVScrollBar) SettleBar(FVScrollBar, true, r, true);
   if (FHScrollBar) SettleBar(FHScrollBar, false, r, true);
+  return r;
 }
 
 TvgRect TvgVertScrollBox::GetContentBounds() {

@@ -121,7 +121,12 @@ class TvgScrollBox : public TvgControl {
  private:
   static void Publish(rtl::TPublisher<TvgScrollBox>& p);
   TvgScrollBar* BindBar(const char* name, bool vertical);
-  void BarPass();
+  /// One bar pass, once more when the bars it showed or hid resized the
+  /// view area; returns the content's bounds.
+  TvgRect SettledBarPass();
+  TvgRect BarPass();
+  bool BarsHoldEachOther(const TvgRect& content);
+  void HideBars();
   void SettleBar(TvgScrollBar* bar, bool vertical, const TvgRect& bounds, bool final);
   TvgScrollBar* WheelBar() const;
   // The bar's scroll animation, made on first use.

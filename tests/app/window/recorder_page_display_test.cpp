@@ -144,6 +144,37 @@ TEST_F(RecorderPageOnScreen, TheStatisticsTableShowsItsThreeRowsWhole) {
   EXPECT_TRUE(Shot("recorder_statistics_table"));
 }
 
+// Neither table shows a current row or cell before the user chooses one,
+// and the statistics table's three columns fill it, with no empty column
+// or header cell right of them.
+TEST_F(RecorderPageOnScreen, TheTablesShowNothingSelectedAndTheStatisticsColumnsFillTheirTable) {
+  auto* samples = form->Node<vg::TvgStringGrid>("StringGrid1");
+  auto* statistics = form->Node<vg::TvgStringGrid>("StringGrid2");
+  auto selectionShown = [](vg::TvgStringGrid& grid) {
+    std::vector<std::string> shown;
+    for (vg::TvgVisualObject* highlight : grid.Selections())
+      if (highlight->Visible()) shown.push_back("a row highlight");
+    if (grid.FocusPart() && grid.FocusPart()->Visible()) shown.push_back("a cell frame");
+    return shown;
+  };
+  for (const char* when : {"before a load", "after a load"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "after a load") Load("first.txt", RecordText(1000));
+    test_support::PumpFor(20ms);
+    EXPECT_EQ(selectionShown(*samples), std::vector<std::string>{});
+    EXPECT_EQ(selectionShown(*statistics), std::vector<std::string>{});
+  }
+
+  float columns = 0;
+  for (int i = 0; vg::TvgColumn* column = statistics->GetColumn(i); ++i)
+    if (column->Visible()) columns += column->Width();
+  EXPECT_NEAR(columns, statistics->ClientWidth(), 0.5f);
+  vg::TvgHeader* header = statistics->Header();
+  ASSERT_NE(header, nullptr);
+  EXPECT_LE(header->LastItem()->Width(), 0.5f) << "no empty header cell right of the last column";
+  EXPECT_TRUE(Shot("recorder_tables_at_rest"));
+}
+
 TEST_F(RecorderPageOnScreen, TheEnglishWindowShowsTheWholeRecorderPageInEnglish) {
   form->English1->Click();
   form->ShowPageItem(9);

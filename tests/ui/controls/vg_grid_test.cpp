@@ -126,6 +126,32 @@ TEST_F(GridScene, CurrentRowIsClampedAndScrolledIntoView) {
   EXPECT_EQ(grid->RowHeight(), 5);
 }
 
+// A grid shows no current row, highlight or cell frame until a key or the
+// pointer chooses a row.
+TEST_F(GridScene, NoRowIsShownSelectedUntilOneIsChosen) {
+  auto shown = [](TvgStringGrid& grid) {
+    int shownParts = grid.FocusPart() && grid.FocusPart()->Visible() ? 1 : 0;
+    for (TvgVisualObject* highlight : grid.Selections()) shownParts += highlight->Visible() ? 1 : 0;
+    return shownParts;
+  };
+  auto* keyed = MakeGrid<TvgStringGrid>(3);
+  EXPECT_EQ(keyed->Selected(), -1);
+  EXPECT_EQ(shown(*keyed), 0);
+  keyed->SetFocus();
+  EXPECT_EQ(shown(*keyed), 0) << "taking the focus chooses nothing";
+  Key(40);
+  EXPECT_EQ(keyed->Selected(), 0) << "Down chooses the first row";
+  EXPECT_EQ(shown(*keyed), 2);
+  keyed->Free();
+
+  auto* clicked = MakeGrid<TvgStringGrid>(3);
+  const TvgPoint cell = clicked->Content()->LocalToAbsolute({30, 2 * 21 + 10});
+  scene->MouseDown(vgMouseLeft, vgLeftButton, cell.X, cell.Y);
+  scene->MouseUp(vgMouseLeft, 0, cell.X, cell.Y);
+  EXPECT_EQ(clicked->Selected(), 2);
+  EXPECT_EQ(shown(*clicked), 2);
+}
+
 TEST_F(GridScene, RowCountCarriesTheSelectionAndTheStore) {
   auto* grid = MakeGrid<TvgStringGrid>(2);
   grid->SetCells(0, 1, u"kept");
@@ -303,6 +329,7 @@ TEST_F(GridScene, AChoiceInAPopupCellIsStored) {
 TEST_F(GridScene, KeysMoveTheCurrentCell) {
   auto* grid = MakeGrid<TvgStringGrid>(3);
   grid->SetFocus();
+  grid->SetSelected(0);
   struct Step {
     std::uint16_t key;
     TvgShiftState shift;
@@ -410,6 +437,7 @@ TEST_F(GridScene, HeaderDragAndDropReordersTheColumns) {
   // An edit still open in another column when the columns move is stored
   // in its own column.
   grid->SetColumnIndex(0);
+  grid->SetSelected(0);
   grid->SetFocus();
   Type(u"edited");
   const TvgDragObject back{header->GetItem(2), {}, {}};

@@ -118,6 +118,27 @@ TEST_F(InputScene, PressFocusesBeforeMouseDownUnlessVetoed) {
   EXPECT_FALSE(b->IsFocused());
 }
 
+// A hidden node, or one inside a hidden parent, takes no focus: the focus
+// stays where the user sees it.
+TEST_F(InputScene, HiddenNodesTakeNoFocus) {
+  TvgTestButton* shown = Button(10, 10, "shown");
+  TvgTestButton* hidden = Button(40, 10, "hidden");
+  hidden->SetVisible(false);
+  auto* hiddenPanel = Add<TvgTestButton>(root, 0, 40, 60, 20);
+  hiddenPanel->SetCanFocused(false);
+  hiddenPanel->SetVisible(false);
+  auto* inside = Add<TvgTestButton>(hiddenPanel, 5, 5, 20, 10);
+  shown->SetFocus();
+  for (TvgTestButton* node : {hidden, inside}) {
+    node->SetFocus();
+    EXPECT_EQ(scene->GetFocused(), shown);
+    EXPECT_FALSE(node->IsFocused());
+  }
+  hidden->SetVisible(true);
+  hidden->SetFocus();
+  EXPECT_EQ(scene->GetFocused(), hidden) << "shown again, it takes the focus";
+}
+
 TEST_F(InputScene, DisabledContainerLosesTheFocusOfItsChildAndLetsClicksThrough) {
   auto* panel = Add<TvgTestButton>(root, 0, 0, 60, 60);
   panel->SetCanFocused(false);

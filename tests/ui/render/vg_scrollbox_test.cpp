@@ -216,3 +216,22 @@ TEST(ScrollBarValues, RangeViewportAndValueClampEachOther) {
   bar->SetValue(-20);
   EXPECT_EQ(bar->Value(), -10);
 }
+
+// Content a little larger than the view beside two bars, but not larger
+// than the whole box, shows no bars: each would otherwise keep the other.
+TEST_F(ScrollScene, ContentThatFitsTheViewWithoutBarsShowsNone) {
+  auto* content = Make<TTestRect>(box, 0, 0, 120, 120);
+  ASSERT_TRUE(V()->Visible());
+  ASSERT_TRUE(H()->Visible());
+  content->SetBounds(0, 0, 95, 95);
+  box->Realign();
+  EXPECT_FALSE(V()->Visible());
+  EXPECT_FALSE(H()->Visible());
+  EXPECT_EQ(box->ClientWidth(), 100);
+  EXPECT_EQ(box->ClientHeight(), 100);
+
+  content->SetBounds(0, 0, 95, 105);
+  box->Realign();
+  EXPECT_TRUE(V()->Visible()) << "content that needs one bar still gets both when the first takes the room";
+  EXPECT_TRUE(H()->Visible());
+}

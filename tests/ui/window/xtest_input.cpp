@@ -1,7 +1,11 @@
 #include "tests/ui/window/xtest_input.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
+
+#include <utility>
+#include <vector>
 
 namespace test_support {
 
@@ -16,18 +20,16 @@ void MovePointer(int x, int y) {
   XFlush(XDisplay());
 }
 
-void TypeKey(unsigned keyval) {
+void TypeKey(unsigned keyval, unsigned modifiers) {
+  std::vector<KeyCode> held;
+  for (auto [mask, modifier] : {std::pair{GDK_SHIFT_MASK, XK_Shift_L}, std::pair{GDK_CONTROL_MASK, XK_Control_L},
+                                std::pair{GDK_MOD1_MASK, XK_Alt_L}})
+    if (modifiers & mask) held.push_back(XKeysymToKeycode(XDisplay(), modifier));
+  for (KeyCode code : held) XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
   const KeyCode code = XKeysymToKeycode(XDisplay(), keyval);
   XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
   XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
-  XFlush(XDisplay());
-}
-
-void TypeKeyHolding(unsigned heldKeyval, unsigned keyval) {
-  const KeyCode held = XKeysymToKeycode(XDisplay(), heldKeyval);
-  XTestFakeKeyEvent(XDisplay(), held, True, CurrentTime);
-  TypeKey(keyval);
-  XTestFakeKeyEvent(XDisplay(), held, False, CurrentTime);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(XDisplay(), *it, False, CurrentTime);
   XFlush(XDisplay());
 }
 

@@ -5,10 +5,9 @@ namespace test_support {
 
 // Moves the pointer to a screen point.
 void MovePointer(int x, int y);
-// A key (its GDK key value) pressed and released.
-void TypeKey(unsigned keyval);
-// A key pressed and released while another (Shift, Control) is held down.
-void TypeKeyHolding(unsigned heldKeyval, unsigned keyval);
+// A key (its GDK key value) pressed and released, with the modifier keys
+// of `modifiers` (GDK's Shift, Control and Alt masks) held down around it.
+void TypeKey(unsigned keyval, unsigned modifiers = 0);
 // A left click at a screen point.
 void ClickAt(int x, int y);
 // The left button pressed, or released, where the pointer is: a click
