@@ -180,11 +180,11 @@ std::vector<RectF> RangeRects(const LaidOut& t, const std::string& text, Charact
 // The families of the fonts matching the pattern, in the given sets.
 bool AnyFont(FcPattern* pattern, bool systemOnly, std::vector<std::pair<int, int>>* styles = nullptr) {
   FcConfig* config = FcConfigGetCurrent();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+  const FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr));
   FcFontSet* sets[2] = {FcConfigGetFonts(config, FcSetSystem), FcConfigGetFonts(config, FcSetApplication)};
   int setCount = systemOnly || !sets[1] ? 1 : 2;
   if (!sets[0]) sets[0] = sets[1], setCount = sets[0] ? 1 : 0;
-  FcFontSet* found = setCount ? FcFontSetList(config, sets, setCount, pattern, objects) : nullptr;
+  const FcFontSetPtr found(setCount ? FcFontSetList(config, sets, setCount, pattern, objects.get()) : nullptr);
   const bool any = found && found->nfont > 0;
   for (int i = 0; found && styles && i < found->nfont; ++i) {
     int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
@@ -192,8 +192,6 @@ bool AnyFont(FcPattern* pattern, bool systemOnly, std::vector<std::pair<int, int
     FcPatternGetInteger(found->fonts[i], FC_SLANT, 0, &slant);
     styles->emplace_back(weight, slant);
   }
-  if (found) FcFontSetDestroy(found);
-  FcObjectSetDestroy(objects);
   return any;
 }
 

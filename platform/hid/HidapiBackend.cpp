@@ -17,6 +17,7 @@ namespace hid {
 namespace {
 
 using HidDevicePtr = rtl::THandle<hid_device, hid_close>;
+using HidEnumerationPtr = rtl::THandle<hid_device_info, hid_free_enumeration>;
 
 struct HidrawDevice final : Device {
   HidrawDevice(HidDevicePtr h, std::string p, ReportLengths l)
@@ -87,8 +88,8 @@ int HidapiBackend::Exit() { return hid_exit(); }
 
 std::vector<DeviceInfo> HidapiBackend::Enumerate() {
   std::vector<DeviceInfo> devices;
-  hid_device_info* head = hid_enumerate(0, 0);
-  for (hid_device_info* record = head; record; record = record->next) {
+  const HidEnumerationPtr head(hid_enumerate(0, 0));
+  for (const hid_device_info* record = head.get(); record; record = record->next) {
     DeviceInfo info;
     info.path = record->path ? record->path : "";
     info.vendorId = record->vendor_id;
@@ -100,7 +101,6 @@ std::vector<DeviceInfo> HidapiBackend::Enumerate() {
     info.portPath = ReadHidrawPortPath(info.path);
     devices.push_back(std::move(info));
   }
-  hid_free_enumeration(head);
   return devices;
 }
 
