@@ -196,11 +196,10 @@ bool AnyFont(FcPattern* pattern, bool systemOnly, std::vector<std::pair<int, int
 }
 
 bool FindStyle(const std::string& family, INT style) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const FcPatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   std::vector<std::pair<int, int>> styles;
-  AnyFont(pattern, false, &styles);
-  FcPatternDestroy(pattern);
+  AnyFont(pattern.get(), false, &styles);
   const bool bold = style & FontStyleBold, italic = style & FontStyleItalic;
   return std::any_of(styles.begin(), styles.end(), [&](const std::pair<int, int>& s) {
     return (s.first >= FC_WEIGHT_DEMIBOLD) == bold && (s.second != FC_SLANT_ROMAN) == italic;
@@ -357,22 +356,20 @@ Status CairoGdiPlus::GdipPrivateAddMemoryFont(GpFontCollection* collection, cons
   gchar* path = nullptr;
   const int fd = g_file_open_tmp("esctool-font-XXXXXX", &path, nullptr);
   if (fd < 0) return Win32Error;
+  const rtl::THandle<gchar, g_free> heldPath(path);
   const bool written = write(fd, memory, size_t(length)) == length;
   close(fd);
   std::string file = path;
-  g_free(path);
   int faces = 0;
-  FcPattern* query =
-      written ? FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &faces) : nullptr;
+  const FcPatternPtr query(
+      written ? FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &faces) : nullptr);
   FcChar8* family = nullptr;
-  if (!query || FcPatternGetString(query, FC_FAMILY, 0, &family) != FcResultMatch ||
+  if (!query || FcPatternGetString(query.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
       !FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()))) {
-    if (query) FcPatternDestroy(query);
     std::remove(file.c_str());
     return written ? NotTrueTypeFont : Win32Error;
   }
   c->families.emplace_back(reinterpret_cast<const char*>(family));
-  FcPatternDestroy(query);
   memoryFontFiles_.push_back(file);
   styles_.clear();
   pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_));
