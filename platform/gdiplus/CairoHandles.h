@@ -17,5 +17,7 @@ using PangoFontDescriptionPtr = rtl::THandle<PangoFontDescription, pango_font_de
 template <class T>
 using GObjectPtr = rtl::THandle<T, g_object_unref>;
 using FcPatternPtr = rtl::THandle<FcPattern, FcPatternDestroy>;
+using FcObjectSetPtr = rtl::THandle<FcObjectSet, FcObjectSetDestroy>;
+using FcFontSetPtr = rtl::THandle<FcFontSet, FcFontSetDestroy>;
 
 }  // namespace gdip

@@ -180,11 +180,11 @@ std::vector<RectF> RangeRects(const LaidOut& t, const std::string& text, Charact
 // The families of the fonts matching the pattern, in the given sets.
 bool AnyFont(FcPattern* pattern, bool systemOnly, std::vector<std::pair<int, int>>* styles = nullptr) {
   FcConfig* config = FcConfigGetCurrent();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+  const FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr));
   FcFontSet* sets[2] = {FcConfigGetFonts(config, FcSetSystem), FcConfigGetFonts(config, FcSetApplication)};
   int setCount = systemOnly || !sets[1] ? 1 : 2;
   if (!sets[0]) sets[0] = sets[1], setCount = sets[0] ? 1 : 0;
-  FcFontSet* found = setCount ? FcFontSetList(config, sets, setCount, pattern, objects) : nullptr;
+  const FcFontSetPtr found(setCount ? FcFontSetList(config, sets, setCount, pattern, objects.get()) : nullptr);
   const bool any = found && found->nfont > 0;
   for (int i = 0; found && styles && i < found->nfont; ++i) {
     int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
@@ -192,17 +192,14 @@ bool AnyFont(FcPattern* pattern, bool systemOnly, std::vector<std::pair<int, int
     FcPatternGetInteger(found->fonts[i], FC_SLANT, 0, &slant);
     styles->emplace_back(weight, slant);
   }
-  if (found) FcFontSetDestroy(found);
-  FcObjectSetDestroy(objects);
   return any;
 }
 
 bool FindStyle(const std::string& family, INT style) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const FcPatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   std::vector<std::pair<int, int>> styles;
-  AnyFont(pattern, false, &styles);
-  FcPatternDestroy(pattern);
+  AnyFont(pattern.get(), false, &styles);
   const bool bold = style & FontStyleBold, italic = style & FontStyleItalic;
   return std::any_of(styles.begin(), styles.end(), [&](const std::pair<int, int>& s) {
     return (s.first >= FC_WEIGHT_DEMIBOLD) == bold && (s.second != FC_SLANT_ROMAN) == italic;
@@ -359,22 +356,20 @@ Status CairoGdiPlus::GdipPrivateAddMemoryFont(GpFontCollection* collection, cons
   gchar* path = nullptr;
   const int fd = g_file_open_tmp("esctool-font-XXXXXX", &path, nullptr);
   if (fd < 0) return Win32Error;
+  const rtl::THandle<gchar, g_free> heldPath(path);
   const bool written = write(fd, memory, size_t(length)) == length;
   close(fd);
   std::string file = path;
-  g_free(path);
   int faces = 0;
-  FcPattern* query =
-      written ? FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &faces) : nullptr;
+  const FcPatternPtr query(
+      written ? FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &faces) : nullptr);
   FcChar8* family = nullptr;
-  if (!query || FcPatternGetString(query, FC_FAMILY, 0, &family) != FcResultMatch ||
+  if (!query || FcPatternGetString(query.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
       !FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()))) {
-    if (query) FcPatternDestroy(query);
     std::remove(file.c_str());
     return written ? NotTrueTypeFont : Win32Error;
   }
   c->families.emplace_back(reinterpret_cast<const char*>(family));
-  FcPatternDestroy(query);
   memoryFontFiles_.push_back(file);
   styles_.clear();
   pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_));

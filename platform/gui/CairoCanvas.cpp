@@ -34,18 +34,18 @@ TLayout MakeLayout(PangoContext* context, const TFont& font, const rtl::WideStri
 
 }  // namespace
 
-TCairoCanvas::~TCairoCanvas() {
-  if (textContext_) g_object_unref(textContext_);
-  if (fontMap_) g_object_unref(fontMap_);
-}
+struct TCairoCanvas::TextMachinery {
+  gdip::GObjectPtr<PangoFontMap> fontMap{pango_cairo_font_map_new()};
+  gdip::GObjectPtr<PangoContext> context{pango_font_map_create_context(fontMap.get())};
+};
+
+TCairoCanvas::TCairoCanvas(cairo_t* context) : cr_(context) {}
+TCairoCanvas::~TCairoCanvas() = default;
 
 PangoContext* TCairoCanvas::TextContext() {
-  if (!textContext_) {
-    fontMap_ = pango_cairo_font_map_new();
-    textContext_ = pango_font_map_create_context(fontMap_);
-  }
-  pango_cairo_update_context(cr_, textContext_);
-  return textContext_;
+  if (!text_) text_ = std::make_unique<TextMachinery>();
+  pango_cairo_update_context(cr_, text_->context.get());
+  return text_->context.get();
 }
 
 void TCairoCanvas::SetColor(TColor color) {

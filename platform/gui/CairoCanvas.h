@@ -3,19 +3,19 @@
 // through pango. Integer coordinates address pixel edges: a 1-pixel line
 // from (x1, y) to (x2, y) covers the pixels x1 .. x2 - 1 of row y.
 #include <algorithm>
+#include <memory>
 
 #include "platform/gui/Canvas.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoContext PangoContext;
-typedef struct _PangoFontMap PangoFontMap;
 
 namespace gui {
 
 class TCairoCanvas : public TCanvas {
  public:
   // Draws on `context`, which the caller owns and keeps alive.
-  explicit TCairoCanvas(cairo_t* context) : cr_(context) {}
+  explicit TCairoCanvas(cairo_t* context);
   ~TCairoCanvas() override;
   TCairoCanvas(const TCairoCanvas&) = delete;
   TCairoCanvas& operator=(const TCairoCanvas&) = delete;
@@ -41,9 +41,10 @@ class TCairoCanvas : public TCanvas {
   // use), so that nothing of the text machinery outlives the canvas.
   PangoContext* TextContext();
 
+  struct TextMachinery;
+
   cairo_t* cr_;
-  PangoFontMap* fontMap_ = nullptr;
-  PangoContext* textContext_ = nullptr;
+  std::unique_ptr<TextMachinery> text_;
 };
 
 }  // namespace gui

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/GtkHandles.h"
 #include "platform/gui/GuiInit.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SceneWindow.h"
@@ -97,32 +98,29 @@ bool TForm::IsModal() const { return std::find(g_modalForms.begin(), g_modalForm
 // the status bar.
 
 struct TForm::Window : rtl::TNonCopyable {
-  explicit Window(TForm& owner) : form(owner) {
-    window = gtk_window_new(owner.popupStyle_ ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
-    g_object_ref_sink(window);
-    accelerators = gtk_accel_group_new();
-    gtk_window_add_accel_group(GTK_WINDOW(window), accelerators);
+  explicit Window(TForm& owner)
+      : form(owner),
+        accelerators(gtk_accel_group_new()),
+        window(SinkWidget(gtk_window_new(owner.popupStyle_ ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL))) {
+    gtk_window_add_accel_group(GTK_WINDOW(window.get()), accelerators.get());
     box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_container_add(GTK_CONTAINER(window), box);
+    gtk_container_add(GTK_CONTAINER(window.get()), box);
     client = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_end(GTK_BOX(box), client, TRUE, TRUE, 0);
     sceneArea = gtk_overlay_new();
     gtk_box_pack_start(GTK_BOX(client), sceneArea, TRUE, TRUE, 0);
     g_signal_connect(client, "size-allocate", G_CALLBACK(ClientAllocated), this);
-    g_signal_connect(window, "delete-event", G_CALLBACK(DeleteEvent), this);
-    g_signal_connect_after(window, "key-press-event", G_CALLBACK(KeyPress), this);
-    g_signal_connect(window, "focus-in-event", G_CALLBACK(FocusIn), this);
-    g_signal_connect(window, "configure-event", G_CALLBACK(Configure), this);
+    g_signal_connect(window.get(), "delete-event", G_CALLBACK(DeleteEvent), this);
+    g_signal_connect_after(window.get(), "key-press-event", G_CALLBACK(KeyPress), this);
+    g_signal_connect(window.get(), "focus-in-event", G_CALLBACK(FocusIn), this);
+    g_signal_connect(window.get(), "configure-event", G_CALLBACK(Configure), this);
   }
   ~Window() {
     KeepFocus(nullptr);
     scene.reset();
     if (form.menu_) form.menu_->DropView();
     g_signal_handlers_disconnect_by_data(client, this);
-    g_signal_handlers_disconnect_by_data(window, this);
-    gtk_widget_destroy(window);
-    g_object_unref(window);
-    g_object_unref(accelerators);
+    g_signal_handlers_disconnect_by_data(window.get(), this);
   }
 
   void ApplyAll() {
@@ -133,7 +131,8 @@ struct TForm::Window : rtl::TNonCopyable {
     ApplyStatusBar();
     ApplyClientHost();
     ApplyEnabled();
-    if (!form.iconFile_.empty()) gtk_window_set_icon_from_file(GTK_WINDOW(window), form.iconFile_.c_str(), nullptr);
+    if (!form.iconFile_.empty())
+      gtk_window_set_icon_from_file(GTK_WINDOW(window.get()), form.iconFile_.c_str(), nullptr);
   }
 
   // GTK takes the keyboard focus from a widget made insensitive and gives
@@ -142,10 +141,10 @@ struct TForm::Window : rtl::TNonCopyable {
   // widget that held the focus gets it back when the window is enabled.
   void ApplyEnabled() {
     if (!form.enabled_)
-      if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window))) KeepFocus(focus);
+      if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window.get()))) KeepFocus(focus);
     gtk_widget_set_sensitive(box, form.enabled_);
     if (!form.enabled_ || !keptFocus) return;
-    if (!gtk_window_get_focus(GTK_WINDOW(window))) gtk_widget_grab_focus(keptFocus);
+    if (!gtk_window_get_focus(GTK_WINDOW(window.get()))) gtk_widget_grab_focus(keptFocus);
     KeepFocus(nullptr);
   }
 
@@ -156,10 +155,10 @@ struct TForm::Window : rtl::TNonCopyable {
     if (keptFocus) g_object_add_weak_pointer(G_OBJECT(keptFocus), reinterpret_cast<gpointer*>(&keptFocus));
   }
 
-  void ApplyCaption() { gtk_window_set_title(GTK_WINDOW(window), rtl::Utf16ToUtf8(form.caption_).c_str()); }
+  void ApplyCaption() { gtk_window_set_title(GTK_WINDOW(window.get()), rtl::Utf16ToUtf8(form.caption_).c_str()); }
 
   void ApplyBorder() {
-    GtkWindow* w = GTK_WINDOW(window);
+    GtkWindow* w = GTK_WINDOW(window.get());
     const TFormBorderStyle style = form.borderStyle_;
     gtk_window_set_decorated(w, style != bsNone);
     gtk_window_set_resizable(w, style == bsSizeable || style == bsSizeToolWin);
@@ -176,7 +175,7 @@ struct TForm::Window : rtl::TNonCopyable {
       gtk_widget_set_size_request(client, -1, -1);
     else
       gtk_widget_set_size_request(client, form.clientWidth_, form.clientHeight_);
-    gtk_window_resize(GTK_WINDOW(window), form.clientWidth_, form.Height());
+    gtk_window_resize(GTK_WINDOW(window.get()), form.clientWidth_, form.Height());
   }
 
   bool Sizeable() const { return form.borderStyle_ == bsSizeable || form.borderStyle_ == bsSizeToolWin; }
@@ -185,7 +184,7 @@ struct TForm::Window : rtl::TNonCopyable {
     if (menuBar) gtk_container_remove(GTK_CONTAINER(box), menuBar);
     menuBar = nullptr;
     if (!form.menu_) return;
-    menuBar = form.menu_->View(true, accelerators);
+    menuBar = form.menu_->View(true, accelerators.get());
     gtk_box_pack_start(GTK_BOX(box), menuBar, FALSE, FALSE, 0);
     gtk_widget_show(menuBar);
   }
@@ -251,14 +250,14 @@ struct TForm::Window : rtl::TNonCopyable {
   }
 
   TForm& form;
-  GtkWidget* window = nullptr;
+  GObjectPtr<GtkAccelGroup> accelerators;
+  GtkWidgetPtr window;
   GtkWidget* box = nullptr;
   GtkWidget* client = nullptr;
   GtkWidget* sceneArea = nullptr;
   GtkWidget* menuBar = nullptr;
   GtkWidget* statusBar = nullptr;  // the status bar's view while packed
   GtkWidget* keptFocus = nullptr;  // while the window is disabled
-  GtkAccelGroup* accelerators = nullptr;
   std::unique_ptr<TSceneWindow> scene;
 };
 
@@ -306,7 +305,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   clientHeight_ = height - (window_ ? window_->MenuHeight() : 0);
   if (!window_) return;
   window_->ApplyClientSize();
-  gtk_window_move(GTK_WINDOW(window_->window), left_, top_);
+  gtk_window_move(GTK_WINDOW(window_->window.get()), left_, top_);
 }
 
 void TForm::SetClientWidth(int width) {
@@ -369,7 +368,7 @@ bool TForm::LoadIcon(const std::string& fileName) {
   if (!icon) return false;
   g_object_unref(icon);
   iconFile_ = fileName;
-  if (window_) gtk_window_set_icon_from_file(GTK_WINDOW(window_->window), fileName.c_str(), nullptr);
+  if (window_) gtk_window_set_icon_from_file(GTK_WINDOW(window_->window.get()), fileName.c_str(), nullptr);
   return true;
 }
 
@@ -381,7 +380,7 @@ GtkWidget* TForm::Handle() {
     window_ = std::make_unique<Window>(*this);
     window_->ApplyAll();
   }
-  return window_->window;
+  return window_->window.get();
 }
 
 void TForm::SetClientHost(ISceneHost* host) {
@@ -397,7 +396,7 @@ void TForm::SetTransparent(bool transparent) {
 }
 
 void TForm::ApplyPosition() {
-  const TRect screen = ScreenRect(window_->window);
+  const TRect screen = ScreenRect(window_->window.get());
   TForm* reference = position_ == poOwnerFormCenter ? dynamic_cast<TForm*>(Owner()) : nullptr;
   if (!reference) reference = MainForm();
   TRect ownerRect;
@@ -422,7 +421,7 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
-  if (window_) gtk_widget_hide(window_->window);
+  if (window_) gtk_widget_hide(window_->window.get());
   if (!visible_) return;
   visible_ = false;
   OnHide(this);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/gui/GtkHandles.h"
 #include "platform/gui/GuiInit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Handle.h"
@@ -49,20 +50,14 @@ rtl::WideString StripHotkey(const rtl::WideString& caption) {
 class TMenuView : rtl::TNonCopyable {
  public:
   TMenuView(TMenu& menu, bool bar, GtkAccelGroup* accelerators)
-      : menu_(menu), accelerators_(accelerators) {
-    shell_ = bar ? gtk_menu_bar_new() : gtk_menu_new();
-    g_object_ref_sink(shell_);
-    if (accelerators_) g_object_ref(accelerators_);
+      : menu_(menu),
+        accelerators_(accelerators ? GTK_ACCEL_GROUP(g_object_ref(accelerators)) : nullptr),
+        shell_(SinkWidget(bar ? gtk_menu_bar_new() : gtk_menu_new())) {
     Rebuild();
   }
-  ~TMenuView() {
-    CancelRebuild();
-    gtk_widget_destroy(shell_);
-    g_object_unref(shell_);
-    if (accelerators_) g_object_unref(accelerators_);
-  }
+  ~TMenuView() { CancelRebuild(); }
 
-  GtkWidget* Shell() const { return shell_; }
+  GtkWidget* Shell() const { return shell_.get(); }
 
   GtkWidget* WidgetOf(const TMenuItem* item) {
     if (rebuildSource_) Rebuild();
@@ -83,10 +78,10 @@ class TMenuView : rtl::TNonCopyable {
   void Rebuild() {
     CancelRebuild();
     widgets_.clear();
-    GList* children = gtk_container_get_children(GTK_CONTAINER(shell_));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell_.get()));
     for (GList* child = children; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
     g_list_free(children);
-    Fill(shell_, *menu_.Items());
+    Fill(shell_.get(), *menu_.Items());
   }
 
  private:
@@ -119,8 +114,8 @@ class TMenuView : rtl::TNonCopyable {
     g_signal_connect(widget, "activate", G_CALLBACK(Activate), this);
     unsigned keyval = 0, modifiers = 0;
     if (accelerators_ && ShortCutToAccelerator(item.ShortCut(), keyval, modifiers))
-      gtk_widget_add_accelerator(widget, "activate", accelerators_, keyval, static_cast<GdkModifierType>(modifiers),
-                                 GTK_ACCEL_VISIBLE);
+      gtk_widget_add_accelerator(widget, "activate", accelerators_.get(), keyval,
+                                 static_cast<GdkModifierType>(modifiers), GTK_ACCEL_VISIBLE);
     return widget;
   }
 
@@ -165,8 +160,8 @@ class TMenuView : rtl::TNonCopyable {
   }
 
   TMenu& menu_;
-  GtkAccelGroup* accelerators_;
-  GtkWidget* shell_;
+  GObjectPtr<GtkAccelGroup> accelerators_;
+  GtkWidgetPtr shell_;
   std::map<const TMenuItem*, GtkWidget*> widgets_;
   unsigned rebuildSource_ = 0;
 };

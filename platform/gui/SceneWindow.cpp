@@ -277,7 +277,7 @@ struct TSceneWindow::Signals {
       EndInternalDrag(false, 0, 0);
       return TRUE;
     }
-    if (self.preediting_ && gtk_im_context_filter_keypress(self.im_, event)) return TRUE;
+    if (self.preediting_ && gtk_im_context_filter_keypress(self.im_.get(), event)) return TRUE;
     const TShiftState shift = ShiftFromGdk(event->state);
     const TKeyStroke stroke = TranslateKey(event->keyval, BaseKeyval(event), shift);
     const rtl::TLifeToken::TWatch life = self.life_.Watch();
@@ -285,7 +285,7 @@ struct TSceneWindow::Signals {
     if (!life.Alive()) return TRUE;
     self.typing_ = true;
     self.typingShift_ = shift;
-    const bool filtered = gtk_im_context_filter_keypress(self.im_, event);
+    const bool filtered = gtk_im_context_filter_keypress(self.im_.get(), event);
     if (!life.Alive()) return TRUE;
     self.typing_ = false;
     if (!filtered && stroke.Char) Guarded(nullptr, [&] { self.host_.Char(stroke.Char, shift); });
@@ -294,7 +294,7 @@ struct TSceneWindow::Signals {
 
   static gboolean KeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
     TSceneWindow& self = Self(data);
-    if (gtk_im_context_filter_keypress(self.im_, event)) return TRUE;
+    if (gtk_im_context_filter_keypress(self.im_.get(), event)) return TRUE;
     const TShiftState shift = ShiftFromGdk(event->state);
     const TKeyStroke stroke = TranslateKey(event->keyval, BaseKeyval(event), shift);
     if (stroke.Key) Guarded(nullptr, [&] { self.host_.KeyUp(stroke.Key, shift); });
@@ -328,24 +328,24 @@ struct TSceneWindow::Signals {
     const auto caret = Guarded(nullptr, [&] { return self.host_.ImeCaret(); }, std::optional<TRect>());
     if (!caret) return;
     const GdkRectangle area{caret->Left, caret->Top, caret->Width(), std::max(caret->Height(), 1)};
-    gtk_im_context_set_cursor_location(self.im_, &area);
+    gtk_im_context_set_cursor_location(self.im_.get(), &area);
   }
 
   static gboolean FocusIn(GtkWidget*, GdkEvent*, gpointer data) {
-    gtk_im_context_focus_in(Self(data).im_);
+    gtk_im_context_focus_in(Self(data).im_.get());
     return FALSE;
   }
   static gboolean FocusOut(GtkWidget*, GdkEvent*, gpointer data) {
     TSceneWindow& self = Self(data);
-    gtk_im_context_focus_out(self.im_);
+    gtk_im_context_focus_out(self.im_.get());
     self.preediting_ = false;
     return FALSE;
   }
 
   static void Realize(GtkWidget* widget, gpointer data) {
-    gtk_im_context_set_client_window(Self(data).im_, gtk_widget_get_window(widget));
+    gtk_im_context_set_client_window(Self(data).im_.get(), gtk_widget_get_window(widget));
   }
-  static void Unrealize(GtkWidget*, gpointer data) { gtk_im_context_set_client_window(Self(data).im_, nullptr); }
+  static void Unrealize(GtkWidget*, gpointer data) { gtk_im_context_set_client_window(Self(data).im_.get(), nullptr); }
 
   static gboolean QueryTooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data) {
     if (keyboard) return FALSE;
@@ -512,7 +512,7 @@ struct TSceneWindow::Signals {
   static void UpdateActions() {
     const std::vector<TSceneWindow*> windows = g_windows;
     for (TSceneWindow* window : windows)
-      if (std::ranges::find(g_windows, window) != g_windows.end() && gtk_widget_get_mapped(window->area_))
+      if (std::ranges::find(g_windows, window) != g_windows.end() && gtk_widget_get_mapped(window->area_.get()))
         window->host_.UpdateActions();
   }
 
@@ -522,23 +522,24 @@ struct TSceneWindow::Signals {
   }
 };
 
-TSceneWindow::TSceneWindow(ISceneHost& host) : host_(host), clicks_(DoubleClickTime(), DoubleClickDistance()) {
-  area_ = gtk_drawing_area_new();
-  g_object_ref_sink(area_);
-  gtk_widget_set_can_focus(area_, TRUE);
-  gtk_widget_set_has_tooltip(area_, TRUE);
-  gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+TSceneWindow::TSceneWindow(ISceneHost& host)
+    : host_(host),
+      area_(SinkWidget(gtk_drawing_area_new())),
+      im_(gtk_im_multicontext_new()),
+      clicks_(DoubleClickTime(), DoubleClickDistance()) {
+  gtk_widget_set_can_focus(area_.get(), TRUE);
+  gtk_widget_set_has_tooltip(area_.get(), TRUE);
+  gtk_widget_add_events(area_.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                    GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK |
                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
-  im_ = gtk_im_multicontext_new();
-  gtk_im_context_set_use_preedit(im_, FALSE);  // the input method shows the composition beside the caret
+  gtk_im_context_set_use_preedit(im_.get(), FALSE);  // the input method shows the composition beside the caret
   static const GtkTargetEntry targets[] = {
       {const_cast<gchar*>("text/uri-list"), 0, 0},
       {const_cast<gchar*>("UTF8_STRING"), 0, 1},
       {const_cast<gchar*>("text/plain;charset=utf-8"), 0, 1},
       {const_cast<gchar*>("text/plain"), 0, 1},
   };
-  gtk_drag_dest_set(area_, static_cast<GtkDestDefaults>(0), targets, G_N_ELEMENTS(targets),
+  gtk_drag_dest_set(area_.get(), static_cast<GtkDestDefaults>(0), targets, G_N_ELEMENTS(targets),
                     static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
   Connect();
   g_windows.push_back(this);
@@ -546,39 +547,38 @@ TSceneWindow::TSceneWindow(ISceneHost& host) : host_(host), clicks_(DoubleClickT
 
 std::unique_ptr<TSceneWindow> TSceneWindow::CreatePopup(ISceneHost& host, TRect screenBounds, bool transparent) {
   auto window = std::make_unique<TSceneWindow>(host);
-  window->popup_ = gtk_window_new(GTK_WINDOW_POPUP);
-  g_object_ref_sink(window->popup_);
-  gtk_container_add(GTK_CONTAINER(window->popup_), window->area_);
+  window->popup_ = SinkWidget(gtk_window_new(GTK_WINDOW_POPUP));
+  gtk_container_add(GTK_CONTAINER(window->popup_.get()), window->area_.get());
   window->SetPopupBounds(screenBounds);
   window->SetTransparent(transparent);
   return window;
 }
 
 void TSceneWindow::Connect() {
-  g_signal_connect(area_, "size-allocate", G_CALLBACK(Signals::SizeAllocate), this);
-  g_signal_connect(area_, "draw", G_CALLBACK(Signals::Draw), this);
-  g_signal_connect(area_, "button-press-event", G_CALLBACK(Signals::ButtonPress), this);
-  g_signal_connect(area_, "button-release-event", G_CALLBACK(Signals::ButtonRelease), this);
-  g_signal_connect(area_, "motion-notify-event", G_CALLBACK(Signals::Motion), this);
-  g_signal_connect(area_, "leave-notify-event", G_CALLBACK(Signals::Leave), this);
-  g_signal_connect(area_, "scroll-event", G_CALLBACK(Signals::Scroll), this);
-  g_signal_connect(area_, "grab-broken-event", G_CALLBACK(Signals::GrabBroken), this);
-  g_signal_connect(area_, "key-press-event", G_CALLBACK(Signals::KeyPress), this);
-  g_signal_connect(area_, "key-release-event", G_CALLBACK(Signals::KeyRelease), this);
-  g_signal_connect(area_, "focus-in-event", G_CALLBACK(Signals::FocusIn), this);
-  g_signal_connect(area_, "focus-out-event", G_CALLBACK(Signals::FocusOut), this);
-  g_signal_connect(area_, "realize", G_CALLBACK(Signals::Realize), this);
-  g_signal_connect(area_, "unrealize", G_CALLBACK(Signals::Unrealize), this);
-  g_signal_connect(area_, "query-tooltip", G_CALLBACK(Signals::QueryTooltip), this);
-  g_signal_connect(area_, "drag-motion", G_CALLBACK(Signals::DragMotion), this);
-  g_signal_connect(area_, "drag-leave", G_CALLBACK(Signals::DragLeave), this);
-  g_signal_connect(area_, "drag-drop", G_CALLBACK(Signals::DragDrop), this);
-  g_signal_connect(area_, "drag-data-received", G_CALLBACK(Signals::DataReceived), this);
-  g_signal_connect(area_, "event-after", G_CALLBACK(Signals::EventAfter), this);
-  g_signal_connect(im_, "commit", G_CALLBACK(Signals::Commit), this);
-  g_signal_connect(im_, "preedit-start", G_CALLBACK(Signals::PreeditStart), this);
-  g_signal_connect(im_, "preedit-changed", G_CALLBACK(Signals::PreeditChanged), this);
-  g_signal_connect(im_, "preedit-end", G_CALLBACK(Signals::PreeditEnd), this);
+  g_signal_connect(area_.get(), "size-allocate", G_CALLBACK(Signals::SizeAllocate), this);
+  g_signal_connect(area_.get(), "draw", G_CALLBACK(Signals::Draw), this);
+  g_signal_connect(area_.get(), "button-press-event", G_CALLBACK(Signals::ButtonPress), this);
+  g_signal_connect(area_.get(), "button-release-event", G_CALLBACK(Signals::ButtonRelease), this);
+  g_signal_connect(area_.get(), "motion-notify-event", G_CALLBACK(Signals::Motion), this);
+  g_signal_connect(area_.get(), "leave-notify-event", G_CALLBACK(Signals::Leave), this);
+  g_signal_connect(area_.get(), "scroll-event", G_CALLBACK(Signals::Scroll), this);
+  g_signal_connect(area_.get(), "grab-broken-event", G_CALLBACK(Signals::GrabBroken), this);
+  g_signal_connect(area_.get(), "key-press-event", G_CALLBACK(Signals::KeyPress), this);
+  g_signal_connect(area_.get(), "key-release-event", G_CALLBACK(Signals::KeyRelease), this);
+  g_signal_connect(area_.get(), "focus-in-event", G_CALLBACK(Signals::FocusIn), this);
+  g_signal_connect(area_.get(), "focus-out-event", G_CALLBACK(Signals::FocusOut), this);
+  g_signal_connect(area_.get(), "realize", G_CALLBACK(Signals::Realize), this);
+  g_signal_connect(area_.get(), "unrealize", G_CALLBACK(Signals::Unrealize), this);
+  g_signal_connect(area_.get(), "query-tooltip", G_CALLBACK(Signals::QueryTooltip), this);
+  g_signal_connect(area_.get(), "drag-motion", G_CALLBACK(Signals::DragMotion), this);
+  g_signal_connect(area_.get(), "drag-leave", G_CALLBACK(Signals::DragLeave), this);
+  g_signal_connect(area_.get(), "drag-drop", G_CALLBACK(Signals::DragDrop), this);
+  g_signal_connect(area_.get(), "drag-data-received", G_CALLBACK(Signals::DataReceived), this);
+  g_signal_connect(area_.get(), "event-after", G_CALLBACK(Signals::EventAfter), this);
+  g_signal_connect(im_.get(), "commit", G_CALLBACK(Signals::Commit), this);
+  g_signal_connect(im_.get(), "preedit-start", G_CALLBACK(Signals::PreeditStart), this);
+  g_signal_connect(im_.get(), "preedit-changed", G_CALLBACK(Signals::PreeditChanged), this);
+  g_signal_connect(im_.get(), "preedit-end", G_CALLBACK(Signals::PreeditEnd), this);
 }
 
 TSceneWindow::~TSceneWindow() {
@@ -587,30 +587,22 @@ TSceneWindow::~TSceneWindow() {
   if (g_drag && g_drag->over == this) g_drag->over = nullptr;
   Signals::CancelLeave(*this);
   if (captured_) ReleaseCapture();
-  g_signal_handlers_disconnect_by_data(area_, this);
-  g_signal_handlers_disconnect_by_data(im_, this);
-  gtk_im_context_set_client_window(im_, nullptr);
-  g_object_unref(im_);
-  if (popup_) {
-    gtk_widget_destroy(popup_);
-    g_object_unref(popup_);
-  } else {
-    gtk_widget_destroy(area_);
-  }
-  g_object_unref(area_);
+  g_signal_handlers_disconnect_by_data(area_.get(), this);
+  g_signal_handlers_disconnect_by_data(im_.get(), this);
+  gtk_im_context_set_client_window(im_.get(), nullptr);
 }
 
 void TSceneWindow::Invalidate(const TRect& rect) {
-  if (!rect.IsEmpty()) gtk_widget_queue_draw_area(area_, rect.Left, rect.Top, rect.Width(), rect.Height());
+  if (!rect.IsEmpty()) gtk_widget_queue_draw_area(area_.get(), rect.Left, rect.Top, rect.Width(), rect.Height());
 }
 
-void TSceneWindow::InvalidateAll() { gtk_widget_queue_draw(area_); }
+void TSceneWindow::InvalidateAll() { gtk_widget_queue_draw(area_.get()); }
 
 int TSceneWindow::ClientWidth() const { return width_; }
 int TSceneWindow::ClientHeight() const { return height_; }
 
 TPoint TSceneWindow::ClientToScreen(TPoint point) const {
-  GdkWindow* window = gtk_widget_get_window(area_);
+  GdkWindow* window = gtk_widget_get_window(area_.get());
   if (!window) return point;
   gint x = 0, y = 0;
   gdk_window_get_origin(window, &x, &y);
@@ -618,7 +610,7 @@ TPoint TSceneWindow::ClientToScreen(TPoint point) const {
 }
 
 void TSceneWindow::SetCapture() {
-  GdkWindow* window = gtk_widget_get_window(area_);
+  GdkWindow* window = gtk_widget_get_window(area_.get());
   if (!window || captured_) return;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   captured_ = gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr,
@@ -628,12 +620,12 @@ void TSceneWindow::SetCapture() {
 void TSceneWindow::ReleaseCapture() {
   if (!captured_) return;
   captured_ = false;
-  if (GdkWindow* window = gtk_widget_get_window(area_))
+  if (GdkWindow* window = gtk_widget_get_window(area_.get()))
     gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(window)));
 }
 
 void TSceneWindow::SetCursor(TCursor cursor) {
-  GdkWindow* window = gtk_widget_get_window(area_);
+  GdkWindow* window = gtk_widget_get_window(area_.get());
   if (!window || (window == cursorWindow_ && cursor == cursor_)) return;  // every motion asks again
   cursorWindow_ = window;
   cursor_ = cursor;
@@ -651,17 +643,17 @@ void TSceneWindow::BeginInternalDrag(rtl::TObject* source) {
 bool TSceneWindow::InternalDragging() const { return g_drag && g_drag->origin == this; }
 
 bool TSceneWindow::ContainsScreenPoint(int x, int y) const {
-  if (!gtk_widget_get_mapped(area_)) return false;
+  if (!gtk_widget_get_mapped(area_.get())) return false;
   const TPoint origin = ClientToScreen({0, 0});
   return x >= origin.X && y >= origin.Y && x < origin.X + width_ && y < origin.Y + height_;
 }
 
-void TSceneWindow::SetFocus() { gtk_widget_grab_focus(area_); }
-bool TSceneWindow::Focused() const { return gtk_widget_has_focus(area_); }
+void TSceneWindow::SetFocus() { gtk_widget_grab_focus(area_.get()); }
+bool TSceneWindow::Focused() const { return gtk_widget_has_focus(area_.get()); }
 
 void TSceneWindow::SetTransparent(bool transparent) {
   transparent_ = transparent;
-  GtkWidget* toplevel = popup_ ? popup_ : gtk_widget_get_toplevel(area_);
+  GtkWidget* toplevel = popup_ ? popup_.get() : gtk_widget_get_toplevel(area_.get());
   if (!transparent || !GTK_IS_WINDOW(toplevel)) return;
   gtk_widget_set_app_paintable(toplevel, TRUE);
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(toplevel));
@@ -672,11 +664,11 @@ void TSceneWindow::SetTransparent(bool transparent) {
 // Without a compositor, alpha cannot show: the window is cut to the pixels
 // the scene covers (the menu bar of a form above the scene stays).
 void TSceneWindow::ApplyShape(cairo_surface_t* buffer) {
-  GtkWidget* toplevel = popup_ ? popup_ : gtk_widget_get_toplevel(area_);
+  GtkWidget* toplevel = popup_ ? popup_.get() : gtk_widget_get_toplevel(area_.get());
   GdkWindow* window = GTK_IS_WINDOW(toplevel) ? gtk_widget_get_window(toplevel) : nullptr;
   if (!window || IsComposited(toplevel)) return;
   int areaX = 0, areaY = 0;
-  gtk_widget_translate_coordinates(area_, toplevel, 0, 0, &areaX, &areaY);
+  gtk_widget_translate_coordinates(area_.get(), toplevel, 0, 0, &areaX, &areaY);
   cairo_region_t* region = gdk_cairo_region_create_from_surface(buffer);
   cairo_region_translate(region, areaX, areaY);
   if (areaY > 0) {
@@ -689,17 +681,17 @@ void TSceneWindow::ApplyShape(cairo_surface_t* buffer) {
 
 void TSceneWindow::SetPopupBounds(TRect screenBounds) {
   if (!popup_) return;
-  gtk_window_move(GTK_WINDOW(popup_), screenBounds.Left, screenBounds.Top);
-  gtk_widget_set_size_request(area_, screenBounds.Width(), screenBounds.Height());
-  gtk_window_resize(GTK_WINDOW(popup_), std::max(screenBounds.Width(), 1), std::max(screenBounds.Height(), 1));
+  gtk_window_move(GTK_WINDOW(popup_.get()), screenBounds.Left, screenBounds.Top);
+  gtk_widget_set_size_request(area_.get(), screenBounds.Width(), screenBounds.Height());
+  gtk_window_resize(GTK_WINDOW(popup_.get()), std::max(screenBounds.Width(), 1), std::max(screenBounds.Height(), 1));
 }
 
 void TSceneWindow::ShowPopup() {
-  if (popup_) gtk_widget_show_all(popup_);
+  if (popup_) gtk_widget_show_all(popup_.get());
 }
 
 void TSceneWindow::HidePopup() {
-  if (popup_) gtk_widget_hide(popup_);
+  if (popup_) gtk_widget_hide(popup_.get());
 }
 
 }  // namespace gui

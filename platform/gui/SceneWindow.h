@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gui/ClickTracker.h"
+#include "platform/gui/GtkHandles.h"
 #include "platform/gui/Input.h"
 #include "platform/rtl/LifeToken.h"
 #include "platform/rtl/Types.h"
@@ -113,7 +114,7 @@ class TSceneWindow {
   TSceneWindow& operator=(const TSceneWindow&) = delete;
 
   // The drawing area (owned by this object; a parent may hold a reference).
-  GtkWidget* Widget() const { return area_; }
+  GtkWidget* Widget() const { return area_.get(); }
 
   // Asks for a repaint of `rect` (client pixels); rectangles arrive merged,
   // at the next draw, in Paint's dirty list.
@@ -156,9 +157,10 @@ class TSceneWindow {
   bool ContainsScreenPoint(int x, int y) const;
 
   ISceneHost& host_;
-  GtkWidget* area_ = nullptr;
-  GtkWidget* popup_ = nullptr;
-  GtkIMContext* im_ = nullptr;
+  // A popup's window, declared first so that the area leaves it before it goes.
+  GtkWidgetPtr popup_;
+  GtkWidgetPtr area_;
+  GObjectPtr<GtkIMContext> im_;
   TClickTracker clicks_;
   bool captured_ = false;
   bool transparent_ = false;

@@ -10,14 +10,19 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/rtl/Handle.h"
+
 namespace hid {
 
 namespace {
 
+using HidDevicePtr = rtl::THandle<hid_device, hid_close>;
+using HidEnumerationPtr = rtl::THandle<hid_device_info, hid_free_enumeration>;
+
 struct HidrawDevice final : Device {
-  HidrawDevice(hid_device* h, std::string p, ReportLengths l)
-      : handle(h), path(std::move(p)), lengths(std::move(l)) {}
-  hid_device* handle;
+  HidrawDevice(HidDevicePtr h, std::string p, ReportLengths l)
+      : handle(std::move(h)), path(std::move(p)), lengths(std::move(l)) {}
+  HidDevicePtr handle;
   std::string path;
   ReportLengths lengths;
 };
@@ -83,8 +88,8 @@ int HidapiBackend::Exit() { return hid_exit(); }
 
 std::vector<DeviceInfo> HidapiBackend::Enumerate() {
   std::vector<DeviceInfo> devices;
-  hid_device_info* head = hid_enumerate(0, 0);
-  for (hid_device_info* record = head; record; record = record->next) {
+  const HidEnumerationPtr head(hid_enumerate(0, 0));
+  for (const hid_device_info* record = head.get(); record; record = record->next) {
     DeviceInfo info;
     info.path = record->path ? record->path : "";
     info.vendorId = record->vendor_id;
@@ -96,26 +101,22 @@ std::vector<DeviceInfo> HidapiBackend::Enumerate() {
     info.portPath = ReadHidrawPortPath(info.path);
     devices.push_back(std::move(info));
   }
-  hid_free_enumeration(head);
   return devices;
 }
 
 Device* HidapiBackend::OpenPath(const std::string& path) {
   errno = 0;
-  hid_device* handle = hid_open_path(path.c_str());
+  HidDevicePtr handle(hid_open_path(path.c_str()));
   if (!handle) {
     lastFailure_ = OpenFailure::Of(path, errno);
     return nullptr;
   }
   lastFailure_ = {};
-  return new HidrawDevice(handle, path, ReadHidrawReportLengths(path));
+  ReportLengths lengths = ReadHidrawReportLengths(path);
+  return new HidrawDevice(std::move(handle), path, std::move(lengths));
 }
 
-void HidapiBackend::Close(Device* device) {
-  if (!device) return;
-  hid_close(static_cast<HidrawDevice*>(device)->handle);
-  delete device;
-}
+void HidapiBackend::Close(Device* device) { delete device; }
 
 int HidapiBackend::ReadTimeout(Device* handle, std::uint8_t* buffer, std::size_t length, int timeoutMs) {
   auto* device = static_cast<HidrawDevice*>(handle);
@@ -124,7 +125,7 @@ int HidapiBackend::ReadTimeout(Device* handle, std::uint8_t* buffer, std::size_t
   std::size_t skip = device->lengths.usesReportIds ? 0 : 1;
   if (length <= skip) return -1;
   std::memset(buffer, 0, length);
-  int read = hid_read_timeout(device->handle, buffer + skip, length - skip, timeoutMs);
+  int read = hid_read_timeout(device->handle.get(), buffer + skip, length - skip, timeoutMs);
   if (read < 0) {
     if (access(device->path.c_str(), F_OK) != 0) throw EDeviceRemoved("HID device removed");
     return read;
@@ -137,7 +138,7 @@ int HidapiBackend::WriteTo(Device* handle, const std::uint8_t* report, std::size
   if (!device || length == 0) return -1;
   int declared = device->lengths.OutputLengthOf(report[0]);
   std::size_t send = declared > 0 ? std::min<std::size_t>(length, declared) : length;
-  return hid_write(device->handle, report, send);
+  return hid_write(device->handle.get(), report, send);
 }
 
 }  // namespace hid

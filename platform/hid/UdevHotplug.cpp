@@ -7,9 +7,15 @@
 #include <cctype>
 #include <sstream>
 
+#include "platform/rtl/Handle.h"
+
 namespace hid {
 
 namespace {
+
+using UdevPtr = rtl::THandle<udev, udev_unref>;
+using UdevMonitorPtr = rtl::THandle<udev_monitor, udev_monitor_unref>;
+using UdevDevicePtr = rtl::THandle<udev_device, udev_device_unref>;
 
 bool HexRun(const std::string& text, std::size_t from, std::size_t count) {
   if (from + count > text.size()) return false;
@@ -48,30 +54,34 @@ struct UdevSourceTrampoline {
   }
 };
 
-UdevHotplugMonitor::UdevHotplugMonitor(IHotplugHandler& handler) : handler_(handler) {
-  udev_ = udev_new();
-  if (!udev_) return;
-  monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-  if (!monitor_ || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
-      udev_monitor_enable_receiving(monitor_) < 0)
+struct UdevHotplugMonitor::Connection {
+  UdevPtr udev;
+  UdevMonitorPtr monitor;
+};
+
+UdevHotplugMonitor::UdevHotplugMonitor(IHotplugHandler& handler)
+    : handler_(handler), connection_(std::make_unique<Connection>()) {
+  connection_->udev.reset(udev_new());
+  if (!connection_->udev) return;
+  connection_->monitor.reset(udev_monitor_new_from_netlink(connection_->udev.get(), "udev"));
+  udev_monitor* monitor = connection_->monitor.get();
+  if (!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
+      udev_monitor_enable_receiving(monitor) < 0)
     return;
-  sourceId_ = g_unix_fd_add(udev_monitor_get_fd(monitor_), G_IO_IN, &UdevSourceTrampoline::OnReadable, this);
+  sourceId_ = g_unix_fd_add(udev_monitor_get_fd(monitor), G_IO_IN, &UdevSourceTrampoline::OnReadable, this);
 }
 
 UdevHotplugMonitor::~UdevHotplugMonitor() {
   if (sourceId_) g_source_remove(sourceId_);
-  if (monitor_) udev_monitor_unref(monitor_);
-  if (udev_) udev_unref(udev_);
 }
 
 void UdevHotplugMonitor::DispatchPending() {
-  while (udev_device* device = udev_monitor_receive_device(monitor_)) {
-    const char* action = udev_device_get_action(device);
-    const char* devpath = udev_device_get_devpath(device);
+  while (const UdevDevicePtr device{udev_monitor_receive_device(connection_->monitor.get())}) {
+    const char* action = udev_device_get_action(device.get());
+    const char* devpath = udev_device_get_devpath(device.get());
     auto id = UsbIdFromDevpath(devpath ? devpath : "");
     bool arrived = action && std::strcmp(action, "add") == 0;
     bool removed = action && std::strcmp(action, "remove") == 0;
-    udev_device_unref(device);
     if (!id || !IsAdapterId(id->vendorId, id->productId)) continue;
     try {
       if (arrived) handler_.AdapterArrived();

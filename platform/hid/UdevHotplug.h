@@ -4,11 +4,9 @@
 // pairs are reported, so plugging a mouse never disturbs a running job.
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
-
-struct udev;
-struct udev_monitor;
 
 namespace hid {
 
@@ -50,9 +48,10 @@ class UdevHotplugMonitor {
   friend struct UdevSourceTrampoline;
   void DispatchPending();
 
+  struct Connection;  // the udev context and its monitor
+
   IHotplugHandler& handler_;
-  udev* udev_ = nullptr;
-  udev_monitor* monitor_ = nullptr;
+  std::unique_ptr<Connection> connection_;
   unsigned sourceId_ = 0;
 };
 

@@ -14,6 +14,7 @@
 
 #include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileDescriptor.h"
 
 namespace rtl {
 namespace {
@@ -79,16 +80,15 @@ void RefuseSpecialFile(const fs::path& target) {
 class TAtomicFileWriter::TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& target) : target_(target) {
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !fd_.IsOpen(); ++attempt) {
       path_ = NextTemporaryName(target);
-      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
+      fd_ = TFileDescriptor(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (!fd_.IsOpen() && errno != EEXIST) break;
     }
-    if (fd_ < 0)
+    if (!fd_.IsOpen())
       throw EFCreateError(Format("Cannot create file \"%s\". %s", target.c_str(), std::strerror(errno)));
   }
   ~TemporaryFile() {
-    if (fd_ >= 0) close(fd_);
     if (!committed_) unlink(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -97,7 +97,7 @@ class TAtomicFileWriter::TemporaryFile {
   void Write(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-      const ssize_t written = write(fd_, bytes, size);
+      const ssize_t written = write(fd_.Get(), bytes, size);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) Fail(errno);
       bytes += written;
@@ -107,15 +107,13 @@ class TAtomicFileWriter::TemporaryFile {
 
   void KeepModeOf(const fs::path& original) {
     struct stat status {};
-    if (stat(original.c_str(), &status) == 0 && fchmod(fd_, status.st_mode & 07777) != 0) Fail(errno);
+    if (stat(original.c_str(), &status) == 0 && fchmod(fd_.Get(), status.st_mode & 07777) != 0) Fail(errno);
   }
 
   void Close() {
-    if (fd_ < 0) return;
-    if (fsync(fd_) != 0) Fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) Fail(errno);
+    if (!fd_.IsOpen()) return;
+    if (fsync(fd_.Get()) != 0) Fail(errno);
+    if (!fd_.Close()) Fail(errno);
   }
 
   void Commit() {
@@ -182,19 +180,16 @@ class TAtomicFileWriter::TemporaryFile {
   // folder say so with EINVAL; the file is in place either way.
   void SyncFolder() {
     const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    const bool synced = fsync(fd) == 0 || errno == EINVAL;
-    const int error = errno;
-    close(fd);
-    if (!synced) Fail(error);
+    const TFileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen()) return;
+    if (fsync(fd.Get()) != 0 && errno != EINVAL) Fail(errno);
   }
 
   fs::path target_;
   std::string path_;
   std::string keptPath_;  // where KeepOld will keep the target's old file
   std::string oldPath_;   // the target's old file, kept by KeepOld
-  int fd_ = -1;
+  TFileDescriptor fd_;
   bool committed_ = false;
 };
 

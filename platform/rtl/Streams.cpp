@@ -135,37 +135,31 @@ std::int64_t TBytesViewStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_(fileName) {
   if (mode == fmCreate || (mode & fmCreate) == fmCreate) {
-    fd_ = open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), ErrnoText().c_str()));
+    fd_ = TFileDescriptor(open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd_.IsOpen()) throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), ErrnoText().c_str()));
     return;
   }
   // Opening a FIFO would wait for a writer: the open does not block, the
   // reads and writes afterwards do.
-  fd_ = open(fileName.c_str(), ((mode & 3) == fmOpenRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), ErrnoText().c_str()));
-  const int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const int access = (mode & 3) == fmOpenRead ? O_RDONLY : O_RDWR;
+  fd_ = TFileDescriptor(open(fileName.c_str(), access | O_CLOEXEC | O_NONBLOCK));
+  if (!fd_.IsOpen()) throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), ErrnoText().c_str()));
+  const int flags = fcntl(fd_.Get(), F_GETFL);
+  if (flags < 0 || fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const std::string error = ErrnoText();
-    close(fd_);
-    fd_ = -1;
     throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), error.c_str()));
   }
 }
-TFileStream::~TFileStream() {
-  if (fd_ >= 0) close(fd_);
-}
+TFileStream::~TFileStream() = default;
 void TFileStream::Close() {
-  if (fd_ < 0) return;
-  const int fd = fd_;
-  fd_ = -1;
-  if (close(fd) != 0) throw EWriteError("Stream write error");
+  if (!fd_.Close()) throw EWriteError("Stream write error");
 }
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-  if (count <= 0 || fd_ < 0) return 0;
+  if (count <= 0 || !fd_.IsOpen()) return 0;
   auto* bytes = static_cast<char*>(buffer);
   std::int64_t done = 0;
   while (done < count) {
-    const ssize_t n = read(fd_, bytes + done, static_cast<size_t>(count - done));
+    const ssize_t n = read(fd_.Get(), bytes + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -173,11 +167,11 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   return done;
 }
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
-  if (count <= 0 || fd_ < 0) return 0;
+  if (count <= 0 || !fd_.IsOpen()) return 0;
   const auto* bytes = static_cast<const char*>(buffer);
   std::int64_t done = 0;
   while (done < count) {
-    const ssize_t n = write(fd_, bytes + done, static_cast<size_t>(count - done));
+    const ssize_t n = write(fd_.Get(), bytes + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -186,11 +180,11 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
 }
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
-  const off_t position = lseek(fd_, offset, whence);
-  return position >= 0 ? position : lseek(fd_, 0, SEEK_SET);
+  const off_t position = lseek(fd_.Get(), offset, whence);
+  return position >= 0 ? position : lseek(fd_.Get(), 0, SEEK_SET);
 }
 void TFileStream::SetSize(std::int64_t newSize) {
-  if (ftruncate(fd_, newSize) != 0)
+  if (ftruncate(fd_.Get(), newSize) != 0)
     throw EStreamError(Format("Cannot resize \"%s\". %s", fileName_.c_str(), ErrnoText().c_str()));
   if (Position() > newSize) Seek(newSize, TSeekOrigin::soBeginning);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/FileDescriptor.h"
 #include "platform/rtl/Types.h"
 
 namespace rtl {
@@ -106,11 +107,11 @@ class TFileStream : public TStream {
   void SetSize(std::int64_t newSize) override;
   const std::string& FileName() const { return fileName_; }
   // The open file descriptor, owned by the stream; -1 after Close.
-  int Handle() const { return fd_; }
+  int Handle() const { return fd_.Get(); }
 
  private:
   std::string fileName_;
-  int fd_ = -1;
+  TFileDescriptor fd_;
 };
 
 // A stream over a byte string; DataString() is its whole content.

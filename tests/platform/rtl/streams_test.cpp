@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -10,12 +12,38 @@
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileDescriptor.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "tests/support/fifo_read.h"
 #include "tests/support/file_size_limit.h"
 
 using namespace rtl;
+
+// The write end of a pipe in a holder: the read end, which does not wait,
+// reads an end of file once the holder has closed it.
+TEST(FileDescriptor, ClosesWhenItsHolderGoesAndReportsAFailedClose) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+  const TFileDescriptor reader(ends[0]);
+  char byte = 0;
+  {
+    TFileDescriptor writer;
+    writer = TFileDescriptor(ends[1]);
+    EXPECT_EQ(read(reader.Get(), &byte, 1), -1) << "the write end is open: nothing to read yet";
+    EXPECT_EQ(errno, EAGAIN);
+  }
+  EXPECT_EQ(read(reader.Get(), &byte, 1), 0) << "the holder went: its write end is closed";
+
+  TFileDescriptor copy(dup(reader.Get()));
+  ASSERT_TRUE(copy.IsOpen());
+  ASSERT_EQ(close(copy.Get()), 0);  // closed behind its holder's back
+  errno = 0;
+  EXPECT_FALSE(copy.Close());
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_FALSE(copy.IsOpen());
+  EXPECT_TRUE(copy.Close()) << "nothing held any more";
+}
 
 TEST(Streams, MemoryStreamReadsWritesSeeksAndGrows) {
   TMemoryStream stream;
