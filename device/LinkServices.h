@@ -101,8 +101,6 @@ class IDeviceView {
   virtual void SetJobButtonsEnabled(bool enabled) = 0;  ///< btnUpdate, btnDefault, btnUpgrade
   virtual void EnableSupportedModelMenu() = 0;       ///< every item of Version1
   virtual void HideScanButton() = 0;                 ///< btnScan
-  /// 1..5 when PORTAVEX1..PORTAVEX5 is checked, else 0.
-  virtual int CheckedLinkMode() = 0;
   virtual bool ProgramCardChecked() = 0;             ///< LCDProgramCard1
   virtual bool MotorCheckerChecked() = 0;            ///< MotorChecker1
   virtual void DebugOutput(const std::string& line) = 0;

@@ -308,12 +308,12 @@ std::vector<int> VisibleSideEntries(const SideListInputs& in) {
     if (in.escKind && in.tab >= k && present) visible.push_back(k + 1);
   const bool card = has("PROGRAMECARD");
   if ((in.escKind && !c.empty() && !card && !has("HUB") && !has("PORTAVEX")) || in.motorChecker ||
-      (in.programCard && card) || (in.linkMode == 1 && !c.empty() && !card && (has("PORTAVEX") || has("HUB"))) ||
-      (in.linkMode >= 2 && in.linkMode <= 4 && !c.empty() && !card))
+      (in.programCard && card) || (in.linkMode == device::LinkMode::Adapter && !c.empty() && !card && (has("PORTAVEX") || has("HUB"))) ||
+      (device::IsLinkFirmwareMode(in.linkMode) && !c.empty() && !card))
     visible.push_back(8);
   if (in.motorChecker) visible.push_back(9);
   if (in.escKind && present && (c == "AIRPLANE_ESC" || c == "AIRPLANE_ESC_HV")) visible.push_back(10);
-  if (in.linkMode == 5 && !c.empty() && !card) visible.push_back(11);
+  if (in.linkMode == device::LinkMode::EscParams && !c.empty() && !card) visible.push_back(11);
   return visible;
 }
 

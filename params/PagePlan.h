@@ -86,7 +86,7 @@ int FindDefaultIndex(const std::vector<std::string>& entries);
 struct SideListInputs {
   int tab = 0;
   bool escKind = false, motorChecker = false, programCard = false, demo = false, connected = false;
-  int linkMode = 0;        // 1..5 for PORTAVEX1..5, else 0
+  device::LinkMode linkMode = device::LinkMode::None;
   std::string controller{};  // C of the device texts
 };
 // Entry numbers (2..11) shown by the inputs.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "device/LinkMode.h"
 #include "params/ItemMode.h"
 
 namespace params {
@@ -73,7 +74,7 @@ class IParamForm {
   virtual int LayoutInteger(const std::string& key, int fallback) = 0;
   virtual bool Chinese() = 0;            // Chinese1 checked
   virtual bool EscKindChecked() = 0;     // ESCSpeedController1 checked
-  virtual int CheckedLinkMode() = 0;     // 1..5 for PORTAVEX1..5 checked, else 0
+  virtual device::LinkMode ChosenLinkMode() = 0;
   virtual bool LanguageSwitching() = 0;
   virtual bool ReportCapture() = 0;
   // ShowInfo with InfoMode 1: a modal box.

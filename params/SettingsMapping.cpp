@@ -364,7 +364,7 @@ void ParamEditor::ShowOutcome() {
                                            [&](const char* c) { return texts[0].find(c) != std::string::npos; });
   if (form_.EscKindChecked() && device_.SettingsReadAttempts() != 3 && texts[1] != "0" && paramController)
     form_.ShowPage(kFirstParamPage);
-  else if (form_.CheckedLinkMode() == 5)
+  else if (form_.ChosenLinkMode() == device::LinkMode::EscParams)
     form_.ShowPage(kChannelParamPage);
   else
     form_.ShowPage(kSoftwareInfoPage);

@@ -82,6 +82,7 @@ void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind) {
   // link adapter's CAN mode leaves the motor checker's markers in use too.
   const bool inUse = ui.Checked(kind.menuItem) && link.Markers.start == kind.markers.start;
   ui.SetChecked(kind.menuItem, true);
+  link.ChosenLinkMode = device::LinkMode::None;
   if (inUse) return;
   if (form.Timer1 && !form.Timer1->Enabled()) form.Timer1->SetEnabled(true);
   ui.SetText("Label1", ui.Text(kind.menuItem));
@@ -128,7 +129,7 @@ void ChooseLanguageOrModel(TfrmInterface& form, rtl::TObject* sender) {
   form.Params().BuildParameterPages();
   if (demoValues) editor.ShowPageValues(*demoValues);
   ShowEntryAgain(form, entry);
-  if (form.Device().LinkMode() == 5) ResetChannelPage(form);
+  if (form.Device().State().ChosenLinkMode == device::LinkMode::EscParams) ResetChannelPage(form);
 }
 
 void ToggleAutoConnect(TfrmInterface& form) {

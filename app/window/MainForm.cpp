@@ -291,8 +291,7 @@ std::string TfrmInterface::LangText(const std::string& key, const std::string& f
 }
 
 vg::TvgMemo* TfrmInterface::StatusLogInUse() {
-  const int mode = device_->LinkMode();
-  return mode >= 2 && mode <= 4 ? vgmMessage : eMessage;
+  return device::IsLinkFirmwareMode(device_->State().ChosenLinkMode) ? vgmMessage : eMessage;
 }
 
 void TfrmInterface::InsertTopLine(const std::string& line) {
@@ -349,7 +348,7 @@ void TfrmInterface::ShowPageItem(int item) {
 void TfrmInterface::ShowPageOfTag(int tag) {
   shownPageTag_ = tag;
   if (pageHooks_.placeHelpView) pageHooks_.placeHelpView(kHelpViewHiddenLeft);
-  const auto visible = VisiblePages(tag, device_->State().DeviceInfoStrings[device::kController], device_->LinkMode());
+  const auto visible = VisiblePages(tag, device_->State().DeviceInfoStrings[device::kController], device_->State().ChosenLinkMode);
   for (int n = 1; n <= kPageLayouts; ++n)
     if (auto* layout = Node<vg::TvgVisualObject>(PageName(n))) layout->SetVisible(visible[static_cast<std::size_t>(n - 1)]);
   const bool help = PageHasHelpPane(tag);

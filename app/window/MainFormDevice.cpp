@@ -121,12 +121,6 @@ void MainFormDevice::SetJobButtonsEnabled(bool enabled) {
   for (const char* name : {"btnUpdate", "btnDefault", "btnUpgrade"}) EnableNode(name, enabled);
 }
 
-int MainFormDevice::CheckedLinkMode() {
-  for (int mode = 1; mode <= 5; ++mode)
-    if (Checked("PORTAVEX" + std::to_string(mode))) return mode;
-  return 0;
-}
-
 void MainFormDevice::DebugOutput(const std::string& line) { rtl::OutputDebugString(line); }
 
 void MainFormDevice::SetMainWindowEnabled(bool enabled) { form_.SetEnabled(enabled); }

@@ -54,8 +54,6 @@ class MainFormDevice final : public device::IMessagePump,
   device::ChannelParameters& Channels() { return *channels_; }
   device::SettingsCatalogue& Catalogue() { return *catalogue_; }
   device::UpgradePlanner& Planner() { return *planner_; }
-  /// 1..5 while PORTAVEX1..5 is checked, else 0.
-  int LinkMode() { return CheckedLinkMode(); }
 
   // hot-plug notifications
   void AdapterArrived() override { link_->HidCtlDeviceArrival(); }
@@ -93,7 +91,6 @@ class MainFormDevice final : public device::IMessagePump,
   void SetJobButtonsEnabled(bool enabled) override;
   void EnableSupportedModelMenu() override { SetModelMenuEnabled(true); }
   void HideScanButton() override { SetVisible("btnScan", false); }
-  int CheckedLinkMode() override;
   bool ProgramCardChecked() override { return Checked("LCDProgramCard1"); }
   void DebugOutput(const std::string& line) override;
   std::uint32_t LedFill(device::Led led) override;

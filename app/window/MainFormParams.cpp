@@ -119,7 +119,7 @@ int MainFormParams::LayoutInteger(const std::string& key, int fallback) {
 }
 
 bool MainFormParams::Chinese() { return form_.IsChinese(); }
-int MainFormParams::CheckedLinkMode() { return form_.Device().LinkMode(); }
+device::LinkMode MainFormParams::ChosenLinkMode() { return form_.Device().State().ChosenLinkMode; }
 bool MainFormParams::LanguageSwitching() { return form_.State().LanguageSwitching; }
 bool MainFormParams::ReportCapture() { return form_.State().ReportCapture; }
 void MainFormParams::ShowInfoBox(const std::string& text) { form_.ShowInfo(text, device::IMessageSink::kInfoBox); }
@@ -207,7 +207,7 @@ params::SideListInputs MainFormParams::SideListState() {
           .programCard = Checked("LCDProgramCard1"),
           .demo = Checked("Demo1"),
           .connected = s.Connected,
-          .linkMode = CheckedLinkMode(),
+          .linkMode = ChosenLinkMode(),
           .controller = s.DeviceInfoStrings[device::kController]};
 }
 

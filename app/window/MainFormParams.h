@@ -51,7 +51,7 @@ class MainFormParams final : public params::IParamForm, public IParamPageHost, p
   int LayoutInteger(const std::string& key, int fallback) override;
   bool Chinese() override;
   bool EscKindChecked() override { return Checked("ESCSpeedController1"); }
-  int CheckedLinkMode() override;
+  device::LinkMode ChosenLinkMode() override;
   bool LanguageSwitching() override;
   bool ReportCapture() override;
   void ShowInfoBox(const std::string& text) override;

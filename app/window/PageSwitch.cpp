@@ -11,10 +11,10 @@ bool IsGovernorModel(std::string_view controller) {
 
 }  // namespace
 
-std::array<bool, kPageLayouts> VisiblePages(int tag, std::string_view controller, int linkMode) {
+std::array<bool, kPageLayouts> VisiblePages(int tag, std::string_view controller, device::LinkMode linkMode) {
   std::array<bool, kPageLayouts> visible{};
   auto show = [&visible](int layout) { visible[static_cast<std::size_t>(layout - 1)] = true; };
-  const bool linkFirmware = linkMode >= 2 && linkMode <= 4;
+  const bool channelParams = linkMode == device::LinkMode::EscParams;
   switch (tag) {
     case 0: show(1); break;
     case 1: show(2); break;
@@ -24,15 +24,15 @@ std::array<bool, kPageLayouts> VisiblePages(int tag, std::string_view controller
     case 5: show(6); break;
     case 6: show(7); break;
     case 7:
-      if (linkFirmware)
+      if (device::IsLinkFirmwareMode(linkMode))
         show(12);
-      else if (linkMode != 5)
+      else if (!channelParams)
         show(8);
       break;
     case 8: show(9); break;
     case 9: show(10); break;
     case 10:
-      if (linkMode == 5 && controller.find("PORTAVEX") != std::string_view::npos) show(13);
+      if (channelParams && controller.find("PORTAVEX") != std::string_view::npos) show(13);
       break;
     default: break;
   }

@@ -8,16 +8,17 @@
 #include <functional>
 #include <string_view>
 
+#include "device/LinkMode.h"
+
 namespace app {
 
 inline constexpr int kPageLayouts = 13;
 inline constexpr int kGovernorRpmPage = 11;   ///< tabLayout11
 
 /// visible[n - 1] tells whether tabLayout<n> shows for page item Tag `tag`,
-/// the controller text (first device string) and the checked link mode
-/// (1..5, 0 for none). Every other layout is hidden, so some Tags in some
+/// the controller text (first device string) and the chosen link mode. Every other layout is hidden, so some Tags in some
 /// modes show no page at all.
-std::array<bool, kPageLayouts> VisiblePages(int tag, std::string_view controller, int linkMode);
+std::array<bool, kPageLayouts> VisiblePages(int tag, std::string_view controller, device::LinkMode linkMode);
 
 /// Tags whose pages have a help pane beside them (1..7 and 9).
 bool PageHasHelpPane(int tag);

@@ -79,7 +79,7 @@ TEST_F(ReceiveFixture, UnplugResetsTheLinkAndAsksForArrival) {
   state.Connected = state.Busy = state.ScanMode = true;
   state.Markers = kScanMarkers;
   state.DeviceInfoStrings = {"CAR_ESC", "QV4", "1.0", "x"};
-  rig.view.linkMode = 3;
+  state.ChosenLinkMode = LinkMode::Can;
   rig.timer.enabled = true;
   rig.hid.Unplug(fakes::LinkRig::kPath);
 

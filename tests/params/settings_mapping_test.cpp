@@ -412,14 +412,16 @@ TEST(SettingsMappingTest, DescriptionReachingPastTheImageIsRefused) {
 TEST(SettingsMappingTest, OutcomeChoosesThePage) {
   struct Case {
     bool escKind;
-    int attempts, linkMode;
+    int attempts;
+    device::LinkMode linkMode;
     const char* hardware;
     SidePage page;
   };
-  const Case cases[] = {{true, 0, 0, "VALTORINE_456", kFirstParamPage},
-                        {true, 3, 0, "VALTORINE_456", kSoftwareInfoPage},
-                        {false, 0, 5, "VALTORINE_456", kChannelParamPage},
-                        {false, 0, 0, "VALTORINE_456", kSoftwareInfoPage}};
+  using enum device::LinkMode;
+  const Case cases[] = {{true, 0, None, "VALTORINE_456", kFirstParamPage},
+                        {true, 3, None, "VALTORINE_456", kSoftwareInfoPage},
+                        {false, 0, EscParams, "VALTORINE_456", kChannelParamPage},
+                        {false, 0, None, "VALTORINE_456", kSoftwareInfoPage}};
   for (const Case& c : cases) {
     EditorRig rig;
     DescribeOneItem(rig, "CAR_ESC", c.hardware, ItemMode::OptionList, "0", "a|b");

@@ -140,7 +140,7 @@ class FakeParamForm : public IParamForm {
   std::map<std::string, std::string> texts;  // [common] texts by key, without prefix
   std::map<std::string, int> layout;
   bool chinese = false, escKind = true, languageSwitching = false, reportCapture = false;
-  int linkMode = 0;
+  device::LinkMode linkMode = device::LinkMode::None;
   std::vector<std::string> infoBoxes;
   std::optional<bool> updateButton;
   std::vector<SidePage> pages;
@@ -165,7 +165,7 @@ class FakeParamForm : public IParamForm {
   }
   bool Chinese() override { return chinese; }
   bool EscKindChecked() override { return escKind; }
-  int CheckedLinkMode() override { return linkMode; }
+  device::LinkMode ChosenLinkMode() override { return linkMode; }
   bool LanguageSwitching() override { return languageSwitching; }
   bool ReportCapture() override { return reportCapture; }
   void ShowInfoBox(const std::string& text) override { infoBoxes.push_back(text); }
