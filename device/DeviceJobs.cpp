@@ -199,7 +199,7 @@ void DeviceJobs::FailureEnd() {
     services.view.ShowDisconnectedFields();
     if (services.view.SideListIndex() > 0 && services.view.ShownPageNeedsDevice()) {
       services.view.SetSideListIndex(0);
-      services.pages.ShowPage(IPageSwitch::kHome);
+      services.pages.ShowPage(kAboutPage);
     }
     services.editor.SetParamControlsEnabled(false);
     services.view.EnableUpdateInstall();

@@ -136,7 +136,7 @@ void DeviceLink::ReturnToNoAdapter(bool hideScanButton) {
   ResetLibrary();
   selected_.path.clear();
   ResetDeviceState();
-  services_.pages.ShowPage(IPageSwitch::kHome);
+  services_.pages.ShowPage(kAboutPage);
   services_.editor.LoadDeviceDescription("");
   services_.editor.BuildParameterPages();
   if (state_.ScanMode) {

@@ -40,7 +40,7 @@ void LinkAdapter::LinkModeClick(LinkMode mode) {
   s.ChosenLinkMode = mode;
   components.SetText("Label1", components.Text(item));
   services.view.SetSideListIndex(2);
-  services.pages.ShowPage(IPageSwitch::kHome);
+  services.pages.ShowPage(kAboutPage);
 
   s.Markers = kLinkMarkers;
   if (mode != LinkMode::EscParams) services.timer.SetEnabled(true);

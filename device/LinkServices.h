@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/AdapterChooser.h"
+#include "device/SidePage.h"
 
 namespace device {
 
@@ -67,8 +68,7 @@ class IProgressBox {
 class IPageSwitch {
  public:
   virtual ~IPageSwitch() = default;
-  enum Page { kHome = 1, kRecorder = 8, kLink = 11 };  ///< ListBoxItem1, 8, 11
-  virtual void ShowPage(int page) = 0;
+  virtual void ShowPage(SidePage page) = 0;
 };
 
 /// The parameter editor's services.

@@ -157,19 +157,19 @@ void SettingsCatalogue::ShowPageAndFields(LinkMode linkMode) {
   IFirmwareView& firmware = services_.firmware;
   if (services_.view.ProgramCardChecked()) {
     ShowDeviceFields(false);
-    firmware.ShowSidePage(IPageSwitch::kRecorder);
+    firmware.ShowSidePage(kSoftwareInfoPage);
   } else if (IsLinkFirmwareMode(linkMode)) {
     firmware.SetDeviceFields(true, info[kController], info[kHardware]);
-    firmware.ShowSidePage(IPageSwitch::kRecorder);
+    firmware.ShowSidePage(kSoftwareInfoPage);
   } else if (linkMode == LinkMode::EscParams) {
-    firmware.ShowSidePage(IPageSwitch::kLink);
+    firmware.ShowSidePage(kChannelParamPage);
   } else {
     ShowDeviceFields(false);
     if (firmware.MotorCheckerChecked()) {
       firmware.ClickMotorChecker();
-      firmware.ShowSidePage(IPageSwitch::kRecorder);
+      firmware.ShowSidePage(kSoftwareInfoPage);
     } else if (linkMode == LinkMode::Adapter) {
-      firmware.ShowSidePage(IPageSwitch::kRecorder);
+      firmware.ShowSidePage(kSoftwareInfoPage);
     }
   }
 }

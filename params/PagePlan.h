@@ -82,7 +82,8 @@ PagePlan PlanParameterPages(const VERSION& version, const PlanInputs& inputs);
 // The index of the first entry holding "(*)", 0 when none does.
 int FindDefaultIndex(const std::vector<std::string>& entries);
 
-// The side list: which of ListBoxItem2..11 are shown and in what order.
+// The side list: which of its entries 2..11 (device::SidePage) are shown
+// and in what order.
 struct SideListInputs {
   int tab = 0;
   bool escKind = false, motorChecker = false, programCard = false, demo = false, connected = false;

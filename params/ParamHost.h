@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device/LinkMode.h"
+#include "device/SidePage.h"
 #include "params/ItemMode.h"
 
 namespace params {
@@ -61,9 +62,6 @@ class IParamControls {
   virtual void SetText(const std::string& name, const std::string& text) = 0;
 };
 
-// The side-list entries the settings outcome switches to (ListBoxItem n).
-enum SidePage { kAboutPage = 1, kFirstParamPage = 2, kSoftwareInfoPage = 8, kChannelParamPage = 11 };
-
 // The main form's services other than the controls.
 class IParamForm {
  public:
@@ -85,7 +83,7 @@ class IParamForm {
   virtual void Post(std::function<void()> call) = 0;
   virtual void SetUpdateButtonEnabled(bool enabled) = 0;
   // ListBoxItemClick: the page is shown and its entry marked in the side list.
-  virtual void ShowPage(SidePage page) = 0;
+  virtual void ShowPage(device::SidePage page) = 0;
   // The progress box of a mode change: created with `label` and `maximum`,
   // value 0, shown without a modal loop; freed afterwards.
   virtual void ShowProgress(const std::string& label, int maximum) = 0;

@@ -21,7 +21,7 @@ ui/render: platform/rtl platform/gdiplus platform/d2d ui/core
 ui/controls: platform/rtl ui/core ui/render
 ui/window: platform/* ui/core ui/render ui/controls
 device: platform/*
-params: platform/* device/LinkMode.h
+params: platform/* device/LinkMode.h device/SidePage.h
 pdf: platform/*
 components: platform/*
 tools: platform/* device params pdf ui/core ui/render

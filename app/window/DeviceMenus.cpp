@@ -35,7 +35,7 @@ std::string ShownEntryName(TfrmInterface& form) {
 void ShowEntryAgain(TfrmInterface& form, const std::string& entry) {
   auto* list = form.Node<vg::TvgListBox>("ListBox1");
   auto* item = entry.empty() ? nullptr : form.Node<vg::TvgListBoxItem>(entry);
-  if (!list || !item || item->ListBox() != list) return form.ShowPageItem(1);
+  if (!list || !item || item->ListBox() != list) return form.ShowPageItem(device::kAboutPage);
   form.ListBoxItemClick(item);
 }
 
@@ -86,7 +86,7 @@ void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind) {
   if (inUse) return;
   if (form.Timer1 && !form.Timer1->Enabled()) form.Timer1->SetEnabled(true);
   ui.SetText("Label1", ui.Text(kind.menuItem));
-  form.ShowPageItem(1);
+  form.ShowPageItem(device::kAboutPage);
   link.Markers = kind.markers;
   ui.SetVisible("GroupBox2", kind.settingsGroup);
   if (kind.registerProtocol) link.ProtocolSelector = 0;

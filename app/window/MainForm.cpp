@@ -138,7 +138,7 @@ void TfrmInterface::FormCreate(rtl::TObject*) {
   link.DeviceInfoStrings = {};
   link.DeviceData = {};
   ApplyLanguageQuietly();
-  ShowPageItem(1);
+  ShowPageItem(device::kAboutPage);
 }
 
 const rtl::TMemIniFile& TfrmInterface::ReloadLangIni() {
@@ -162,8 +162,8 @@ void TfrmInterface::SetCalculatorText(int n, const std::string& text) { governor
 
 void TfrmInterface::FormDestroy(rtl::TObject*) {
   if (!langIni_) return;
-  if (auto* governor = Node<vg::TvgVisualObject>(PageName(11)); governor && governor->Visible()) {
-    ShowPageItem(1);
+  if (auto* governor = Node<vg::TvgVisualObject>(PageName(kGovernorRpmPage)); governor && governor->Visible()) {
+    ShowPageItem(device::kAboutPage);
   }
   CalculatorTexts calculator;
   for (int n = 1; n <= kCalculatorBoxes; ++n) calculator[static_cast<std::size_t>(n - 1)] = CalculatorText(n);

@@ -70,7 +70,7 @@ int MainFormDevice::Maximum() { return form_.Progress().Maximum(); }
 void MainFormDevice::SetValue(int value) { form_.Progress().SetValue(value); }
 void MainFormDevice::Repaint() { form_.Progress().Repaint(); }
 
-void MainFormDevice::ShowPage(int page) { form_.ShowPageItem(page); }
+void MainFormDevice::ShowPage(device::SidePage page) { form_.ShowPageItem(page); }
 
 // ----- the parameter pages
 
@@ -227,9 +227,9 @@ bool MainFormDevice::ShownPageNeedsDevice() {
   return shown && PageNeedsDevice(static_cast<int>(shown->Tag()));
 }
 
-void MainFormDevice::ShowSidePage(int item) {
+void MainFormDevice::ShowSidePage(device::SidePage page) {
   SetSideListIndex(DescriptionTabCount() + 1);
-  form_.ShowPageItem(item);
+  form_.ShowPageItem(page);
 }
 
 void MainFormDevice::ClickMotorChecker() {

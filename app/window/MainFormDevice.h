@@ -76,7 +76,7 @@ class MainFormDevice final : public device::IMessagePump,
   void SetValue(int value) override;
   void Repaint() override;
   // IPageSwitch
-  void ShowPage(int page) override;
+  void ShowPage(device::SidePage page) override;
   // IParamEditor: the window's parameter part
   void LoadDeviceDescription(const std::string& section) override;
   void BuildParameterPages() override;
@@ -136,7 +136,7 @@ class MainFormDevice final : public device::IMessagePump,
   void SetSettingsButtonsEnabled(bool enabled) override;
   bool UpgradeButtonEnabled(bool link) override;
   void SetUpgradeButtonEnabled(bool link, bool enabled) override;
-  void ShowSidePage(int item) override;
+  void ShowSidePage(device::SidePage page) override;
   bool MotorCheckerChecked() override { return Checked("MotorChecker1"); }
   void ClickMotorChecker() override;
   std::string ProgramCardCaption() override { return Text("LCDProgramCard1"); }

@@ -128,7 +128,7 @@ void MainFormParams::SetUpdateButtonEnabled(bool enabled) {
   if (auto* button = form_.Node<vg::TvgVisualObject>("btnUpdate")) button->SetEnabled(enabled);
 }
 
-void MainFormParams::ShowPage(params::SidePage page) { form_.ShowPageItem(page); }
+void MainFormParams::ShowPage(device::SidePage page) { form_.ShowPageItem(page); }
 
 void MainFormParams::ShowProgress(const std::string& label, int maximum) {
   ProgressBox& progress = form_.Progress();

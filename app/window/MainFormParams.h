@@ -57,7 +57,7 @@ class MainFormParams final : public params::IParamForm, public IParamPageHost, p
   void ShowInfoBox(const std::string& text) override;
   void Post(std::function<void()> call) override { posted_.Post(std::move(call)); }
   void SetUpdateButtonEnabled(bool enabled) override;
-  void ShowPage(params::SidePage page) override;
+  void ShowPage(device::SidePage page) override;
   void ShowProgress(const std::string& label, int maximum) override;
   void FreeProgress() override;
   bool ExecuteSaveDialog(const std::string& filter, const std::string& defaultExt, std::string& fileName) override;

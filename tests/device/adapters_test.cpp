@@ -98,7 +98,7 @@ TEST(Adapters, OnlyAForeignDeviceResetsToNoAdapterUnlessUpgrading) {
     EXPECT_FALSE(rig.timer.enabled);
     EXPECT_EQ(s.Connected, upgrading);
     EXPECT_EQ(rig.view.mainWindowEnabled, !upgrading) << upgrading;
-    EXPECT_EQ(rig.pages.shown, upgrading ? std::vector<int>{} : std::vector<int>{IPageSwitch::kHome});
+    EXPECT_EQ(rig.pages.shown, upgrading ? std::vector<int>{} : std::vector<int>{kAboutPage});
     EXPECT_EQ(rig.editor.loads, upgrading ? std::vector<std::string>{} : std::vector<std::string>{""});
     EXPECT_EQ(rig.handlers.channelClears, upgrading ? 0 : 1);
     // Enumerate only, or enumerate plus the library reset (exit and init).

@@ -67,7 +67,7 @@ TEST(LinkModes, EachModeResetsTheLinkAndPreparesItsControls) {
     EXPECT_TRUE(r.components.Checked("PORTAVEX" + std::to_string(c.mode)));
     EXPECT_EQ(r.components.texts["Label1"], c.caption);
     EXPECT_EQ(r.view.sideListIndex, 2);
-    EXPECT_EQ(r.pages.shown, std::vector<int>{IPageSwitch::kHome});
+    EXPECT_EQ(r.pages.shown, std::vector<int>{kAboutPage});
     EXPECT_EQ(s.Markers, kLinkMarkers);
     EXPECT_EQ(r.timer.enabled, c.mode != 5);
     EXPECT_FALSE(s.Connected || s.Busy || s.Identifying || s.SettingsValid);

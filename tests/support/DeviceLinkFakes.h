@@ -69,7 +69,7 @@ struct FakeProgress : IProgressBox {
 
 struct FakePages : IPageSwitch {
   std::vector<int> shown;
-  void ShowPage(int page) override { shown.push_back(page); }
+  void ShowPage(SidePage page) override { shown.push_back(page); }
 };
 
 struct FakeEditor : IParamEditor {

@@ -143,7 +143,7 @@ class FakeParamForm : public IParamForm {
   device::LinkMode linkMode = device::LinkMode::None;
   std::vector<std::string> infoBoxes;
   std::optional<bool> updateButton;
-  std::vector<SidePage> pages;
+  std::vector<device::SidePage> pages;
   std::vector<std::pair<std::string, int>> progress;  // label and maximum of each box shown
   int progressFreed = 0;
   std::optional<std::string> saveFile, openFile;  // nullopt: the dialog is cancelled
@@ -171,7 +171,7 @@ class FakeParamForm : public IParamForm {
   void ShowInfoBox(const std::string& text) override { infoBoxes.push_back(text); }
   void Post(std::function<void()> call) override { posted = std::move(call); }
   void SetUpdateButtonEnabled(bool enabled) override { updateButton = enabled; }
-  void ShowPage(SidePage page) override { pages.push_back(page); }
+  void ShowPage(device::SidePage page) override { pages.push_back(page); }
   void ShowProgress(const std::string& label, int maximum) override { progress.emplace_back(label, maximum); }
   void FreeProgress() override { ++progressFreed; }
   bool ExecuteSaveDialog(const std::string& filter, const std::string& defaultExt, std::string& fileName) override {
