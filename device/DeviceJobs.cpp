@@ -103,7 +103,7 @@ bool DeviceJobs::IdentifyNewDevice(JobScope& scope) {
     WaitForDescription();
     services.editor.BuildParameterPages();
   }
-  if (services.view.CheckedLinkMode() == 5) services.timer.SetEnabled(false);
+  if (link_.State().ChosenLinkMode == LinkMode::EscParams) services.timer.SetEnabled(false);
   return true;
 }
 
@@ -122,8 +122,7 @@ bool DeviceJobs::RefusedAsMotorChecker() {
 
 void DeviceJobs::AnnounceLinkMode() {
   static const char* const kModeLines[] = {"", "PORTAVEX1 模式", "PORTAVEX2-4 模式", "PORTAVEX5 模式"};
-  int mode = Services().view.CheckedLinkMode();
-  std::uint8_t arg = mode == 1 ? 1 : mode >= 2 && mode <= 4 ? 2 : mode == 5 ? 3 : 0;
+  const auto arg = static_cast<std::uint8_t>(LinkCommandArgument(link_.State().ChosenLinkMode));
   if (arg == 0) return;
   Services().view.DebugOutput(kModeLines[arg]);
   if (link_.SendLinkCommand(kCmdSetLinkMode, arg) != 0) link_.WaitAckShort(kCmdSetLinkMode);
@@ -200,7 +199,7 @@ void DeviceJobs::FailureEnd() {
     services.view.ShowDisconnectedFields();
     if (services.view.SideListIndex() > 0 && services.view.ShownPageNeedsDevice()) {
       services.view.SetSideListIndex(0);
-      services.pages.ShowPage(IPageSwitch::kHome);
+      services.pages.ShowPage(kAboutPage);
     }
     services.editor.SetParamControlsEnabled(false);
     services.view.EnableUpdateInstall();

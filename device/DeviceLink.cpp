@@ -136,7 +136,7 @@ void DeviceLink::ReturnToNoAdapter(bool hideScanButton) {
   ResetLibrary();
   selected_.path.clear();
   ResetDeviceState();
-  services_.pages.ShowPage(IPageSwitch::kHome);
+  services_.pages.ShowPage(kAboutPage);
   services_.editor.LoadDeviceDescription("");
   services_.editor.BuildParameterPages();
   if (state_.ScanMode) {
@@ -144,9 +144,8 @@ void DeviceLink::ReturnToNoAdapter(bool hideScanButton) {
     if (hideScanButton) services_.view.HideScanButton();
   }
   if (state_.Markers == kScanMarkers) state_.Markers = kLinkMarkers;
-  int linkMode = services_.view.CheckedLinkMode();
   // No scan finished: no channel is offered for an upgrade.
-  if (linkMode >= 2 && linkMode <= 4) services_.handlers.ClearChannelChecks();
+  if (IsLinkFirmwareMode(state_.ChosenLinkMode)) services_.handlers.ClearChannelChecks();
 }
 
 void DeviceLink::UnplugPath() {

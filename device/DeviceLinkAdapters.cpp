@@ -72,7 +72,7 @@ void DeviceLink::HidCtlDeviceArrival() {
   adapterLines_.clear();
   HidCtlEnumerate();
   ReopenDevice();
-  if (services_.view.CheckedLinkMode() != 0)
+  if (state_.ChosenLinkMode != LinkMode::None)
     state_.Markers = kLinkMarkers;
   else if (services_.view.ProgramCardChecked())
     state_.Markers = kCardMarkers;

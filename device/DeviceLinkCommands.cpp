@@ -49,15 +49,14 @@ int DeviceLink::SendClassicCommand(std::uint8_t c) {
   FrameMarkers markers = state_.Markers;
   if (c <= kCmdRepeatBlock || c == kCmdNoHandshakeStart) return SendWithRetries(ShortFrame(markers, c));
   if ((c == kCmdReadSettings || c == kCmdRestoreDefaults) && !IsAirplaneModel()) return SendWithRetries(ModeCommandFrame(markers, c, ModeByte()));
-  std::uint8_t x = state_.ScanMode && services_.view.CheckedLinkMode() == 4 ? 1 : 0;
+  std::uint8_t x = state_.ScanMode && state_.ChosenLinkMode == LinkMode::CanToEsc ? 1 : 0;
   return SendWithRetries(CommandFrame(markers, c, x));
 }
 
 int DeviceLink::SendLinkCommand(std::uint8_t c, std::uint8_t arg) {
   if (!AdapterListed()) return 0;
   if (c != 21) return SendWithRetries(LinkCommandFrame(state_.Markers, c, 0, arg));
-  int linkMode = services_.view.CheckedLinkMode();
-  std::uint8_t sub = arg == 2 && linkMode == 3 ? 1 : arg == 2 && linkMode == 4 ? 2 : 0;
+  const auto sub = static_cast<std::uint8_t>(arg == 2 ? LinkSubMode(state_.ChosenLinkMode) : 0);
   return SendWithRetries(LinkCommandFrame(kLinkMarkers, c, sub, arg));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "device/LinkMode.h"
+
 namespace device {
 
 /// Start and end byte of classic frames for the current device kind.
@@ -74,6 +76,9 @@ struct DeviceState {
   bool Busy = false;
   bool Upgrading = false;
   bool ScanMode = false;
+  /// The link mode the user chose in the device menu; None while another
+  /// device kind is chosen.
+  LinkMode ChosenLinkMode = LinkMode::None;
   bool DeviceKindChanged = false;
   bool LoadingSettings = false;       ///< a settings read forces mode byte 0xFF
   bool SettingsValid = false;         ///< the connected device's settings image was read successfully

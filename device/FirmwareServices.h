@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "device/SidePage.h"
+
 namespace device {
 
 /// The firmware widgets of the main form. `link` selects the link adapter's
@@ -40,8 +42,8 @@ class IFirmwareView {
   virtual void SetUpgradeButtonEnabled(bool link, bool enabled) = 0;
 
   /// Side list index := description tab count + 1, then ListBoxItemClick with
-  /// ListBoxItem<item>.
-  virtual void ShowSidePage(int item) = 0;
+  /// the page's entry.
+  virtual void ShowSidePage(SidePage page) = 0;
   virtual bool MotorCheckerChecked() = 0;   ///< MotorChecker1
   virtual void ClickMotorChecker() = 0;
   virtual std::string ProgramCardCaption() = 0;

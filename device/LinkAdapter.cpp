@@ -29,20 +29,21 @@ std::string LinkAdapter::Text(const std::string& key, const char* chinese, const
   return link_.Services().texts.LangText(key, Chinese() ? chinese : english);
 }
 
-void LinkAdapter::LinkModeClick(int mode) {
+void LinkAdapter::LinkModeClick(LinkMode mode) {
   DeviceState& s = link_.State();
   const LinkServices& services = link_.Services();
   IFormComponents& components = services_.components;
   if (s.ScanMode) btnScanClick();
 
-  std::string item = "PORTAVEX" + std::to_string(mode);
+  const std::string item = LinkModeMenuItem(mode);
   components.SetChecked(item, true);
+  s.ChosenLinkMode = mode;
   components.SetText("Label1", components.Text(item));
   services.view.SetSideListIndex(2);
-  services.pages.ShowPage(IPageSwitch::kHome);
+  services.pages.ShowPage(kAboutPage);
 
   s.Markers = kLinkMarkers;
-  if (mode <= 4) services.timer.SetEnabled(true);
+  if (mode != LinkMode::EscParams) services.timer.SetEnabled(true);
   components.SetVisible("GroupBox2", false);
   s.DeviceKindChanged = true;
   s.Busy = s.Identifying = s.Connected = false;
@@ -52,8 +53,8 @@ void LinkAdapter::LinkModeClick(int mode) {
 
   components.SetVisible("btnConnect", false);
   for (const char* menu : {"Export1", "Import1", "Print1"}) components.SetEnabled(menu, false);
-  if (mode >= 2 && mode <= 4) ClearChannelChecks();
-  if (mode == 5) {
+  if (IsLinkFirmwareMode(mode)) ClearChannelChecks();
+  if (mode == LinkMode::EscParams) {
     components.SetEnabled("btnRead", true);
     components.SetEnabled("btnWrite", false);
     components.SetChecked(ChannelComponent("rbChannel", 1), true);
@@ -81,7 +82,7 @@ void LinkAdapter::btnScanClick() {
     services_.components.SetText("btnScan", Text("StopScan", "停止", "Stop"));
     s.Busy = true;
     services.view.SetMainWindowEnabled(true);
-    s.Markers = services.view.CheckedLinkMode() == 2 ? kLinkMarkers : kScanMarkers;
+    s.Markers = s.ChosenLinkMode == LinkMode::UartToEsc ? kLinkMarkers : kScanMarkers;
     return;
   }
   services.timer.SetEnabled(false);
@@ -139,9 +140,9 @@ LinkAdapter::Selection LinkAdapter::SelectChannel(int n, int refusalLimit, bool 
 }
 
 void LinkAdapter::UseChannelMarkers() {
-  int mode = link_.Services().view.CheckedLinkMode();
-  link_.State().Markers = mode == 3 ? kScanMarkers : kEscMarkers;
-  if (mode != 4) return;
+  const LinkMode mode = link_.State().ChosenLinkMode;
+  link_.State().Markers = mode == LinkMode::Can ? kScanMarkers : kEscMarkers;
+  if (mode != LinkMode::CanToEsc) return;
   for (int i = 0; i < kCanHandshakes; ++i) {
     link_.Services().pump.ProcessMessages();
     if (link_.SendCommand(kCmdHandshake) != 0) link_.WaitAckTimeout(kCmdHandshakeAnswer, kCanHandshakeMs);
@@ -163,7 +164,7 @@ void LinkAdapter::btnUpgrade2Click() {
   for (int n = 1; n <= kChannels; ++n) {
     std::string box = ChannelComponent("cbChannel", n);
     if (!services_.components.Checked(box)) continue;
-    s.Markers = services.view.CheckedLinkMode() == 2 ? kLinkMarkers : kScanMarkers;
+    s.Markers = s.ChosenLinkMode == LinkMode::UartToEsc ? kLinkMarkers : kScanMarkers;
     s.Busy = s.Connected = true;
     Handshakes(2);
     link_.WaitAckShort(kCmdHandshakeAnswer);

@@ -35,11 +35,11 @@ class LinkAdapter {
   /// the home page, link markers, forget the device (flags, device texts,
   /// description and pages) and prepare the mode's controls. Modes 1 to 4
   /// start the poll timer; mode 5 leaves it as it is.
-  void PORTAVEX1Click() { LinkModeClick(1); }
-  void PORTAVEX2Click() { LinkModeClick(2); }
-  void PORTAVEX3Click() { LinkModeClick(3); }
-  void PORTAVEX4Click() { LinkModeClick(4); }
-  void PORTAVEX5Click() { LinkModeClick(5); }
+  void PORTAVEX1Click() { LinkModeClick(LinkMode::Adapter); }
+  void PORTAVEX2Click() { LinkModeClick(LinkMode::UartToEsc); }
+  void PORTAVEX3Click() { LinkModeClick(LinkMode::Can); }
+  void PORTAVEX4Click() { LinkModeClick(LinkMode::CanToEsc); }
+  void PORTAVEX5Click() { LinkModeClick(LinkMode::EscParams); }
 
   /// Starts or stops the channel scan. A stop selects the first channel that
   /// answered (command 18) and switches to the channel markers. The device-kind
@@ -62,7 +62,7 @@ class LinkAdapter {
   void ClearChannelChecks();
 
  private:
-  void LinkModeClick(int mode);
+  void LinkModeClick(LinkMode mode);
   bool Chinese() { return services_.shell.IsChinese(); }
   std::string Text(const std::string& key, const char* chinese, const char* english);
   enum class Selection { Acknowledged, Refused, Lost };

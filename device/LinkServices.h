@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/AdapterChooser.h"
+#include "device/SidePage.h"
 
 namespace device {
 
@@ -67,8 +68,7 @@ class IProgressBox {
 class IPageSwitch {
  public:
   virtual ~IPageSwitch() = default;
-  enum Page { kHome = 1, kRecorder = 8, kLink = 11 };  ///< ListBoxItem1, 8, 11
-  virtual void ShowPage(int page) = 0;
+  virtual void ShowPage(SidePage page) = 0;
 };
 
 /// The parameter editor's services.
@@ -101,8 +101,6 @@ class IDeviceView {
   virtual void SetJobButtonsEnabled(bool enabled) = 0;  ///< btnUpdate, btnDefault, btnUpgrade
   virtual void EnableSupportedModelMenu() = 0;       ///< every item of Version1
   virtual void HideScanButton() = 0;                 ///< btnScan
-  /// 1..5 when PORTAVEX1..PORTAVEX5 is checked, else 0.
-  virtual int CheckedLinkMode() = 0;
   virtual bool ProgramCardChecked() = 0;             ///< LCDProgramCard1
   virtual bool MotorCheckerChecked() = 0;            ///< MotorChecker1
   virtual void DebugOutput(const std::string& line) = 0;

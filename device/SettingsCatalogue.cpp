@@ -24,8 +24,6 @@ bool SkippedVersion(const std::string& version) {
   return version.empty() || EndsAtFirst(version, '@') || EndsAtFirst(version, '$');
 }
 
-bool LinkWidgets(int linkMode) { return linkMode >= 2 && linkMode <= 4; }
-
 }  // namespace
 
 std::string WithoutFinalA(const std::string& version) {
@@ -154,24 +152,24 @@ void SettingsCatalogue::ShowFirmwareField(bool link, const std::string& display)
     services_.firmware.SetFirmwareField(link, WithoutFinalA(display));
 }
 
-void SettingsCatalogue::ShowPageAndFields(int linkMode) {
+void SettingsCatalogue::ShowPageAndFields(LinkMode linkMode) {
   const auto& info = state_.DeviceInfoStrings;
   IFirmwareView& firmware = services_.firmware;
   if (services_.view.ProgramCardChecked()) {
     ShowDeviceFields(false);
-    firmware.ShowSidePage(IPageSwitch::kRecorder);
-  } else if (LinkWidgets(linkMode)) {
+    firmware.ShowSidePage(kSoftwareInfoPage);
+  } else if (IsLinkFirmwareMode(linkMode)) {
     firmware.SetDeviceFields(true, info[kController], info[kHardware]);
-    firmware.ShowSidePage(IPageSwitch::kRecorder);
-  } else if (linkMode == 5) {
-    firmware.ShowSidePage(IPageSwitch::kLink);
+    firmware.ShowSidePage(kSoftwareInfoPage);
+  } else if (linkMode == LinkMode::EscParams) {
+    firmware.ShowSidePage(kChannelParamPage);
   } else {
     ShowDeviceFields(false);
     if (firmware.MotorCheckerChecked()) {
       firmware.ClickMotorChecker();
-      firmware.ShowSidePage(IPageSwitch::kRecorder);
-    } else if (linkMode == 1) {
-      firmware.ShowSidePage(IPageSwitch::kRecorder);
+      firmware.ShowSidePage(kSoftwareInfoPage);
+    } else if (linkMode == LinkMode::Adapter) {
+      firmware.ShowSidePage(kSoftwareInfoPage);
     }
   }
 }
@@ -193,8 +191,8 @@ void SettingsCatalogue::SetLedsAndButtons(bool link, bool listed) {
 
 void SettingsCatalogue::FillFirmwareList() {
   const auto& info = state_.DeviceInfoStrings;
-  int linkMode = services_.view.CheckedLinkMode();
-  bool link = LinkWidgets(linkMode);
+  const LinkMode linkMode = state_.ChosenLinkMode;
+  const bool link = IsLinkFirmwareMode(linkMode);
   strippedVersions_.clear();
   try {
     services_.pump.ProcessMessages();

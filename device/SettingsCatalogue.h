@@ -66,7 +66,7 @@ class SettingsCatalogue {
   void AddListedVersion(bool link, const std::string& version, bool beta);
   void ShowDeviceFields(bool link);
   void ShowFirmwareField(bool link, const std::string& display);
-  void ShowPageAndFields(int linkMode);
+  void ShowPageAndFields(LinkMode linkMode);
   void SetLedsAndButtons(bool link, bool listed);
 
   DeviceState& state_;

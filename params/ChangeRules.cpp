@@ -105,16 +105,16 @@ std::optional<ParamEditor::Rule> ParamEditor::ParseRule(const std::string& entry
   std::optional<int> trigger = WholeInteger(fields[0]), kind = WholeInteger(fields[1]),
                      value = WholeInteger(fields[3]);
   if (!trigger || !kind || !value) return std::nullopt;
-  return Rule{*trigger, *kind, fields[2], WholeInteger(fields[2]), *value};
+  return Rule{*trigger, static_cast<RuleKind>(*kind), fields[2], WholeInteger(fields[2]), *value};
 }
 
 void ParamEditor::ApplyRule(const Rule& rule, int selected) {
   const std::string list = "cbItem" + rule.target;
   if (controls_.Kind(list) != ControlKind::OptionList) return;
   switch (rule.kind) {
-    case 0: controls_.SetVisible(list, selected != rule.trigger); break;
-    case 1: controls_.SetEnabled(list, selected != rule.trigger); break;
-    case 2:
+    case RuleKind::Hide: controls_.SetVisible(list, selected != rule.trigger); break;
+    case RuleKind::Disable: controls_.SetEnabled(list, selected != rule.trigger); break;
+    case RuleKind::Select:
       if (selected == rule.trigger) {
         const FlagScope selecting(ruleSelecting_);
         controls_.SetItemIndex(list, rule.value);
@@ -122,7 +122,7 @@ void ParamEditor::ApplyRule(const Rule& rule, int selected) {
       break;
     default: return;
   }
-  UpdateTargetCustomControl(rule, rule.kind == 0);
+  UpdateTargetCustomControl(rule, rule.kind == RuleKind::Hide);
 }
 
 void ParamEditor::UpdateTargetCustomControl(const Rule& rule, bool visibility) {

@@ -305,24 +305,27 @@ std::vector<int> VisibleSideEntries(const SideListInputs& in) {
   const bool present = in.demo || in.connected;
   std::vector<int> visible;
   for (int k = 1; k <= kParamPages; ++k)
-    if (in.escKind && in.tab >= k && present) visible.push_back(k + 1);
+    if (in.escKind && in.tab >= k && present) visible.push_back(device::kFirstParamPage + k - 1);
   const bool card = has("PROGRAMECARD");
   if ((in.escKind && !c.empty() && !card && !has("HUB") && !has("PORTAVEX")) || in.motorChecker ||
-      (in.programCard && card) || (in.linkMode == 1 && !c.empty() && !card && (has("PORTAVEX") || has("HUB"))) ||
-      (in.linkMode >= 2 && in.linkMode <= 4 && !c.empty() && !card))
-    visible.push_back(8);
-  if (in.motorChecker) visible.push_back(9);
-  if (in.escKind && present && (c == "AIRPLANE_ESC" || c == "AIRPLANE_ESC_HV")) visible.push_back(10);
-  if (in.linkMode == 5 && !c.empty() && !card) visible.push_back(11);
+      (in.programCard && card) || (in.linkMode == device::LinkMode::Adapter && !c.empty() && !card && (has("PORTAVEX") || has("HUB"))) ||
+      (device::IsLinkFirmwareMode(in.linkMode) && !c.empty() && !card))
+    visible.push_back(device::kSoftwareInfoPage);
+  if (in.motorChecker) visible.push_back(device::kRecorderPage);
+  if (in.escKind && present && (c == "AIRPLANE_ESC" || c == "AIRPLANE_ESC_HV")) visible.push_back(device::kCalculatorPage);
+  if (in.linkMode == device::LinkMode::EscParams && !c.empty() && !card) visible.push_back(device::kChannelParamPage);
   return visible;
 }
 
 std::vector<int> ArrangeSideList(std::vector<int> shown, const std::vector<int>& visible, int tab) {
   auto isVisible = [&](int entry) { return std::find(visible.begin(), visible.end(), entry) != visible.end(); };
-  std::erase_if(shown, [&](int entry) { return entry >= 2 && entry <= 11 && !isVisible(entry); });
+  std::erase_if(shown, [&](int entry) { return entry >= device::kFirstParamPage && entry <= device::kChannelParamPage && !isVisible(entry); });
   for (int entry : visible)
     if (std::find(shown.begin(), shown.end(), entry) == shown.end()) shown.push_back(entry);
-  const std::pair<int, int> moves[] = {{8, tab + 1}, {9, tab + 2}, {10, tab + 2}, {11, tab + 1}};
+  const std::pair<int, int> moves[] = {{device::kSoftwareInfoPage, tab + 1},
+                                       {device::kRecorderPage, tab + 2},
+                                       {device::kCalculatorPage, tab + 2},
+                                       {device::kChannelParamPage, tab + 1}};
   for (auto [entry, position] : moves) {
     auto at = std::find(shown.begin(), shown.end(), entry);
     if (at == shown.end()) continue;

@@ -82,11 +82,12 @@ PagePlan PlanParameterPages(const VERSION& version, const PlanInputs& inputs);
 // The index of the first entry holding "(*)", 0 when none does.
 int FindDefaultIndex(const std::vector<std::string>& entries);
 
-// The side list: which of ListBoxItem2..11 are shown and in what order.
+// The side list: which of its entries 2..11 (device::SidePage) are shown
+// and in what order.
 struct SideListInputs {
   int tab = 0;
   bool escKind = false, motorChecker = false, programCard = false, demo = false, connected = false;
-  int linkMode = 0;        // 1..5 for PORTAVEX1..5, else 0
+  device::LinkMode linkMode = device::LinkMode::None;
   std::string controller{};  // C of the device texts
 };
 // Entry numbers (2..11) shown by the inputs.

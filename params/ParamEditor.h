@@ -104,10 +104,11 @@ class ParamEditor {
   std::optional<std::uint8_t> CollectedValue(MappingFamily family, int i);
   std::optional<std::uint16_t> CollectedCustomValue(MappingFamily family, int i);
   void ModeReload();
-  // One link rule: trigger option, kind (0 hide, 1 disable, 2 select),
-  // target as written and as an index, and the option kind 2 selects.
+  // One link rule: trigger option, kind, target as written and as an index,
+  // and the option a select rule selects.
   struct Rule {
-    int trigger, kind;
+    int trigger;
+    RuleKind kind;
     std::string target;
     std::optional<int> targetIndex;
     int value;
@@ -144,7 +145,7 @@ class ParamEditor {
     bool userChoice;
   };
   std::vector<ActiveChange> active_;  // outermost first
-  // Set while a rule of kind 2 selects an entry of its target list.
+  // Set while a select rule selects an entry of its target list.
   bool ruleSelecting_ = false;
 };
 

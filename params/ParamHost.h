@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "device/LinkMode.h"
+#include "device/SidePage.h"
 #include "params/ItemMode.h"
 
 namespace params {
@@ -60,9 +62,6 @@ class IParamControls {
   virtual void SetText(const std::string& name, const std::string& text) = 0;
 };
 
-// The side-list entries the settings outcome switches to (ListBoxItem n).
-enum SidePage { kAboutPage = 1, kFirstParamPage = 2, kSoftwareInfoPage = 8, kChannelParamPage = 11 };
-
 // The main form's services other than the controls.
 class IParamForm {
  public:
@@ -73,7 +72,7 @@ class IParamForm {
   virtual int LayoutInteger(const std::string& key, int fallback) = 0;
   virtual bool Chinese() = 0;            // Chinese1 checked
   virtual bool EscKindChecked() = 0;     // ESCSpeedController1 checked
-  virtual int CheckedLinkMode() = 0;     // 1..5 for PORTAVEX1..5 checked, else 0
+  virtual device::LinkMode ChosenLinkMode() = 0;
   virtual bool LanguageSwitching() = 0;
   virtual bool ReportCapture() = 0;
   // ShowInfo with InfoMode 1: a modal box.
@@ -84,7 +83,7 @@ class IParamForm {
   virtual void Post(std::function<void()> call) = 0;
   virtual void SetUpdateButtonEnabled(bool enabled) = 0;
   // ListBoxItemClick: the page is shown and its entry marked in the side list.
-  virtual void ShowPage(SidePage page) = 0;
+  virtual void ShowPage(device::SidePage page) = 0;
   // The progress box of a mode change: created with `label` and `maximum`,
   // value 0, shown without a modal loop; freed afterwards.
   virtual void ShowProgress(const std::string& label, int maximum) = 0;

@@ -351,7 +351,7 @@ void ParamEditor::ShowOutcome() {
   // Settings that do not match the description are not offered for editing:
   // the About page is shown with the request to update the program.
   if (paramError_) {
-    form_.ShowPage(kAboutPage);
+    form_.ShowPage(device::kAboutPage);
     form_.SetUpdateButtonEnabled(false);
     form_.ShowInfoBox(form_.LangText("please_upgrade_soft", "please_upgrade_soft"));
     return;
@@ -363,11 +363,11 @@ void ParamEditor::ShowOutcome() {
   const bool paramController = std::any_of(std::begin(kParamControllers), std::end(kParamControllers),
                                            [&](const char* c) { return texts[0].find(c) != std::string::npos; });
   if (form_.EscKindChecked() && device_.SettingsReadAttempts() != 3 && texts[1] != "0" && paramController)
-    form_.ShowPage(kFirstParamPage);
-  else if (form_.CheckedLinkMode() == 5)
-    form_.ShowPage(kChannelParamPage);
+    form_.ShowPage(device::kFirstParamPage);
+  else if (form_.ChosenLinkMode() == device::LinkMode::EscParams)
+    form_.ShowPage(device::kChannelParamPage);
   else
-    form_.ShowPage(kSoftwareInfoPage);
+    form_.ShowPage(device::kSoftwareInfoPage);
 }
 
 void ParamEditor::CollectSettings() {

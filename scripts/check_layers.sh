@@ -7,7 +7,8 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-# folder: the folders its files may include besides its own (shell patterns).
+# folder: the folders its files may include besides its own, or single
+# headers of another folder (shell patterns).
 edges='
 platform/rtl:
 platform/hid: platform/rtl
@@ -20,7 +21,7 @@ ui/render: platform/rtl platform/gdiplus platform/d2d ui/core
 ui/controls: platform/rtl ui/core ui/render
 ui/window: platform/* ui/core ui/render ui/controls
 device: platform/*
-params: platform/*
+params: platform/* device/LinkMode.h device/SidePage.h
 pdf: platform/*
 components: platform/*
 tools: platform/* device params pdf ui/core ui/render
@@ -97,7 +98,7 @@ include_allowed() {  # from-folder header-kind header
     folder_of "$header"
     [[ -z $folder || $folder == "$from" ]] && return 0
     # shellcheck disable=SC2086
-    matches_any "$folder" ${edge_row[$from]}
+    matches_any "$folder" ${edge_row[$from]} || matches_any "$header" ${edge_row[$from]}
     return
   fi
   for pattern in "${library_patterns[@]}"; do

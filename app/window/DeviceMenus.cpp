@@ -35,7 +35,7 @@ std::string ShownEntryName(TfrmInterface& form) {
 void ShowEntryAgain(TfrmInterface& form, const std::string& entry) {
   auto* list = form.Node<vg::TvgListBox>("ListBox1");
   auto* item = entry.empty() ? nullptr : form.Node<vg::TvgListBoxItem>(entry);
-  if (!list || !item || item->ListBox() != list) return form.ShowPageItem(1);
+  if (!list || !item || item->ListBox() != list) return form.ShowPageItem(device::kAboutPage);
   form.ListBoxItemClick(item);
 }
 
@@ -82,10 +82,11 @@ void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind) {
   // link adapter's CAN mode leaves the motor checker's markers in use too.
   const bool inUse = ui.Checked(kind.menuItem) && link.Markers.start == kind.markers.start;
   ui.SetChecked(kind.menuItem, true);
+  link.ChosenLinkMode = device::LinkMode::None;
   if (inUse) return;
   if (form.Timer1 && !form.Timer1->Enabled()) form.Timer1->SetEnabled(true);
   ui.SetText("Label1", ui.Text(kind.menuItem));
-  form.ShowPageItem(1);
+  form.ShowPageItem(device::kAboutPage);
   link.Markers = kind.markers;
   ui.SetVisible("GroupBox2", kind.settingsGroup);
   if (kind.registerProtocol) link.ProtocolSelector = 0;
@@ -128,7 +129,7 @@ void ChooseLanguageOrModel(TfrmInterface& form, rtl::TObject* sender) {
   form.Params().BuildParameterPages();
   if (demoValues) editor.ShowPageValues(*demoValues);
   ShowEntryAgain(form, entry);
-  if (form.Device().LinkMode() == 5) ResetChannelPage(form);
+  if (form.Device().State().ChosenLinkMode == device::LinkMode::EscParams) ResetChannelPage(form);
 }
 
 void ToggleAutoConnect(TfrmInterface& form) {

@@ -138,7 +138,7 @@ void TfrmInterface::FormCreate(rtl::TObject*) {
   link.DeviceInfoStrings = {};
   link.DeviceData = {};
   ApplyLanguageQuietly();
-  ShowPageItem(1);
+  ShowPageItem(device::kAboutPage);
 }
 
 const rtl::TMemIniFile& TfrmInterface::ReloadLangIni() {
@@ -162,8 +162,8 @@ void TfrmInterface::SetCalculatorText(int n, const std::string& text) { governor
 
 void TfrmInterface::FormDestroy(rtl::TObject*) {
   if (!langIni_) return;
-  if (auto* governor = Node<vg::TvgVisualObject>(PageName(11)); governor && governor->Visible()) {
-    ShowPageItem(1);
+  if (auto* governor = Node<vg::TvgVisualObject>(PageName(kGovernorRpmPage)); governor && governor->Visible()) {
+    ShowPageItem(device::kAboutPage);
   }
   CalculatorTexts calculator;
   for (int n = 1; n <= kCalculatorBoxes; ++n) calculator[static_cast<std::size_t>(n - 1)] = CalculatorText(n);
@@ -291,8 +291,7 @@ std::string TfrmInterface::LangText(const std::string& key, const std::string& f
 }
 
 vg::TvgMemo* TfrmInterface::StatusLogInUse() {
-  const int mode = device_->LinkMode();
-  return mode >= 2 && mode <= 4 ? vgmMessage : eMessage;
+  return device::IsLinkFirmwareMode(device_->State().ChosenLinkMode) ? vgmMessage : eMessage;
 }
 
 void TfrmInterface::InsertTopLine(const std::string& line) {
@@ -349,7 +348,7 @@ void TfrmInterface::ShowPageItem(int item) {
 void TfrmInterface::ShowPageOfTag(int tag) {
   shownPageTag_ = tag;
   if (pageHooks_.placeHelpView) pageHooks_.placeHelpView(kHelpViewHiddenLeft);
-  const auto visible = VisiblePages(tag, device_->State().DeviceInfoStrings[device::kController], device_->LinkMode());
+  const auto visible = VisiblePages(tag, device_->State().DeviceInfoStrings[device::kController], device_->State().ChosenLinkMode);
   for (int n = 1; n <= kPageLayouts; ++n)
     if (auto* layout = Node<vg::TvgVisualObject>(PageName(n))) layout->SetVisible(visible[static_cast<std::size_t>(n - 1)]);
   const bool help = PageHasHelpPane(tag);

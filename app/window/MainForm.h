@@ -159,7 +159,7 @@ class TfrmInterface : public TSceneForm, public device::ITexts, public IStatusLo
   /// caption's first letter); the page of the marked entry then shows, as
   /// a click on the entry shows it.
   void ListBox1KeyUp(rtl::TObject* sender, std::uint16_t& key, char16_t& keyChar, vg::TvgShiftState shift);
-  /// ListBoxItemClick with ListBoxItem<item>.
+  /// ListBoxItemClick with ListBoxItem<item> (a device::SidePage).
   void ShowPageItem(int item);
   /// The first visible page layout (1..13), 0 when none is.
   int VisiblePage() const;

@@ -70,7 +70,7 @@ int MainFormDevice::Maximum() { return form_.Progress().Maximum(); }
 void MainFormDevice::SetValue(int value) { form_.Progress().SetValue(value); }
 void MainFormDevice::Repaint() { form_.Progress().Repaint(); }
 
-void MainFormDevice::ShowPage(int page) { form_.ShowPageItem(page); }
+void MainFormDevice::ShowPage(device::SidePage page) { form_.ShowPageItem(page); }
 
 // ----- the parameter pages
 
@@ -119,12 +119,6 @@ void MainFormDevice::ClearStatusMemo() {
 
 void MainFormDevice::SetJobButtonsEnabled(bool enabled) {
   for (const char* name : {"btnUpdate", "btnDefault", "btnUpgrade"}) EnableNode(name, enabled);
-}
-
-int MainFormDevice::CheckedLinkMode() {
-  for (int mode = 1; mode <= 5; ++mode)
-    if (Checked("PORTAVEX" + std::to_string(mode))) return mode;
-  return 0;
 }
 
 void MainFormDevice::DebugOutput(const std::string& line) { rtl::OutputDebugString(line); }
@@ -233,9 +227,9 @@ bool MainFormDevice::ShownPageNeedsDevice() {
   return shown && PageNeedsDevice(static_cast<int>(shown->Tag()));
 }
 
-void MainFormDevice::ShowSidePage(int item) {
+void MainFormDevice::ShowSidePage(device::SidePage page) {
   SetSideListIndex(DescriptionTabCount() + 1);
-  form_.ShowPageItem(item);
+  form_.ShowPageItem(page);
 }
 
 void MainFormDevice::ClickMotorChecker() {

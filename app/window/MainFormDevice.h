@@ -54,8 +54,6 @@ class MainFormDevice final : public device::IMessagePump,
   device::ChannelParameters& Channels() { return *channels_; }
   device::SettingsCatalogue& Catalogue() { return *catalogue_; }
   device::UpgradePlanner& Planner() { return *planner_; }
-  /// 1..5 while PORTAVEX1..5 is checked, else 0.
-  int LinkMode() { return CheckedLinkMode(); }
 
   // hot-plug notifications
   void AdapterArrived() override { link_->HidCtlDeviceArrival(); }
@@ -78,7 +76,7 @@ class MainFormDevice final : public device::IMessagePump,
   void SetValue(int value) override;
   void Repaint() override;
   // IPageSwitch
-  void ShowPage(int page) override;
+  void ShowPage(device::SidePage page) override;
   // IParamEditor: the window's parameter part
   void LoadDeviceDescription(const std::string& section) override;
   void BuildParameterPages() override;
@@ -93,7 +91,6 @@ class MainFormDevice final : public device::IMessagePump,
   void SetJobButtonsEnabled(bool enabled) override;
   void EnableSupportedModelMenu() override { SetModelMenuEnabled(true); }
   void HideScanButton() override { SetVisible("btnScan", false); }
-  int CheckedLinkMode() override;
   bool ProgramCardChecked() override { return Checked("LCDProgramCard1"); }
   void DebugOutput(const std::string& line) override;
   std::uint32_t LedFill(device::Led led) override;
@@ -139,7 +136,7 @@ class MainFormDevice final : public device::IMessagePump,
   void SetSettingsButtonsEnabled(bool enabled) override;
   bool UpgradeButtonEnabled(bool link) override;
   void SetUpgradeButtonEnabled(bool link, bool enabled) override;
-  void ShowSidePage(int item) override;
+  void ShowSidePage(device::SidePage page) override;
   bool MotorCheckerChecked() override { return Checked("MotorChecker1"); }
   void ClickMotorChecker() override;
   std::string ProgramCardCaption() override { return Text("LCDProgramCard1"); }

@@ -119,7 +119,7 @@ int MainFormParams::LayoutInteger(const std::string& key, int fallback) {
 }
 
 bool MainFormParams::Chinese() { return form_.IsChinese(); }
-int MainFormParams::CheckedLinkMode() { return form_.Device().LinkMode(); }
+device::LinkMode MainFormParams::ChosenLinkMode() { return form_.Device().State().ChosenLinkMode; }
 bool MainFormParams::LanguageSwitching() { return form_.State().LanguageSwitching; }
 bool MainFormParams::ReportCapture() { return form_.State().ReportCapture; }
 void MainFormParams::ShowInfoBox(const std::string& text) { form_.ShowInfo(text, device::IMessageSink::kInfoBox); }
@@ -128,7 +128,7 @@ void MainFormParams::SetUpdateButtonEnabled(bool enabled) {
   if (auto* button = form_.Node<vg::TvgVisualObject>("btnUpdate")) button->SetEnabled(enabled);
 }
 
-void MainFormParams::ShowPage(params::SidePage page) { form_.ShowPageItem(page); }
+void MainFormParams::ShowPage(device::SidePage page) { form_.ShowPageItem(page); }
 
 void MainFormParams::ShowProgress(const std::string& label, int maximum) {
   ProgressBox& progress = form_.Progress();
@@ -207,7 +207,7 @@ params::SideListInputs MainFormParams::SideListState() {
           .programCard = Checked("LCDProgramCard1"),
           .demo = Checked("Demo1"),
           .connected = s.Connected,
-          .linkMode = CheckedLinkMode(),
+          .linkMode = ChosenLinkMode(),
           .controller = s.DeviceInfoStrings[device::kController]};
 }
 

@@ -51,13 +51,13 @@ class MainFormParams final : public params::IParamForm, public IParamPageHost, p
   int LayoutInteger(const std::string& key, int fallback) override;
   bool Chinese() override;
   bool EscKindChecked() override { return Checked("ESCSpeedController1"); }
-  int CheckedLinkMode() override;
+  device::LinkMode ChosenLinkMode() override;
   bool LanguageSwitching() override;
   bool ReportCapture() override;
   void ShowInfoBox(const std::string& text) override;
   void Post(std::function<void()> call) override { posted_.Post(std::move(call)); }
   void SetUpdateButtonEnabled(bool enabled) override;
-  void ShowPage(params::SidePage page) override;
+  void ShowPage(device::SidePage page) override;
   void ShowProgress(const std::string& label, int maximum) override;
   void FreeProgress() override;
   bool ExecuteSaveDialog(const std::string& filter, const std::string& defaultExt, std::string& fileName) override;

@@ -8,22 +8,27 @@
 #include <functional>
 #include <string_view>
 
+#include "device/LinkMode.h"
+#include "device/SidePage.h"
+
 namespace app {
 
 inline constexpr int kPageLayouts = 13;
 inline constexpr int kGovernorRpmPage = 11;   ///< tabLayout11
+inline constexpr int kLinkFirmwarePage = 12;  ///< tabLayout12
+inline constexpr int kChannelParamLayout = 13;  ///< tabLayout13
 
 /// visible[n - 1] tells whether tabLayout<n> shows for page item Tag `tag`,
-/// the controller text (first device string) and the checked link mode
-/// (1..5, 0 for none). Every other layout is hidden, so some Tags in some
+/// the controller text (first device string) and the chosen link mode. Every other layout is hidden, so some Tags in some
 /// modes show no page at all.
-std::array<bool, kPageLayouts> VisiblePages(int tag, std::string_view controller, int linkMode);
+std::array<bool, kPageLayouts> VisiblePages(int tag, std::string_view controller, device::LinkMode linkMode);
 
-/// Tags whose pages have a help pane beside them (1..7 and 9).
+/// Tags whose pages have a help pane beside them: the parameter pages, the
+/// software information and the speed calculator.
 bool PageHasHelpPane(int tag);
 
-/// Whether the page of a Tag shows a device: every page but About (0), the
-/// data recorder (8) and the speed calculator (9).
+/// Whether the page of a Tag shows a device: every page but About, the
+/// data recorder and the speed calculator.
 bool PageNeedsDevice(int tag);
 
 /// The help view's left edge in sight, beside the pages, and out of sight.

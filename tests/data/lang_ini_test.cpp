@@ -165,7 +165,7 @@ void CheckOptionLists(const std::string& section, int index, const std::string& 
   EXPECT_EQ(cn.size(), en.size()) << section << " item " << index << ": the languages differ";
 }
 
-// A select rule (kind 2) comes with a disable rule (kind 1) on the same
+// A select rule comes with a disable rule on the same
 // trigger and target: the pages set the target whenever they show the
 // settings, so a choice the list still offered would be overwritten.
 void CheckLinkRules(const std::string& section, const params::VERSION& v, int index) {
@@ -178,8 +178,9 @@ void CheckLinkRules(const std::string& section, const params::VERSION& v, int in
     const params::ItemMode targetMode = v.items[target].mode;
     EXPECT_TRUE(!params::IsTrackMode(targetMode) && !params::IsRowlessOrReadout(targetMode))
         << section << ": rule " << rule << " targets a parameter without an option list";
-    if (fields[1] == "1") disabled.insert({fields[0], fields[2]});
-    if (fields[1] == "2") selected.insert({fields[0], fields[2]});
+    const auto kind = static_cast<params::RuleKind>(std::stoi(fields[1]));
+    if (kind == params::RuleKind::Disable) disabled.insert({fields[0], fields[2]});
+    if (kind == params::RuleKind::Select) selected.insert({fields[0], fields[2]});
   }
   for (const auto& [trigger, target] : selected)
     EXPECT_TRUE(disabled.contains({trigger, target}))

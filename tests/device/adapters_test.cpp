@@ -89,7 +89,7 @@ TEST(Adapters, OnlyAForeignDeviceResetsToNoAdapterUnlessUpgrading) {
     s.Upgrading = upgrading;
     s.Connected = s.Busy = true;
     s.Markers = kScanMarkers;
-    rig.view.linkMode = 3;
+    s.ChosenLinkMode = LinkMode::Can;
     rig.view.mainWindowEnabled = false;
     int callsBefore = rig.hid.CallCount();
     rig.link.HidCtlDeviceArrival();
@@ -98,35 +98,35 @@ TEST(Adapters, OnlyAForeignDeviceResetsToNoAdapterUnlessUpgrading) {
     EXPECT_FALSE(rig.timer.enabled);
     EXPECT_EQ(s.Connected, upgrading);
     EXPECT_EQ(rig.view.mainWindowEnabled, !upgrading) << upgrading;
-    EXPECT_EQ(rig.pages.shown, upgrading ? std::vector<int>{} : std::vector<int>{IPageSwitch::kHome});
+    EXPECT_EQ(rig.pages.shown, upgrading ? std::vector<int>{} : std::vector<int>{kAboutPage});
     EXPECT_EQ(rig.editor.loads, upgrading ? std::vector<std::string>{} : std::vector<std::string>{""});
     EXPECT_EQ(rig.handlers.channelClears, upgrading ? 0 : 1);
     // Enumerate only, or enumerate plus the library reset (exit and init).
     EXPECT_EQ(rig.hid.CallCount() - callsBefore, upgrading ? 1 : 3);
-    EXPECT_EQ(s.Markers, kLinkMarkers);  // link mode 3 checked
+    EXPECT_EQ(s.Markers, kLinkMarkers);  // the CAN link mode chosen
   }
 }
 
 TEST(Adapters, ArrivalSetsFrameMarkersByDeviceKind) {
   struct Case {
-    int linkMode;
+    LinkMode linkMode;
     bool programCard;
     FrameMarkers before, expected;
   };
   const Case cases[] = {
-      {3, false, kEscMarkers, kLinkMarkers},
-      {1, true, kEscMarkers, kLinkMarkers},
-      {0, true, kEscMarkers, kCardMarkers},
-      {0, false, kScanMarkers, kEscMarkers},  // the motor checker's markers are not kept
+      {LinkMode::Can, false, kEscMarkers, kLinkMarkers},
+      {LinkMode::Adapter, true, kEscMarkers, kLinkMarkers},
+      {LinkMode::None, true, kEscMarkers, kCardMarkers},
+      {LinkMode::None, false, kScanMarkers, kEscMarkers},  // the motor checker's markers are not kept
   };
   for (const Case& c : cases) {
     JobsRig rig;
     rig.hid.Plug(kCp2110, AnEsc());
-    rig.view.linkMode = c.linkMode;
+    rig.link.State().ChosenLinkMode = c.linkMode;
     rig.view.programCard = c.programCard;
     rig.link.State().Markers = c.before;
     rig.link.HidCtlDeviceArrival();
-    EXPECT_EQ(rig.link.State().Markers, c.expected) << c.linkMode << c.programCard;
+    EXPECT_EQ(rig.link.State().Markers, c.expected) << static_cast<int>(c.linkMode) << c.programCard;
   }
 }
 

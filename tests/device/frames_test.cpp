@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](fakes::LinkRig& r) {
                      r.link.State().ScanMode = true;
                      r.link.State().Markers = kScanMarkers;
-                     r.view.linkMode = 4;
+                     r.link.State().ChosenLinkMode = LinkMode::CanToEsc;
                    },
                    [](DeviceLink& l) { return l.SendCommand(17); }, CommandFrame(kScanMarkers, 17, 1), 2},
-        SenderCase{"LinkModeCommandAlwaysA8", [](fakes::LinkRig& r) { r.view.linkMode = 3; },
+        SenderCase{"LinkModeCommandAlwaysA8", [](fakes::LinkRig& r) { r.link.State().ChosenLinkMode = LinkMode::Can; },
                    [](DeviceLink& l) { return l.SendLinkCommand(21, 2); },
                    {0xA8, 0x15, 0x00, 0x01, 0x02, 0xD8, 0x9C, 0x8A}, 2},
         SenderCase{"LinkChannelSelectUsesCurrentMarkers", kNoSetup,

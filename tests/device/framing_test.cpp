@@ -79,7 +79,7 @@ TEST_F(ReceiveFixture, UnplugResetsTheLinkAndAsksForArrival) {
   state.Connected = state.Busy = state.ScanMode = true;
   state.Markers = kScanMarkers;
   state.DeviceInfoStrings = {"CAR_ESC", "QV4", "1.0", "x"};
-  rig.view.linkMode = 3;
+  state.ChosenLinkMode = LinkMode::Can;
   rig.timer.enabled = true;
   rig.hid.Unplug(fakes::LinkRig::kPath);
 
@@ -94,7 +94,7 @@ TEST_F(ReceiveFixture, UnplugResetsTheLinkAndAsksForArrival) {
   EXPECT_EQ(rig.view.fill[Led::Link], kLedOff);
   EXPECT_EQ(rig.view.fill[Led::Activity], kLedOff);
   EXPECT_FALSE(rig.view.jobButtonsEnabled);
-  EXPECT_EQ(rig.pages.shown, std::vector<int>{IPageSwitch::kHome});
+  EXPECT_EQ(rig.pages.shown, std::vector<int>{kAboutPage});
   EXPECT_EQ(rig.editor.loads, std::vector<std::string>{""});
   EXPECT_EQ(rig.editor.builds, 1);
   EXPECT_EQ(rig.handlers.scanStops, 1);

@@ -148,7 +148,7 @@ TEST(Identify, HandshakeFailuresFlipTheProtocolForTheNextTick) {
     EXPECT_GE(rig.clock.GetTickCount() - start, c.minimumMs);
     EXPECT_EQ(rig.view.disconnectedLooks, 1);
     EXPECT_EQ(rig.view.sideListIndex, 0);
-    EXPECT_EQ(rig.pages.shown.back(), IPageSwitch::kHome);
+    EXPECT_EQ(rig.pages.shown.back(), kAboutPage);
     EXPECT_FALSE(s.Busy || s.Identifying);
     if (!c.writesFail) {
       rig.jobs.IdentifyDevice();

@@ -63,10 +63,11 @@ TEST(LinkModes, EachModeResetsTheLinkAndPreparesItsControls) {
     r.components.SetChecked("PORTAVEX2", true);
 
     ClickMode(r.adapter, c.mode);
-    EXPECT_EQ(r.view.CheckedLinkMode(), c.mode);
+    EXPECT_EQ(s.ChosenLinkMode, static_cast<LinkMode>(c.mode));
+    EXPECT_TRUE(r.components.Checked("PORTAVEX" + std::to_string(c.mode)));
     EXPECT_EQ(r.components.texts["Label1"], c.caption);
     EXPECT_EQ(r.view.sideListIndex, 2);
-    EXPECT_EQ(r.pages.shown, std::vector<int>{IPageSwitch::kHome});
+    EXPECT_EQ(r.pages.shown, std::vector<int>{kAboutPage});
     EXPECT_EQ(s.Markers, kLinkMarkers);
     EXPECT_EQ(r.timer.enabled, c.mode != 5);
     EXPECT_FALSE(s.Connected || s.Busy || s.Identifying || s.SettingsValid);
@@ -367,6 +368,7 @@ TEST(EndToEnd, AfterItsCanModeTheLinkAdapterIsStillNoMotorChecker) {
   ASSERT_TRUE(s.Connected);
   // What the motor checker's menu item does.
   r.components.SetChecked("PORTAVEX3", false);
+  s.ChosenLinkMode = LinkMode::None;
   r.view.motorChecker = true;
   s.Markers = kScanMarkers;
   s.Connected = false;

@@ -287,8 +287,8 @@ TEST(SideListTest, EntriesShownAndArranged) {
       {{.tab = 0, .escKind = true, .demo = true, .controller = ""}, {}},
       {{.tab = 1, .motorChecker = true}, {8, 9}},
       {{.tab = 1, .programCard = true, .controller = "X_PROGRAMECARD"}, {8}},
-      {{.tab = 1, .linkMode = 1, .controller = "PORTAVEX"}, {8}},
-      {{.tab = 1, .linkMode = 5, .controller = "HUB"}, {11}},
+      {{.tab = 1, .linkMode = device::LinkMode::Adapter, .controller = "PORTAVEX"}, {8}},
+      {{.tab = 1, .linkMode = device::LinkMode::EscParams, .controller = "HUB"}, {11}},
   };
   for (const Case& c : cases) EXPECT_EQ(VisibleSideEntries(c.in), c.visible) << c.in.controller;
 

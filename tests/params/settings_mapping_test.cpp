@@ -391,7 +391,7 @@ TEST(SettingsMappingTest, MoreParametersThanDescribedAsksForAnUpgrade) {
   EXPECT_TRUE(rig.editor.ParamError());
   EXPECT_EQ(rig.form.infoBoxes, std::vector<std::string>{"please_upgrade_soft"});
   EXPECT_EQ(rig.form.updateButton, false);
-  EXPECT_EQ(rig.form.pages, std::vector<SidePage>{kAboutPage});
+  EXPECT_EQ(rig.form.pages, std::vector<device::SidePage>{device::kAboutPage});
 }
 
 TEST(SettingsMappingTest, DescriptionReachingPastTheImageIsRefused) {
@@ -412,14 +412,16 @@ TEST(SettingsMappingTest, DescriptionReachingPastTheImageIsRefused) {
 TEST(SettingsMappingTest, OutcomeChoosesThePage) {
   struct Case {
     bool escKind;
-    int attempts, linkMode;
+    int attempts;
+    device::LinkMode linkMode;
     const char* hardware;
-    SidePage page;
+    device::SidePage page;
   };
-  const Case cases[] = {{true, 0, 0, "VALTORINE_456", kFirstParamPage},
-                        {true, 3, 0, "VALTORINE_456", kSoftwareInfoPage},
-                        {false, 0, 5, "VALTORINE_456", kChannelParamPage},
-                        {false, 0, 0, "VALTORINE_456", kSoftwareInfoPage}};
+  using enum device::LinkMode;
+  const Case cases[] = {{true, 0, None, "VALTORINE_456", device::kFirstParamPage},
+                        {true, 3, None, "VALTORINE_456", device::kSoftwareInfoPage},
+                        {false, 0, EscParams, "VALTORINE_456", device::kChannelParamPage},
+                        {false, 0, None, "VALTORINE_456", device::kSoftwareInfoPage}};
   for (const Case& c : cases) {
     EditorRig rig;
     DescribeOneItem(rig, "CAR_ESC", c.hardware, ItemMode::OptionList, "0", "a|b");
@@ -428,7 +430,7 @@ TEST(SettingsMappingTest, OutcomeChoosesThePage) {
     rig.device.readAttempts = c.attempts;
     rig.device.image[144] = 1;
     rig.editor.ShowSettings();
-    EXPECT_EQ(rig.form.pages, std::vector<SidePage>{c.page});
+    EXPECT_EQ(rig.form.pages, std::vector<device::SidePage>{c.page});
   }
 }
 

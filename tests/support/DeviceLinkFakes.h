@@ -69,7 +69,7 @@ struct FakeProgress : IProgressBox {
 
 struct FakePages : IPageSwitch {
   std::vector<int> shown;
-  void ShowPage(int page) override { shown.push_back(page); }
+  void ShowPage(SidePage page) override { shown.push_back(page); }
 };
 
 struct FakeEditor : IParamEditor {
@@ -102,7 +102,6 @@ struct FakeView : IDeviceView {
   std::map<Led, std::uint32_t> fill;
   int memoClears = 0, modelMenuEnables = 0, scanButtonHides = 0;
   bool jobButtonsEnabled = true;
-  int linkMode = 0;
   bool programCard = false;
   std::vector<std::string> debug;
   bool mainWindowEnabled = true, hourglass = false, escKind = true, demo = false;
@@ -120,7 +119,6 @@ struct FakeView : IDeviceView {
   void SetJobButtonsEnabled(bool on) override { jobButtonsEnabled = on; }
   void EnableSupportedModelMenu() override { ++modelMenuEnables; }
   void HideScanButton() override { ++scanButtonHides; }
-  int CheckedLinkMode() override { return linkMode; }
   bool ProgramCardChecked() override { return programCard; }
   bool motorChecker = false;
   bool MotorCheckerChecked() override { return motorChecker; }

@@ -54,7 +54,7 @@ struct FakeFirmwareView : IFirmwareView {
   void SetSettingsButtonsEnabled(bool on) override { settingsButtonsEnabled = on; }
   bool UpgradeButtonEnabled(bool l) override { return Set(l).upgradeEnabled; }
   void SetUpgradeButtonEnabled(bool l, bool on) override { Set(l).upgradeEnabled = on; }
-  void ShowSidePage(int item) override { sidePages.push_back(item); }
+  void ShowSidePage(SidePage page) override { sidePages.push_back(page); }
   bool MotorCheckerChecked() override { return motorChecker; }
   void ClickMotorChecker() override { ++motorCheckerClicks; }
   std::string ProgramCardCaption() override { return programCardCaption; }

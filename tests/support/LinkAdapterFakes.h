@@ -43,7 +43,6 @@ struct FakeComponents : IFormComponents {
       for (auto& [other, state] : checked)
         if (GroupOf(other) == group) state = false;
     checked[name] = on;
-    if (group == "PORTAVEX") view.linkMode = on ? name.back() - '0' : 0;
   }
   std::string Text(const std::string& name) override { return texts[name]; }
   void SetText(const std::string& name, const std::string& text) override { texts[name] = text; }
@@ -64,10 +63,10 @@ struct LinkAdapterRig : LinkRig {
     link.SelectAdapter(hid.Enumerate().back());
   }
 
-  /// Announces link mode `m` to the adapter as identification does (command 21).
+  /// Announces the chosen link mode to the adapter as identification does (command 21).
   void AnnounceMode() {
-    static const std::uint8_t kArgument[] = {0, 1, 2, 2, 2, 3};
-    if (link.SendLinkCommand(21, kArgument[view.linkMode]) != 0) link.WaitAckShort(21);
+    const auto argument = static_cast<std::uint8_t>(LinkCommandArgument(link.State().ChosenLinkMode));
+    if (link.SendLinkCommand(21, argument) != 0) link.WaitAckShort(21);
   }
   hid::SimLinkChannel& Channel(int n) { return sim->channels.at(static_cast<std::size_t>(n - 1)); }
   /// The frame of the last 49-byte channel report, cut to its length byte.

@@ -140,10 +140,10 @@ class FakeParamForm : public IParamForm {
   std::map<std::string, std::string> texts;  // [common] texts by key, without prefix
   std::map<std::string, int> layout;
   bool chinese = false, escKind = true, languageSwitching = false, reportCapture = false;
-  int linkMode = 0;
+  device::LinkMode linkMode = device::LinkMode::None;
   std::vector<std::string> infoBoxes;
   std::optional<bool> updateButton;
-  std::vector<SidePage> pages;
+  std::vector<device::SidePage> pages;
   std::vector<std::pair<std::string, int>> progress;  // label and maximum of each box shown
   int progressFreed = 0;
   std::optional<std::string> saveFile, openFile;  // nullopt: the dialog is cancelled
@@ -165,13 +165,13 @@ class FakeParamForm : public IParamForm {
   }
   bool Chinese() override { return chinese; }
   bool EscKindChecked() override { return escKind; }
-  int CheckedLinkMode() override { return linkMode; }
+  device::LinkMode ChosenLinkMode() override { return linkMode; }
   bool LanguageSwitching() override { return languageSwitching; }
   bool ReportCapture() override { return reportCapture; }
   void ShowInfoBox(const std::string& text) override { infoBoxes.push_back(text); }
   void Post(std::function<void()> call) override { posted = std::move(call); }
   void SetUpdateButtonEnabled(bool enabled) override { updateButton = enabled; }
-  void ShowPage(SidePage page) override { pages.push_back(page); }
+  void ShowPage(device::SidePage page) override { pages.push_back(page); }
   void ShowProgress(const std::string& label, int maximum) override { progress.emplace_back(label, maximum); }
   void FreeProgress() override { ++progressFreed; }
   bool ExecuteSaveDialog(const std::string& filter, const std::string& defaultExt, std::string& fileName) override {

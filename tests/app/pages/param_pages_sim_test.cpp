@@ -74,7 +74,7 @@ TEST(ParamPagesOnDevice, ChangedValueIsWrittenAndReadBack) {
     hid::SimModelDevice device = rig.PlugModel(*hid::FindSimModel(c.model));
     ASSERT_TRUE(rig.IdentifyWithin(3));
     EXPECT_FALSE(rig.pages.ParamError());
-    EXPECT_EQ(rig.form.pages, std::vector<params::SidePage>{params::kFirstParamPage});
+    EXPECT_EQ(rig.form.pages, std::vector<device::SidePage>{device::kFirstParamPage});
     ASSERT_NE(rig.controls.ItemIndex(c.list), c.choice);
 
     rig.controls.SetItemIndex(c.list, c.choice);

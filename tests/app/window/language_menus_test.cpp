@@ -316,6 +316,20 @@ TEST_F(LanguageTest, TheMotorCheckerChosenInTheCanModeSwitchesWhateverTheMarkers
   EXPECT_EQ(link.Markers, device::kScanMarkers);
 }
 
+// The link mode is held in the device state: a link mode item chosen sets
+// it, and any device kind chosen after it leaves it.
+TEST_F(LanguageTest, ADeviceKindLeavesTheLinkMode) {
+  Create();
+  const device::LinkMode& chosen = form->Device().State().ChosenLinkMode;
+  for (const char* kind : {"ESCSpeedController1", "MotorChecker1", "LCDProgramCard1"}) {
+    SCOPED_TRACE(kind);
+    Item("PORTAVEX4").Click();
+    EXPECT_EQ(chosen, device::LinkMode::CanToEsc);
+    Item(kind).Click();
+    EXPECT_EQ(chosen, device::LinkMode::None);
+  }
+}
+
 TEST_F(LanguageTest, ADemoModelShowsItsPagesWithoutADeviceAndKeepsThemAcrossALanguageSwitch) {
   UseSampleLang();
   Create();

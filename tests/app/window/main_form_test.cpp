@@ -131,7 +131,7 @@ TEST_F(MainFormTest, ShowInfoLogsAndShowsOneReusedBox) {
   EXPECT_EQ(MemoLines(form->eMessage), (std::vector<std::string>{"second", "first"}));
 
   // In link modes 2 to 4 the log is the link page's memo.
-  form->Node<gui::TMenuItem>("PORTAVEX3")->SetChecked(true);
+  form->Device().State().ChosenLinkMode = device::LinkMode::Can;
   form->ShowInfo("link", 0);
   EXPECT_EQ(MemoLines(form->vgmMessage), (std::vector<std::string>{"link"}));
 }

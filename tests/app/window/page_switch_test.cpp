@@ -9,7 +9,7 @@ namespace app {
 namespace {
 
 // The layouts shown, as their numbers.
-std::vector<int> Shown(int tag, const std::string& controller, int linkMode) {
+std::vector<int> Shown(int tag, const std::string& controller, device::LinkMode linkMode) {
   std::vector<int> shown;
   const auto visible = VisiblePages(tag, controller, linkMode);
   for (int n = 1; n <= kPageLayouts; ++n)
@@ -21,30 +21,32 @@ TEST(PageSwitch, TagsControllersAndLinkModesChooseTheLayouts) {
   struct Case {
     int tag;
     const char* controller;
-    int linkMode;
+    device::LinkMode linkMode;
     std::vector<int> shown;
-  } cases[] = {
-      {0, "", 0, {1}},
-      {1, "", 0, {2}},
-      {3, "CAR_ESC", 0, {4}},
-      {3, "Corvanel_HV_V4.1", 0, {11}},
-      {3, "Corvanel_V4", 0, {11}},
-      {3, "x TESSIM_V5 y", 0, {11}},
-      {3, "corvanel_v4", 0, {4}},  // case-sensitive
-      {6, "", 0, {7}},
-      {7, "", 0, {8}},
-      {7, "", 1, {8}},
-      {7, "", 3, {12}},
-      {7, "", 5, {}},
-      {8, "", 0, {9}},
-      {9, "", 0, {10}},
-      {10, "PORTAVEX", 5, {13}},
-      {10, "PORTAVEX", 4, {}},
-      {10, "ESC", 5, {}},
-      {11, "", 0, {}},
+  };
+  using enum device::LinkMode;
+  const Case cases[] = {
+      {0, "", None, {1}},
+      {1, "", None, {2}},
+      {3, "CAR_ESC", None, {4}},
+      {3, "Corvanel_HV_V4.1", None, {11}},
+      {3, "Corvanel_V4", None, {11}},
+      {3, "x TESSIM_V5 y", None, {11}},
+      {3, "corvanel_v4", None, {4}},  // case-sensitive
+      {6, "", None, {7}},
+      {7, "", None, {8}},
+      {7, "", Adapter, {8}},
+      {7, "", Can, {12}},
+      {7, "", EscParams, {}},
+      {8, "", None, {9}},
+      {9, "", None, {10}},
+      {10, "PORTAVEX", EscParams, {13}},
+      {10, "PORTAVEX", CanToEsc, {}},
+      {10, "ESC", EscParams, {}},
+      {11, "", None, {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Shown(c.tag, c.controller, c.linkMode), c.shown) << c.tag << " " << c.controller << " " << c.linkMode;
+    EXPECT_EQ(Shown(c.tag, c.controller, c.linkMode), c.shown) << c.tag << " " << c.controller << " " << static_cast<int>(c.linkMode);
 }
 
 TEST(PageSwitch, HelpPaneBesideParameterAndCalculatorPages) {

@@ -81,7 +81,7 @@ TEST(ProgramHelp, PointsAtTheFocusedParameterAndShowsItsHelpBesideIt) {
            })
       .Then("a parameter is focused",
             [&](TfrmInterface& form) {
-              form.ShowPageItem(params::kFirstParamPage);
+              form.ShowPageItem(device::kFirstParamPage);
               chinese = form.IsChinese();
               auto* list = form.Node<vg::TvgVisualObject>("cbItem0");
               expectedOffset = std::trunc(

@@ -88,7 +88,7 @@ TEST_P(ProgramPages, ShowsTheControllersSettingsAndWritesAChangedValue) {
               storedByte = link.SettingsImage[static_cast<std::size_t>(link.Layout.valueOffset + item)];
               auto* list = form.Node<vg::TvgListBox>("ListBox1");
               for (int i = 0; list && i < list->Count(); ++i) firstPage.push_back(list->ItemByIndex(i)->Name());
-              form.ShowPageItem(params::kFirstParamPage);
+              form.ShowPageItem(device::kFirstParamPage);
               drawsBefore = form.ControlsScene->DrawCount();
               return true;
             })

@@ -213,14 +213,14 @@ TEST_P(TextsFit, MainWindowPages) {
 // speed controller settings (mode 5).
 TEST_P(TextsFit, LinkAdapterPages) {
   form->Device().State().DeviceInfoStrings[device::kController] = "PORTAVEX";
-  device::IFormComponents& menus = form->Device();
-  for (auto [mode, item, page] : {std::tuple{3, 8, 12}, std::tuple{5, 11, 13}}) {
-    SCOPED_TRACE(mode);
-    menus.SetChecked("PORTAVEX" + std::to_string(mode), true);
+  device::LinkMode& chosen = form->Device().State().ChosenLinkMode;
+  for (auto [mode, item, page] : {std::tuple{device::LinkMode::Can, 8, 12}, std::tuple{device::LinkMode::EscParams, 11, 13}}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    chosen = mode;
     form->ShowPageItem(item);
     ASSERT_EQ(form->VisiblePage(), page);
     EXPECT_EQ(Unreadable(*form, "text_fit_link_page" + std::to_string(page)), std::vector<std::string>{});
-    menus.SetChecked("PORTAVEX" + std::to_string(mode), false);
+    chosen = device::LinkMode::None;
   }
 }
 

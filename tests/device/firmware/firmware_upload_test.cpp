@@ -267,7 +267,7 @@ TEST_F(Upload, AnAdapterThatNeverReturnsEndsInTheNoAdapterState) {
     EXPECT_TRUE(s.DeviceInfoStrings[kController].empty());
     EXPECT_EQ(r.view.fill[Led::Link], kLedOff);
     EXPECT_FALSE(r.editor.loads.empty()) << "the description of no device is loaded";
-    EXPECT_EQ(r.pages.shown.back(), IPageSwitch::kHome);
+    EXPECT_EQ(r.pages.shown.back(), kAboutPage);
     EXPECT_TRUE(r.view.mainWindowEnabled);
     r.pump.onPump = nullptr;
   }

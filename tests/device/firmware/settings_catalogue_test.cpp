@@ -126,26 +126,26 @@ TEST_F(Catalogue, DeviceFieldsFollowTheDeviceKind) {
   struct Case {
     const char* name;
     std::string controller, hardware, firmwareText;
-    int linkMode;
+    LinkMode linkMode;
     bool card, settingsValid;
     std::string shownController, shownHardware, shownFirmware;
     bool link, activityLed, upgradeEnabled;
   } cases[] = {
-      {"own version a beta", "CAR_ESC", "QV4-1BSD", "V3.30A", 0, false, true, "CAR_ESC", "QV4-1BSD",
+      {"own version a beta", "CAR_ESC", "QV4-1BSD", "V3.30A", LinkMode::None, false, true, "CAR_ESC", "QV4-1BSD",
        "V3.30 (Beta)", false, true, true},
-      {"settings unread", "CAR_ESC", "QV4-1BSD", "V3.10", 0, false, false, "CAR_ESC", "QV4-1BSD", "V3.10", false,
+      {"settings unread", "CAR_ESC", "QV4-1BSD", "V3.10", LinkMode::None, false, false, "CAR_ESC", "QV4-1BSD", "V3.10", false,
        false, true},
-      {"program card", "PROGRAMECARD", "ZENKARLOOPV1.0", "C1.0", 0, true, true, "LCD Program Card", "QV310 V1.0",
+      {"program card", "PROGRAMECARD", "ZENKARLOOPV1.0", "C1.0", LinkMode::None, true, true, "LCD Program Card", "QV310 V1.0",
        "C1.0", false, true, true},
-      {"link mode 3", "CAR_ESC", "QV4-1BSD", "V3.16A", 3, false, true, "CAR_ESC", "QV4-1BSD", "V3.16", true, true,
+      {"CAN link mode", "CAR_ESC", "QV4-1BSD", "V3.16A", LinkMode::Can, false, true, "CAR_ESC", "QV4-1BSD", "V3.16", true, true,
        true},
-      {"link adapter itself", "QV_PORTAVEX", "L1", "L1.0", 2, false, true, "QV_PORTAVEX", "L1", "L1.0", true, true,
+      {"link adapter itself", "QV_PORTAVEX", "L1", "L1.0", LinkMode::UartToEsc, false, true, "QV_PORTAVEX", "L1", "L1.0", true, true,
        false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     firmware = FakeFirmwareView{};
-    view.linkMode = c.linkMode;
+    state.ChosenLinkMode = c.linkMode;
     view.programCard = c.card;
     state.SettingsValid = c.settingsValid;
     Identify(c.controller, c.hardware, c.firmwareText);

@@ -201,7 +201,7 @@ TEST_F(Planner, RefusesWithoutChangingAnything) {
 
 TEST_F(Planner, ChannelTwinRunsUnderTheCallersBusyFlag) {
   Prepare("", "V2.1");
-  view.linkMode = 2;
+  state.ChosenLinkMode = LinkMode::UartToEsc;
   firmware.link.items = {"V2.1"};
   firmware.SetFirmwareItemIndex(true, 0);
   firmware.link.upgradeEnabled = true;
