@@ -93,7 +93,7 @@ float TvgMemo::WrapWidth() {
 
 // Stops counting the breaks once they overflow.
 bool TvgMemo::BreaksOverflowTheView() {
-  const rtl::WideString& text = Text();
+  const std::u16string_view text = TextView();
   const float pageSize = GetPageSize();
   int lines = 1;
   for (int pos = 0; pos < static_cast<int>(text.size()) && lines <= pageSize; ++pos) {

@@ -2,6 +2,8 @@
 // stands in for the canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -333,6 +335,44 @@ TEST(MemoLineIndex, EditsSpliceTheIndexAsAFullRebuildWould) {
       ASSERT_EQ(memo.LinesBegs(), rebuilt.LinesBegs()) << "seed " << seed << " step " << step;
       ASSERT_EQ(memo.WidesLineIndex(), rebuilt.WidesLineIndex()) << "seed " << seed << " step " << step;
       ASSERT_EQ(memo.WidestLineWidth(), rebuilt.WidestLineWidth()) << "seed " << seed << " step " << step;
+    }
+  }
+}
+
+// A long text edited near its start, its end and its middle in turn, as a
+// status log and a user do: the text follows every edit exactly and the
+// index stays the one a rebuild gives, while the edits move between the ends
+// of the storage and across the index's split.
+TEST(MemoLineIndex, EditsOfALongTextKeepItsTextAndIndex) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char16_t alphabet[] = u"ab  \n";
+  for (const bool wrap : {false, true}) {
+    WideString model;
+    for (int line = 0; line < 2000; ++line) model += rtl::W("line " + std::to_string(line) + (line % 7 ? "" : " with more words") + "\n");
+    MeasuredMemo memo(12);
+    memo.SetWordWrap(wrap);
+    memo.SetText(model);
+    for (int step = 0; step < 600; ++step) {
+      const int length = static_cast<int>(model.size());
+      const int around = std::array{0, length, length / 2}[step / 20 % 3];
+      const int at = std::clamp(around + pick(81) - 40, 0, length);
+      if (pick(3) > 0) {
+        WideString fragment;
+        for (int i = 1 + pick(12); i > 0; --i) fragment += alphabet[pick(5)];
+        memo.InsertAfter(memo.TextPosToPos(at), fragment, {});
+        model.insert(static_cast<std::size_t>(at), fragment);
+      } else {
+        const int count = std::min(pick(30), length - at);
+        memo.DeleteFrom(memo.TextPosToPos(at), count, {});
+        model.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+      }
+      ASSERT_EQ(memo.Text(), model) << "wrap " << wrap << " step " << step;
+      MeasuredMemo rebuilt(12);
+      rebuilt.SetWordWrap(wrap);
+      rebuilt.SetText(model);
+      ASSERT_EQ(memo.LinesBegs(), rebuilt.LinesBegs()) << "wrap " << wrap << " step " << step;
+      ASSERT_EQ(memo.WidestLineWidth(), rebuilt.WidestLineWidth()) << "wrap " << wrap << " step " << step;
     }
   }
 }
