@@ -160,6 +160,8 @@ float TvgMemo::AlignShift(float lineWidth) {
 // The x of a position within its line, from the content's left edge.
 float TvgMemo::LineX(int line, int pos) {
   if (line < 0 || line >= GetLineCount()) return 0;
+  // A line's start needs no layout (a status log's caret sits there).
+  if (pos <= 0 && FTextAlign == vgTextAlignNear) return 0;
   const std::vector<float>& offsets = LineOffsets(line);
   const int length = static_cast<int>(offsets.size()) - 1;
   return offsets[static_cast<std::size_t>(std::clamp(pos, 0, length))] + AlignShift(offsets.back());

@@ -306,19 +306,35 @@ void TvgMemoText::ReplaceText(int at, int count, const rtl::WideString& text, bo
     UpdateLines();
   } else {
     const TRegion region = EditRegion(at, at + count);
+    const TKnownWidths known = KnownWidths(region);
     FText.Replace(at, count, text.data(), text.size());
-    SpliceLines(region, Length(text) - count);
+    SpliceLines(region, Length(text) - count, known);
   }
   TextChanged();
 }
 
+// A line's width is that of its text alone, whatever the wrap width.
+TvgMemoText::TKnownWidths TvgMemoText::KnownWidths(TRegion region) const {
+  TKnownWidths known;
+  if (FWrappedAt < 0) return known;
+  for (int line = FLinesBegs.UpperBound(region.Start) - 1; line < GetLineCount() && FLinesBegs[line] < region.End; ++line)
+    known.emplace(GetLine(line), FLineWidths[line]);
+  return known;
+}
+
 // The old starts after the region's first line up to its end give way to
 // the rescanned ones; later starts move by delta.
-void TvgMemoText::SpliceLines(TRegion region, int delta) {
+void TvgMemoText::SpliceLines(TRegion region, int delta, const TKnownWidths& known) {
   const int newEnd = region.End + delta;
-  const TvgLineLayout layout = Layout();
+  TvgLineLayout layout = Layout();
   // Lines wrapped at another width than the rest leave the index to be rebuilt.
   if (layout.Measure ? layout.WrapWidth != FWrappedAt : FWrappedAt >= 0) FWrappedAt = -1;
+  if (layout.Measure && !known.empty()) {
+    layout.Measure = [&known, measure = std::move(layout.Measure)](std::u16string_view text) {
+      const auto width = known.find(text);
+      return width != known.end() ? width->second : measure(text);
+    };
+  }
   const TvgScannedLines scanned = ScanDisplayLines(TextView(), region.Start - 1, newEnd - 1, layout);
   const int first = FLinesBegs.UpperBound(region.Start);
   const int last = FLinesBegs.UpperBound(region.End);

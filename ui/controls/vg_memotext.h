@@ -251,7 +251,11 @@ class TvgMemoText {
   // Replaces count characters at the text position by text, then brings
   // the index up to date.
   void ReplaceText(int at, int count, const rtl::WideString& text, bool recorded);
-  void SpliceLines(TRegion region, int delta);
+  // The widths of the region's display lines by their text, while the whole
+  // index is measured: a line an edit leaves as it was is not measured again.
+  using TKnownWidths = std::map<rtl::WideString, float, std::less<>>;
+  TKnownWidths KnownWidths(TRegion region) const;
+  void SpliceLines(TRegion region, int delta, const TKnownWidths& known);
   // Counts a line of the width in (change 1) or out (change -1).
   void CountWidth(float width, int change);
   // One width for each line: a last line the scans did not measure is empty.

@@ -21,6 +21,7 @@ class MeasuredMemo : public TvgMemoText {
   explicit MeasuredMemo(float wrapWidth = 0, bool canMeasure = true) : FWrapWidth(wrapWidth), FCanMeasure(canMeasure) {}
   int Changes = 0;
   int ScrolledToCaret = 0;
+  int Measured = 0;
 
   void Change() override { ++Changes; }
 
@@ -34,7 +35,10 @@ class MeasuredMemo : public TvgMemoText {
 
  protected:
   bool CanMeasure() override { return FCanMeasure; }
-  float TextWidth(std::u16string_view text) override { return static_cast<float>(text.size()); }
+  float TextWidth(std::u16string_view text) override {
+    ++Measured;
+    return static_cast<float>(text.size());
+  }
   float WrapWidth() override { return FWrapWidth; }
 
  private:
@@ -374,6 +378,17 @@ TEST(MemoLineIndex, EditsOfALongTextKeepItsTextAndIndex) {
       ASSERT_EQ(memo.LinesBegs(), rebuilt.LinesBegs()) << "wrap " << wrap << " step " << step;
       ASSERT_EQ(memo.WidestLineWidth(), rebuilt.WidestLineWidth()) << "wrap " << wrap << " step " << step;
     }
+  }
+}
+
+// Laying out a line costs a text layout on the canvas; a log line put first
+// or appended is laid out once, its neighbour not again.
+TEST(MemoLineIndex, AStatusLogMeasuresEachLineItTakesOnce) {
+  for (const bool first : {true, false}) {
+    MeasuredMemo memo;
+    for (int i = 0; i < 50; ++i) memo.Lines()->Insert(first ? 0 : memo.GetLineCount(), rtl::W("line " + std::to_string(i)));
+    EXPECT_EQ(memo.Measured, 50) << (first ? "put first" : "appended");
+    EXPECT_EQ(memo.WidestLineWidth(), 7);
   }
 }
 
