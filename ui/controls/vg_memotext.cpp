@@ -136,6 +136,7 @@ void TvgMemoText::UpdateLines() {
   FWidthCounts.clear();
   const TvgLineLayout layout = Layout();
   FWrappedAt = layout.Measure ? layout.WrapWidth : -1;
+  FWidthsMeasured = static_cast<bool>(layout.Measure);
   if (FText.empty()) return;
   const TvgScannedLines scanned = ScanDisplayLines(TextView(), 0, TextLength(), layout);
   TLinesBegs starts{1};
@@ -313,10 +314,11 @@ void TvgMemoText::ReplaceText(int at, int count, const rtl::WideString& text, bo
   TextChanged();
 }
 
-// A line's width is that of its text alone, whatever the wrap width.
+// A line's width is that of its text alone, whatever the wrap width (which
+// changes when the vertical bar shows).
 TvgMemoText::TKnownWidths TvgMemoText::KnownWidths(TRegion region) const {
   TKnownWidths known;
-  if (FWrappedAt < 0) return known;
+  if (!FWidthsMeasured) return known;
   for (int line = FLinesBegs.UpperBound(region.Start) - 1; line < GetLineCount() && FLinesBegs[line] < region.End; ++line)
     known.emplace(GetLine(line), FLineWidths[line]);
   return known;
@@ -329,6 +331,7 @@ void TvgMemoText::SpliceLines(TRegion region, int delta, const TKnownWidths& kno
   TvgLineLayout layout = Layout();
   // Lines wrapped at another width than the rest leave the index to be rebuilt.
   if (layout.Measure ? layout.WrapWidth != FWrappedAt : FWrappedAt >= 0) FWrappedAt = -1;
+  if (!layout.Measure) FWidthsMeasured = false;
   if (layout.Measure && !known.empty()) {
     layout.Measure = [&known, measure = std::move(layout.Measure)](std::u16string_view text) {
       const auto width = known.find(text);

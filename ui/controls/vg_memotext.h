@@ -281,6 +281,7 @@ class TvgMemoText {
   TvgDevector<float> FLineWidths;     // of each display line
   std::map<float, int> FWidthCounts;  // how many lines have each width
   float FWrappedAt = -1;           // the wrap width of the index; -1: not measured
+  bool FWidthsMeasured = false;    // every width in FLineWidths was measured
   TEditCharCase FCharCase = vgecNormal;
   int FMaxLength = 0;
   bool FWordWrap = false;

@@ -24,6 +24,7 @@ class MeasuredMemo : public TvgMemoText {
   int Measured = 0;
 
   void Change() override { ++Changes; }
+  void SetWrapWidth(float width) { FWrapWidth = width; }
 
  protected:
   void UpdateCaretPosition(bool scrollIntoView) override { ScrolledToCaret += scrollIntoView; }
@@ -382,11 +383,15 @@ TEST(MemoLineIndex, EditsOfALongTextKeepItsTextAndIndex) {
 }
 
 // Laying out a line costs a text layout on the canvas; a log line put first
-// or appended is laid out once, its neighbour not again.
+// or appended is laid out once, its neighbour not again, also once the view
+// narrowed (its vertical bar showed).
 TEST(MemoLineIndex, AStatusLogMeasuresEachLineItTakesOnce) {
   for (const bool first : {true, false}) {
-    MeasuredMemo memo;
-    for (int i = 0; i < 50; ++i) memo.Lines()->Insert(first ? 0 : memo.GetLineCount(), rtl::W("line " + std::to_string(i)));
+    MeasuredMemo memo(100);
+    for (int i = 0; i < 50; ++i) {
+      if (i == 10) memo.SetWrapWidth(90);
+      memo.Lines()->Insert(first ? 0 : memo.GetLineCount(), rtl::W("line " + std::to_string(i)));
+    }
     EXPECT_EQ(memo.Measured, 50) << (first ? "put first" : "appended");
     EXPECT_EQ(memo.WidestLineWidth(), 7);
   }
