@@ -279,6 +279,12 @@ void TvgMemo::UpdateCaretPosition(bool scrollIntoView) {
     UpdateVScrlBarByCaretPos();
     UpdateHScrlBarByCaretPos();
   }
+  // A hidden caret (the memo has no focus: a status log) is placed when it
+  // shows: its x would lay out the caret's line on every edit.
+  if (Caret() && Caret()->Visible()) PlaceCaret();
+}
+
+void TvgMemo::PlaceCaret() {
   const TCaretPosition caret = CaretPosition();
   SetCaretSize({kCaretWidth, GetLineHeight()});
   SetCaretPos({LineX(caret.Line, caret.Pos), GetLineHeight() * float(caret.Line)});
@@ -372,8 +378,8 @@ void TvgMemo::ContextMenu(TvgPoint screenPoint) {
 void TvgMemo::EnterFocus() {
   inherited::EnterFocus();
   FNeedChange = false;
-  UpdateCaretPosition(false);
   ShowCaretProc();
+  UpdateCaretPosition(false);
   SetCaretPosition({0, 0});
   if (FAutoSelect) SelectAll();
 }
