@@ -106,7 +106,7 @@ bool TvgMemo::BreaksOverflowTheView() {
 }
 
 void TvgMemo::LinesChanged() {
-  Realign();
+  RealignBars();
   Repaint();
 }
 
