@@ -1,14 +1,19 @@
-// A memo's text growing the way the program's message log grows: 10,000
-// lines added one at a time (each a new first line, or appended), against
-// one assignment of the same text. The text model alone measures its lines
-// with the GDI+ canvas, as the memo does to find its widest line; the whole
-// memo in an embedded scene also lays itself out after every line.
+// A memo's text growing the way the program's message log grows: lines
+// added one at a time (each a new first line, or appended), against one
+// assignment of the same text. The text model alone measures its lines with
+// the GDI+ canvas, as the memo does to find its widest line; the whole memo
+// in an embedded scene also lays itself out after every line. The log on a
+// scene runs at 10,000 and 40,000 lines beside a GtkTextView fed the same
+// lines the same way, each drawn once at the end: a cost that grows
+// linearly takes four times as long at the larger size. The GTK cases need a
+// display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "bench/GdiPlusBackEnd.h"
+#include "bench/GtkViews.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/controls/vg_controls.h"
 #include "ui/controls/vg_memotext.h"
@@ -34,9 +39,11 @@ class CanvasMeasuredMemo : public vg::TvgMemoText {
   std::unique_ptr<vg::TvgCanvas> FCanvas;
 };
 
-rtl::WideString LogLine(int i) {
-  return rtl::W("Channel " + std::to_string(i % 8 + 1) + ": firmware block " + std::to_string(i) + " written");
+std::string LogLineUtf8(int i) {
+  return "Channel " + std::to_string(i % 8 + 1) + ": firmware block " + std::to_string(i) + " written";
 }
+
+rtl::WideString LogLine(int i) { return rtl::W(LogLineUtf8(i)); }
 
 using BackEnd = vgbench::GdiPlusBackEnd;
 
@@ -72,45 +79,100 @@ void BM_SameTextAssignedOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_SameTextAssignedOnce)->Unit(benchmark::kMillisecond);
 
-// A log memo on a form's scene, with the built-in style.
+// A log memo on a form's scene, with the built-in style, as large as GTK's
+// view.
 struct SceneMemo {
   vg::TvgOwned<vg::TvgScene> scene{new vg::TvgScene(nullptr)};
   vg::TvgMemo* memo = new vg::TvgMemo(nullptr);
 
   SceneMemo() {
-    scene->CreateEmbedded(400, 300, [](rtl::TObject*) {});
+    scene->CreateEmbedded(vgbench::kViewWidth, vgbench::kViewHeight, [](rtl::TObject*) {});
     auto* root = new vg::TvgBackground(nullptr);
     scene->AddObject(root);
     memo->SetParent(root);
-    memo->SetBounds(0, 0, 400, 300);
+    memo->SetBounds(0, 0, vgbench::kViewWidth, vgbench::kViewHeight);
     memo->ApplyResource();
   }
 };
 
-void BM_SceneMemoLinesInsertedFirstOneByOne(benchmark::State& state) {
+int LogLines(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+// As the main window puts a status line first: the line at the top, the
+// caret to the start.
+void Ours_LogLinesPutFirst(benchmark::State& state) {
   BackEnd backEnd;
   for (auto _ : state) {
     SceneMemo log;
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < LogLines(state); ++i) {
       log.memo->Lines()->Insert(0, LogLine(i));
       log.memo->GoToTextBegin();
     }
+    log.scene->Draw();
     benchmark::DoNotOptimize(log.memo->GetLineCount());
   }
 }
-BENCHMARK(BM_SceneMemoLinesInsertedFirstOneByOne)->Unit(benchmark::kMillisecond);
 
-void BM_SceneMemoSameTextAssignedOnce(benchmark::State& state) {
+void Ours_LogLinesAppended(benchmark::State& state) {
+  BackEnd backEnd;
+  for (auto _ : state) {
+    SceneMemo log;
+    for (int i = 0; i < LogLines(state); ++i) log.memo->Lines()->Add(LogLine(i));
+    log.scene->Draw();
+    benchmark::DoNotOptimize(log.memo->GetLineCount());
+  }
+}
+
+void Ours_LogTextAssignedOnce(benchmark::State& state) {
   BackEnd backEnd;
   rtl::WideString text;
-  for (int i = kLines - 1; i >= 0; --i) text += LogLine(i) + (i > 0 ? u"\r\n" : u"");
+  for (int i = LogLines(state) - 1; i >= 0; --i) text += LogLine(i) + (i > 0 ? u"\r\n" : u"");
   for (auto _ : state) {
     SceneMemo log;
     log.memo->SetText(text);
     log.memo->GoToTextBegin();
+    log.scene->Draw();
     benchmark::DoNotOptimize(log.memo->GetLineCount());
   }
 }
-BENCHMARK(BM_SceneMemoSameTextAssignedOnce)->Unit(benchmark::kMillisecond);
+
+void Gtk_LogLinesPutFirst(benchmark::State& state) {
+  for (auto _ : state) {
+    vgbench::GtkText view(false);
+    GtkTextBuffer* buffer = view.Buffer();
+    for (int i = 0; i < LogLines(state); ++i) {
+      const std::string line = LogLineUtf8(i) + (i > 0 ? "\n" : "");
+      GtkTextIter start;
+      gtk_text_buffer_get_start_iter(buffer, &start);
+      gtk_text_buffer_insert(buffer, &start, line.c_str(), static_cast<int>(line.size()));
+      gtk_text_buffer_get_start_iter(buffer, &start);
+      gtk_text_buffer_place_cursor(buffer, &start);
+    }
+    view.Settle();
+    benchmark::DoNotOptimize(gtk_text_buffer_get_line_count(buffer));
+  }
+}
+
+void Gtk_LogLinesAppended(benchmark::State& state) {
+  for (auto _ : state) {
+    vgbench::GtkText view(false);
+    GtkTextBuffer* buffer = view.Buffer();
+    for (int i = 0; i < LogLines(state); ++i) {
+      const std::string line = (i > 0 ? "\n" : "") + LogLineUtf8(i);
+      GtkTextIter end;
+      gtk_text_buffer_get_end_iter(buffer, &end);
+      gtk_text_buffer_insert(buffer, &end, line.c_str(), static_cast<int>(line.size()));
+    }
+    view.Settle();
+    benchmark::DoNotOptimize(gtk_text_buffer_get_line_count(buffer));
+  }
+}
+
+// One run each; --benchmark_repetitions gives more.
+void LogSizes(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond); }
+BENCHMARK(Ours_LogLinesPutFirst)->Apply(LogSizes);
+BENCHMARK(Gtk_LogLinesPutFirst)->Apply(LogSizes);
+BENCHMARK(Ours_LogLinesAppended)->Apply(LogSizes);
+BENCHMARK(Gtk_LogLinesAppended)->Apply(LogSizes);
+BENCHMARK(Ours_LogTextAssignedOnce)->Apply(LogSizes);
 
 }  // namespace

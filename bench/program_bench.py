@@ -177,7 +177,9 @@ class Bench:
 
     def run(self, args, device=None, report=None, sample_memory=False, extra_env=None):
         folder = self.folder()
-        env = dict(os.environ, NO_AT_BRIDGE="1", ESCTOOL_PROGRAM_DIR=folder, **(extra_env or {}))
+        env = dict(os.environ, NO_AT_BRIDGE="1", ESCTOOL_PROGRAM_DIR=folder)
+        env.pop("GDK_GL", None)  # GTK's default, unless a run asks otherwise
+        env.update(extra_env or {})
         env.pop("ESCTOOL_SIMULATED_HID", None)
         if device:
             env["ESCTOOL_SIMULATED_HID"] = device
@@ -194,29 +196,43 @@ class Bench:
         self.row(figure, f"{value:.{digits}f} {unit}", target_text, "met" if value <= limit else "MISSED")
 
     def startup(self, runs):
-        """The program starts GTK without OpenGL, which it does not draw with;
-        a bare window started the same way is the stricter reference."""
+        """The first frame beside two bare GTK windows: one started as any GTK
+        program is, with OpenGL probed (the target's reference), and one
+        started as the program starts GTK, without it (the program's own work
+        before its first frame shows against this one). Each bare window
+        says whether it got OpenGL, so a reference started otherwise than
+        named shows.
+
+        Settings are shown after the protocol's waits of identification; the
+        target is on the time beyond them, the program's own share of the
+        wait: starting, reading its folder, handling the two block reads and
+        building and drawing the settings pages. Healthy runs take 250-400 ms
+        there (median about 330 ms), so 400 ms for the median leaves room for
+        a loaded machine yet shows a slowdown of a quarter."""
         print(f"start-up, {runs} runs of each, interleaved:", flush=True)
         bare, bare_without_gl, frame, settings = [], [], [], []
+        gl_as_named = True
         for _ in range(runs):
             run = self.run(["bare"])
             bare.append((run.at("frame") - run.start) / MS)
+            gl_as_named &= run.at("gl") == 1
             run = self.run(["bare"], extra_env={"GDK_GL": "disable"})
             bare_without_gl.append((run.at("frame") - run.start) / MS)
+            gl_as_named &= run.at("gl") == 0
             run = self.run(["start"], device="CAR_ESC")
             frame.append((run.at("frame") - run.start) / MS)
             settings.append((run.at("settings") - run.start) / MS)
         b, g = statistics.median(bare), statistics.median(bare_without_gl)
         f, s = statistics.median(frame), statistics.median(settings)
-        self.row("first frame, bare GTK window (median)", f"{b:.0f} ms")
-        self.row("first frame, bare GTK window without OpenGL (median)", f"{g:.0f} ms")
+        self.row("first frame, bare GTK window with OpenGL, GTK's default (median)", f"{b:.0f} ms")
+        self.row("first frame, bare GTK window without OpenGL, as the program starts (median)", f"{g:.0f} ms")
+        self.row("bare windows got OpenGL as named", "yes" if gl_as_named else "NO: the ratios below compare other windows")
         self.row("first frame, program (median)", f"{f:.0f} ms")
-        self.check("first frame, program / bare", f / b, 1.15, "x", "<= 1.15x", 2)
+        self.check("first frame, program / bare with OpenGL", f / b, 1.15, "x", "<= 1.15x", 2)
         self.row("first frame, program / bare without OpenGL", f"{f / g:.2f} x")
-        self.check("start to settings shown (median)", s, 1200, "ms",
-                   f"<= 1200 ms; the protocol's own waits are {PROTOCOL_WAITS_MS} ms", 0)
-        self.row(f"start to settings shown beyond the protocol's {PROTOCOL_WAITS_MS} ms of waits",
-                 f"{s - PROTOCOL_WAITS_MS:.0f} ms (first frame {f:.0f} ms)")
+        self.row("start to settings shown (median)", f"{s:.0f} ms")
+        self.check(f"start to settings shown beyond the protocol's {PROTOCOL_WAITS_MS} ms of waits",
+                   s - PROTOCOL_WAITS_MS, 400, "ms", "<= 400 ms", 0)
 
     def session(self):
         print(f"session on a car controller (idle {self.idle} s):", flush=True)

@@ -4,7 +4,7 @@
 // and prints what happened as lines "<event> <CLOCK_MONOTONIC ns>...", which
 // the script pairs with what it reads from /proc.
 //
-//   program_probe bare                  frame
+//   program_probe bare                  frame, gl (1 when GDK has OpenGL)
 //   program_probe start                 frame, settings; then exits at once
 //   program_probe session SECONDS       settings, idle, page switches,
 //                                       language switches, print, exit
@@ -180,8 +180,12 @@ int Bare() {
                    }),
                    nullptr);
   FrameWatch watch(window);
-  watch.onFrame = [] {
+  watch.onFrame = [window] {
     Print("frame", {Now()});
+    // Whether GDK started with OpenGL: with GDK_GL=disable it makes no context.
+    GError* error = nullptr;
+    GdkGLContext* context = gdk_window_create_gl_context(gtk_widget_get_window(window), &error);
+    Print("gl", {context ? 1 : 0});
     std::_Exit(0);
   };
   gtk_widget_show_all(window);

@@ -119,7 +119,7 @@ class TvgCompoundMemo : public TvgCompoundControl {
   explicit TvgCompoundMemo(rtl::TComponent* owner);
 
   TvgMemo* Memo() const { return FMemo; }
-  const rtl::WideString& GetText() const { return FMemo->Text(); }
+  rtl::WideString GetText() const { return FMemo->Text(); }
   void SetText(const rtl::WideString& value) { FMemo->SetText(value); }
 
  private:

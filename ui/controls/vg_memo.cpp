@@ -93,7 +93,7 @@ float TvgMemo::WrapWidth() {
 
 // Stops counting the breaks once they overflow.
 bool TvgMemo::BreaksOverflowTheView() {
-  const rtl::WideString& text = Text();
+  const std::u16string_view text = TextView();
   const float pageSize = GetPageSize();
   int lines = 1;
   for (int pos = 0; pos < static_cast<int>(text.size()) && lines <= pageSize; ++pos) {
@@ -106,7 +106,7 @@ bool TvgMemo::BreaksOverflowTheView() {
 }
 
 void TvgMemo::LinesChanged() {
-  Realign();
+  RealignBars();
   Repaint();
 }
 
@@ -160,6 +160,8 @@ float TvgMemo::AlignShift(float lineWidth) {
 // The x of a position within its line, from the content's left edge.
 float TvgMemo::LineX(int line, int pos) {
   if (line < 0 || line >= GetLineCount()) return 0;
+  // A line's start needs no layout (a status log's caret sits there).
+  if (pos <= 0 && FTextAlign == vgTextAlignNear) return 0;
   const std::vector<float>& offsets = LineOffsets(line);
   const int length = static_cast<int>(offsets.size()) - 1;
   return offsets[static_cast<std::size_t>(std::clamp(pos, 0, length))] + AlignShift(offsets.back());
@@ -277,6 +279,12 @@ void TvgMemo::UpdateCaretPosition(bool scrollIntoView) {
     UpdateVScrlBarByCaretPos();
     UpdateHScrlBarByCaretPos();
   }
+  // A hidden caret (the memo has no focus: a status log) is placed when it
+  // shows: its x would lay out the caret's line on every edit.
+  if (Caret() && Caret()->Visible()) PlaceCaret();
+}
+
+void TvgMemo::PlaceCaret() {
   const TCaretPosition caret = CaretPosition();
   SetCaretSize({kCaretWidth, GetLineHeight()});
   SetCaretPos({LineX(caret.Line, caret.Pos), GetLineHeight() * float(caret.Line)});
@@ -370,8 +378,8 @@ void TvgMemo::ContextMenu(TvgPoint screenPoint) {
 void TvgMemo::EnterFocus() {
   inherited::EnterFocus();
   FNeedChange = false;
-  UpdateCaretPosition(false);
   ShowCaretProc();
+  UpdateCaretPosition(false);
   SetCaretPosition({0, 0});
   if (FAutoSelect) SelectAll();
 }

@@ -101,6 +101,8 @@ class TvgMemo : public TvgScrollBox, public TvgMemoText {
   void PaintLine(TvgCanvas& canvas, const TvgRect& rect, int line, float opacity);
   float LineX(int line, int pos);
   int PosAtX(int line, float x);
+  // Sizes, places and colours the caret at the caret position.
+  void PlaceCaret();
   void UpdateVScrlBarByCaretPos();
   void UpdateHScrlBarByCaretPos();
   bool InContent(TvgPoint point);

@@ -53,8 +53,8 @@ TvgMemoText::~TvgMemoText() = default;
 
 void TvgMemoText::SetText(const rtl::WideString& value) {
   const rtl::WideString text = vgApplyCharCase(value, FCharCase);
-  if (text == FText) return;
-  FText = text;
+  if (std::u16string_view(text) == TextView()) return;
+  FText.Assign(text.data(), text.size());
   FActionStack.Clear();
   UpdateLines();
   ClampCaret();
@@ -83,16 +83,16 @@ void TvgMemoText::NotifyLinesChanged() {
 // --- the line index ----------------------------------------------------------
 
 TvgMemoText::TLineBounds TvgMemoText::GetLineBounds(int line) const {
-  if (FLinesBegs.empty()) return {1, 0};
+  if (FLinesBegs.Empty()) return {1, 0};
   if (line < 0 || line >= GetLineCount()) return {0, 0};
-  const int next = line + 1 < GetLineCount() ? FLinesBegs[line + 1] : Length(FText) + 1;
+  const int next = line + 1 < GetLineCount() ? FLinesBegs[line + 1] : TextLength() + 1;
   return {FLinesBegs[line], next - FLinesBegs[line]};
 }
 
 rtl::WideString TvgMemoText::GetLineInternal(int line) const {
   const TLineBounds bounds = GetLineBounds(line);
   if (bounds.Length == 0) return {};
-  return FText.substr(bounds.Start - 1, bounds.Length);
+  return rtl::WideString(TextView().substr(bounds.Start - 1, bounds.Length));
 }
 
 rtl::WideString TvgMemoText::GetLine(int line) const {
@@ -131,16 +131,18 @@ TvgLineLayout TvgMemoText::Layout() {
 }
 
 void TvgMemoText::UpdateLines() {
-  FLinesBegs.clear();
-  FLineWidths.clear();
+  FLinesBegs.Assign({});
+  FLineWidths.Clear();
   FWidthCounts.clear();
   const TvgLineLayout layout = Layout();
   FWrappedAt = layout.Measure ? layout.WrapWidth : -1;
+  FWidthsMeasured = static_cast<bool>(layout.Measure);
   if (FText.empty()) return;
-  TvgScannedLines scanned = ScanDisplayLines(FText, 0, Length(FText), layout);
-  FLinesBegs.push_back(1);
-  FLinesBegs.insert(FLinesBegs.end(), scanned.Starts.begin(), scanned.Starts.end());
-  FLineWidths = std::move(scanned.Widths);
+  const TvgScannedLines scanned = ScanDisplayLines(TextView(), 0, TextLength(), layout);
+  TLinesBegs starts{1};
+  starts.insert(starts.end(), scanned.Starts.begin(), scanned.Starts.end());
+  FLinesBegs.Assign(starts);
+  FLineWidths.Assign(scanned.Widths.data(), scanned.Widths.size());
   for (const float width : FLineWidths) CountWidth(width, 1);
   FitWidthsToLines();
 }
@@ -159,34 +161,33 @@ void TvgMemoText::CountWidth(float width, int change) {
 }
 
 void TvgMemoText::FitWidthsToLines() {
-  const std::size_t lines = FLinesBegs.size();
+  const std::size_t lines = FLinesBegs.Count();
   for (std::size_t line = lines; line < FLineWidths.size(); ++line) CountWidth(FLineWidths[line], -1);
   for (std::size_t line = FLineWidths.size(); line < lines; ++line) CountWidth(0, 1);
-  FLineWidths.resize(lines, 0);
+  FLineWidths.Resize(lines, 0);
 }
 
 // --- positions ----------------------------------------------------------------
 
 int TvgMemoText::PosToTextPos(TCaretPosition pos) const {
-  if (FLinesBegs.empty()) return 0;
+  if (FLinesBegs.Empty()) return 0;
   const int line = std::clamp(pos.Line, 0, GetLineCount() - 1);
   const TLineBounds bounds = GetLineBounds(line);
   return bounds.Start - 1 + std::clamp(pos.Pos, 0, bounds.Length);
 }
 
 TCaretPosition TvgMemoText::TextPosToPos(int textPos) const {
-  if (FLinesBegs.empty()) return {0, 0};
-  const int index = std::clamp(textPos, 0, Length(FText)) + 1;
-  const auto next = std::upper_bound(FLinesBegs.begin(), FLinesBegs.end(), index);
-  const int line = static_cast<int>(next - FLinesBegs.begin()) - 1;
+  if (FLinesBegs.Empty()) return {0, 0};
+  const int index = std::clamp(textPos, 0, TextLength()) + 1;
+  const int line = FLinesBegs.UpperBound(index) - 1;
   return {line, index - FLinesBegs[line]};
 }
 
 TCaretPosition TvgMemoText::GetPositionShift(TCaretPosition pos, int count) const {
-  const int length = Length(FText);
+  const int length = TextLength();
   int textPos = std::clamp(PosToTextPos(pos) + count, 0, length);
   const bool insideLineBreak = textPos > 0 && textPos < length && FText[textPos - 1] == kCR && FText[textPos] == kLF;
-  if (insideLineBreak || vgSplitsSurrogatePair(FText, textPos)) textPos += count >= 0 ? 1 : -1;
+  if (insideLineBreak || vgSplitsSurrogatePair(TextView(), textPos)) textPos += count >= 0 ? 1 : -1;
   return TextPosToPos(textPos);
 }
 
@@ -197,7 +198,7 @@ void TvgMemoText::InsertAfter(TCaretPosition pos, const rtl::WideString& text, T
   const int at = PosToTextPos(pos);
   rtl::WideString fragment = FUndoing ? text : vgApplyCharCase(text, FCharCase);
   if (FMaxLength > 0) {
-    fragment.resize(std::min<std::size_t>(fragment.size(), std::max(0, FMaxLength - Length(FText))));
+    fragment.resize(std::min<std::size_t>(fragment.size(), std::max(0, FMaxLength - TextLength())));
     if (fragment.size() < text.size() && !fragment.empty() && rtl::IsHighSurrogate(fragment.back())) fragment.pop_back();
   }
   const bool recorded = options.Contains(ioCanUndo) && !FUndoing;
@@ -218,7 +219,7 @@ void TvgMemoText::InsertAfter(TCaretPosition pos, const rtl::WideString& text, T
 }
 
 void TvgMemoText::DeleteFrom(TCaretPosition pos, int count, TDeleteOptions options) {
-  const int length = Length(FText);
+  const int length = TextLength();
   int at = PosToTextPos(pos);
   int n = std::clamp(count, 0, length - at);
   if (n > 0) {
@@ -230,7 +231,7 @@ void TvgMemoText::DeleteFrom(TCaretPosition pos, int count, TDeleteOptions optio
   }
   const bool hadSelection = FSelected && GetSelLength() > 0;
   const bool recorded = options.Contains(doCanUndo) && !FUndoing;
-  if (recorded && n > 0) FActionStack.FragmentDeleted(at + 1, FText.substr(at, n));
+  if (recorded && n > 0) FActionStack.FragmentDeleted(at + 1, rtl::WideString(TextView().substr(at, n)));
   if (n > 0) ReplaceText(at, n, {}, recorded);
 
   if (options.Contains(doMoveCaret) || hadSelection) {
@@ -256,7 +257,7 @@ void TvgMemoText::InsertLine(int index, const rtl::WideString& text) {
   const int count = GetLineCount();
   if (count == 0) InsertAfter({0, 0}, text, {});
   else if (index < count) InsertAfter({std::max(index, 0), 0}, text + kLineBreak, {});
-  else InsertAfter(TextPosToPos(Length(FText)), kLineBreak + text, {});
+  else InsertAfter(TextPosToPos(TextLength()), kLineBreak + text, {});
 }
 
 void TvgMemoText::DeleteLine(int index) {
@@ -273,7 +274,7 @@ void TvgMemoText::DeleteLine(int index) {
 
 TvgWideStrings* TvgMemoText::GetUnwrapLines() {
   if (!FUnwrapLines) FUnwrapLines.reset(new TvgWideStringList());
-  FUnwrapLines->SetTextStr(FText);
+  FUnwrapLines->SetTextStr(Text());
   return FUnwrapLines.get();
 }
 
@@ -295,43 +296,60 @@ TvgMemoText::TRegion TvgMemoText::EditRegion(int from, int to) const {
   // A lone CR before the region may pair with an LF the edit brings.
   if (first > 0 && FText[FLinesBegs[first] - 2] == kCR) first = PhysicalLineStart(first - 1);
   const int last = PhysicalLineEnd(TextPosToPos(to).Line);
-  const int end = last + 1 < GetLineCount() ? FLinesBegs[last + 1] : Length(FText) + 1;
+  const int end = last + 1 < GetLineCount() ? FLinesBegs[last + 1] : TextLength() + 1;
   return {FLinesBegs[first], end};
 }
 
 void TvgMemoText::ReplaceText(int at, int count, const rtl::WideString& text, bool recorded) {
   if (!recorded && !FUndoing) FActionStack.Clear();
-  if (FText.empty() || Length(FText) == count) {
-    FText.replace(at, count, text);
+  if (FText.empty() || TextLength() == count) {
+    FText.Replace(at, count, text.data(), text.size());
     UpdateLines();
   } else {
     const TRegion region = EditRegion(at, at + count);
-    FText.replace(at, count, text);
-    SpliceLines(region, Length(text) - count);
+    const TKnownWidths known = KnownWidths(region);
+    FText.Replace(at, count, text.data(), text.size());
+    SpliceLines(region, Length(text) - count, known);
   }
   TextChanged();
 }
 
+// A line's width is that of its text alone, whatever the wrap width (which
+// changes when the vertical bar shows).
+TvgMemoText::TKnownWidths TvgMemoText::KnownWidths(TRegion region) const {
+  TKnownWidths known;
+  if (!FWidthsMeasured) return known;
+  for (int line = FLinesBegs.UpperBound(region.Start) - 1; line < GetLineCount() && FLinesBegs[line] < region.End; ++line)
+    known.emplace(GetLine(line), FLineWidths[line]);
+  return known;
+}
+
 // The old starts after the region's first line up to its end give way to
 // the rescanned ones; later starts move by delta.
-void TvgMemoText::SpliceLines(TRegion region, int delta) {
+void TvgMemoText::SpliceLines(TRegion region, int delta, const TKnownWidths& known) {
   const int newEnd = region.End + delta;
-  const TvgLineLayout layout = Layout();
+  TvgLineLayout layout = Layout();
   // Lines wrapped at another width than the rest leave the index to be rebuilt.
   if (layout.Measure ? layout.WrapWidth != FWrappedAt : FWrappedAt >= 0) FWrappedAt = -1;
-  const TvgScannedLines scanned = ScanDisplayLines(FText, region.Start - 1, newEnd - 1, layout);
-  const auto first = std::upper_bound(FLinesBegs.begin(), FLinesBegs.end(), region.Start);
-  const auto last = std::upper_bound(first, FLinesBegs.end(), region.End);
-  const int firstLine = static_cast<int>(first - FLinesBegs.begin()) - 1;
-  const int oldLines = 1 + static_cast<int>(std::lower_bound(first, last, region.End) - first);
+  if (!layout.Measure) FWidthsMeasured = false;
+  if (layout.Measure && !known.empty()) {
+    layout.Measure = [&known, measure = std::move(layout.Measure)](std::u16string_view text) {
+      const auto width = known.find(text);
+      return width != known.end() ? width->second : measure(text);
+    };
+  }
+  const TvgScannedLines scanned = ScanDisplayLines(TextView(), region.Start - 1, newEnd - 1, layout);
+  const int first = FLinesBegs.UpperBound(region.Start);
+  const int last = FLinesBegs.UpperBound(region.End);
+  const int firstLine = first - 1;
+  const int oldLines = 1 + std::max(FLinesBegs.LowerBound(region.End), first) - first;
 
-  for (auto start = last; start != FLinesBegs.end(); ++start) *start += delta;
-  const auto at = FLinesBegs.erase(first, last);
-  FLinesBegs.insert(at, scanned.Starts.begin(), scanned.Starts.end());
-  const auto widths = FLineWidths.begin() + std::min<std::size_t>(firstLine, FLineWidths.size());
-  const auto widthsEnd = widths + std::min<std::ptrdiff_t>(oldLines, FLineWidths.end() - widths);
-  for (auto width = widths; width != widthsEnd; ++width) CountWidth(*width, -1);
-  FLineWidths.insert(FLineWidths.erase(widths, widthsEnd), scanned.Widths.begin(), scanned.Widths.end());
+  FLinesBegs.ShiftFrom(last, delta);
+  FLinesBegs.Replace(first, last - first, scanned.Starts);
+  const std::size_t widths = std::min<std::size_t>(firstLine, FLineWidths.size());
+  const std::size_t oldWidths = std::min<std::size_t>(oldLines, FLineWidths.size() - widths);
+  for (std::size_t line = widths; line < widths + oldWidths; ++line) CountWidth(FLineWidths[line], -1);
+  FLineWidths.Replace(widths, oldWidths, scanned.Widths.data(), scanned.Widths.size());
   for (const float width : scanned.Widths) CountWidth(width, 1);
   FitWidthsToLines();
 }
@@ -370,12 +388,12 @@ int TvgMemoText::GetSelLength() const {
 }
 
 rtl::WideString TvgMemoText::GetSelText() const {
-  return FText.substr(static_cast<std::size_t>(GetSelStart()), static_cast<std::size_t>(GetSelLength()));
+  return rtl::WideString(TextView().substr(static_cast<std::size_t>(GetSelStart()), static_cast<std::size_t>(GetSelLength())));
 }
 
 void TvgMemoText::SelectAll() {
   FSelStart = {0, 0};
-  FSelEnd = TextPosToPos(Length(FText));
+  FSelEnd = TextPosToPos(TextLength());
   FSelected = true;
   FCaretPosition = FSelEnd;
   SelectionChanged();
@@ -470,7 +488,7 @@ void TvgMemoText::EditKeyDown(std::uint16_t& key, char16_t& keyChar, TvgShiftSta
 }
 
 int TvgMemoText::CharUnitsAt(TCaretPosition pos) const {
-  return vgSplitsSurrogatePair(FText, PosToTextPos(pos) + 1) ? 2 : 1;
+  return vgSplitsSurrogatePair(TextView(), PosToTextPos(pos) + 1) ? 2 : 1;
 }
 
 void TvgMemoText::DeleteByKey(std::uint16_t key, TvgShiftState shift) {

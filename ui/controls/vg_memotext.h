@@ -1,6 +1,6 @@
 #pragma once
-// The text model of the memo: the whole text as one wide string, the index
-// of its display lines (LinesBegs), positions as (display line, characters
+// The text model of the memo: the whole text as one run of UTF-16 code
+// units with room at both ends, the index of its display lines (LinesBegs), positions as (display line, characters
 // before) pairs, the two edit primitives InsertAfter and DeleteFrom, the
 // undo stack they feed, the caret and the selection, and Lines, the display
 // lines as a wide-string list.
@@ -11,7 +11,9 @@
 //
 // The edit primitives keep the index up to date by rescanning the physical
 // lines they touch, so after every edit the index is the one a full rebuild
-// of the text would give. An edit that records no undo step (a line-list
+// of the text would give. Edits at the start or the end of a long text (a
+// status log's new first or last line) cost the size of the edit, not of the
+// text. An edit that records no undo step (a line-list
 // operation, an assignment of Text) empties the undo stack, whose records
 // would no longer fit the text.
 //
@@ -23,7 +25,9 @@
 #include <string_view>
 
 #include "platform/rtl/Set.h"
+#include "ui/controls/vg_devector.h"
 #include "ui/controls/vg_linebreaks.h"
+#include "ui/controls/vg_linestarts.h"
 #include "ui/controls/vg_memoundo.h"
 #include "ui/controls/vg_textedit.h"
 #include "ui/core/vg_persistent.h"
@@ -74,7 +78,9 @@ class TvgMemoText {
   TvgMemoText& operator=(const TvgMemoText&) = delete;
 
   // --- text and settings
-  const rtl::WideString& Text() const { return FText; }
+  rtl::WideString Text() const { return rtl::WideString(TextView()); }
+  // The text without a copy, valid until the next edit.
+  std::u16string_view TextView() const { return FText.View(); }
   // A different text is stored (in CharCase) and the index rebuilt.
   virtual void SetText(const rtl::WideString& value);
   TEditCharCase CharCase() const { return FCharCase; }
@@ -94,8 +100,8 @@ class TvgMemoText {
   virtual void Change() {}
 
   // --- the line index
-  const TLinesBegs& LinesBegs() const { return FLinesBegs; }
-  int GetLineCount() const { return static_cast<int>(FLinesBegs.size()); }
+  TLinesBegs LinesBegs() const { return FLinesBegs.ToVector(); }
+  int GetLineCount() const { return FLinesBegs.Count(); }
   struct TLineBounds {
     int Start;   // 1-based index of the first character
     int Length;  // characters, line break included
@@ -245,7 +251,11 @@ class TvgMemoText {
   // Replaces count characters at the text position by text, then brings
   // the index up to date.
   void ReplaceText(int at, int count, const rtl::WideString& text, bool recorded);
-  void SpliceLines(TRegion region, int delta);
+  // The widths of the region's display lines by their text, while the whole
+  // index is measured: a line an edit leaves as it was is not measured again.
+  using TKnownWidths = std::map<rtl::WideString, float, std::less<>>;
+  TKnownWidths KnownWidths(TRegion region) const;
+  void SpliceLines(TRegion region, int delta, const TKnownWidths& known);
   // Counts a line of the width in (change 1) or out (change -1).
   void CountWidth(float width, int change);
   // One width for each line: a last line the scans did not measure is empty.
@@ -264,11 +274,14 @@ class TvgMemoText {
   // Undoes one record without recording anything.
   void Revert(const TEdtAction& action);
 
-  rtl::WideString FText;
-  TLinesBegs FLinesBegs;
-  std::vector<float> FLineWidths;     // of each display line
+  int TextLength() const { return static_cast<int>(FText.size()); }
+
+  TvgDevector<char16_t> FText;
+  TvgLineStarts FLinesBegs;
+  TvgDevector<float> FLineWidths;     // of each display line
   std::map<float, int> FWidthCounts;  // how many lines have each width
   float FWrappedAt = -1;           // the wrap width of the index; -1: not measured
+  bool FWidthsMeasured = false;    // every width in FLineWidths was measured
   TEditCharCase FCharCase = vgecNormal;
   int FMaxLength = 0;
   bool FWordWrap = false;

@@ -239,7 +239,9 @@ void TvgControl::SetBindingSource(TvgControl* control) {
   if (control) control->AddBindingObject(this);
 }
 
+// The data is made only for bound controls: a memo's is its whole text.
 void TvgControl::ToBindingObjects() {
+  if (FBindingObjects.empty()) return;
   const rtl::Variant data = GetData();
   for (TvgControl* bound : std::vector<TvgControl*>(FBindingObjects)) bound->SetData(data);
 }

@@ -243,7 +243,11 @@ void TvgScrollBox::RealignContent(const TvgRect& rect) {
 void TvgScrollBox::Realign() {
   if (IsDestroying()) return;
   inherited::Realign();
-  if (IsLoading() || !FContentLayout || FRealigning || Updating() > 0) return;
+  RealignBars();
+}
+
+void TvgScrollBox::RealignBars() {
+  if (IsDestroying() || IsLoading() || !FContentLayout || FRealigning || Updating() > 0) return;
   FRealigning = true;
   try {
     if (BarsHoldEachOther(SettledBarPass())) {
@@ -285,21 +289,46 @@ void TvgScrollBox::HideBars() {
   if (TvgObject* frame = FContentLayout->Parent(); frame && frame->IsVisual()) frame->Visual()->Realign();
 }
 
+TvgScrollBox::TBarPlacement TvgScrollBox::PlacementOf(const TvgScrollBar* bar) {
+  if (!bar) return {};
+  return {bar->Enabled(), bar->Visible(), bar->Opacity(), bar->Align(), bar->Padding()->Right()};
+}
+
+// Shown when the content is longer than the view; the horizontal bar stops
+// short of a shown vertical one.
+TvgScrollBox::TBarPlacement TvgScrollBox::SettledPlacement(const TvgScrollBar* bar, bool vertical,
+                                                           const TvgRect& bounds, bool vEnabled) const {
+  TBarPlacement placement = PlacementOf(bar);
+  const float contentLength = vertical ? vgRectHeight(bounds) : vgRectWidth(bounds);
+  placement.Enabled = contentLength > (vertical ? FContentLayout->Height() : FContentLayout->Width());
+  if (FAutoHide) placement.Visible = placement.Enabled;
+  placement.Opacity = FShowScrollBars ? 1 : 0;
+  placement.Align = FShowScrollBars ? static_cast<TvgAlign>(bar->Tag()) : vaNone;
+  if (FShowScrollBars && !vertical && vEnabled) placement.PaddingRight = FVScrollBar->Width();
+  return placement;
+}
+
+bool TvgScrollBox::BarsSettled(const TvgRect& bounds) const {
+  const bool vEnabled = FVScrollBar && SettledPlacement(FVScrollBar, true, bounds, false).Enabled;
+  return (!FVScrollBar || PlacementOf(FVScrollBar) == SettledPlacement(FVScrollBar, true, bounds, false)) &&
+         (!FHScrollBar || PlacementOf(FHScrollBar) == SettledPlacement(FHScrollBar, false, bounds, vEnabled));
+}
+
 void TvgScrollBox::SettleBar(TvgScrollBar* bar, bool vertical, const TvgRect& bounds, bool final) {
   const float contentLength = vertical ? vgRectHeight(bounds) : vgRectWidth(bounds);
   const float viewLength = vertical ? FContentLayout->Height() : FContentLayout->Width();
   const bool vEnabled = FVScrollBar && FVScrollBar->Enabled();
-  bar->SetEnabled(contentLength > viewLength);
-  if (!vertical && final) bar->Padding()->SetRight(0);
-  if (FAutoHide) bar->SetVisible(bar->Enabled());
+  const TBarPlacement placement = SettledPlacement(bar, vertical, bounds, vEnabled);
+  bar->SetEnabled(placement.Enabled);
+  // Set once: each change of the padding lays the frame out again.
+  const bool besideVBar = FShowScrollBars && vEnabled;
+  if (!vertical && (final || besideVBar)) bar->Padding()->SetRight(besideVBar ? placement.PaddingRight : 0);
+  bar->SetVisible(placement.Visible);
+  bar->SetOpacity(placement.Opacity);
+  bar->SetAlign(placement.Align);
   if (FShowScrollBars) {
-    bar->SetOpacity(1);
     if (final && vertical) bar->SetHitTest(true);
-    bar->SetAlign(static_cast<TvgAlign>(bar->Tag()));
-    if (!vertical && vEnabled) bar->Padding()->SetRight(FVScrollBar->Width());
   } else {
-    bar->SetOpacity(0);
-    bar->SetAlign(vaNone);
     if (final && vertical) bar->Position()->SetX(Width() + 100);
     if (final && !vertical) bar->Position()->SetY(Height() + 100);
   }
@@ -315,6 +344,8 @@ void TvgScrollBox::SettleBar(TvgScrollBar* bar, bool vertical, const TvgRect& bo
   bar->SetValue(vertical ? FScrollDesign.Y : FContentLayout->Position()->X() - FContent->Position()->X());
 }
 
+// The frame is laid out again only when a bar shows, hides or moves: a
+// status log's every line changes the content's length alone.
 TvgRect TvgScrollBox::BarPass() {
   TvgRect r = GetContentBounds();
   if (vgRectWidth(r) * vgRectHeight(r) == 0) return r;
@@ -324,12 +355,14 @@ TvgRect TvgScrollBox::BarPass() {
   RealignContent(r);
   TvgObject* frame = FContentLayout->Parent();
   TvgVisualObject* frameVisual = frame && frame->IsVisual() ? frame->Visual() : nullptr;
-  if (frameVisual) frameVisual->BeginUpdate();
-  if (FVScrollBar) SettleBar(FVScrollBar, true, r, false);
-  if (FHScrollBar) SettleBar(FHScrollBar, false, r, false);
-  if (frameVisual) {
-    frameVisual->EndUpdate();
-    frameVisual->Realign();
+  if (!BarsSettled(r)) {
+    if (frameVisual) frameVisual->BeginUpdate();
+    if (FVScrollBar) SettleBar(FVScrollBar, true, r, false);
+    if (FHScrollBar) SettleBar(FHScrollBar, false, r, false);
+    if (frameVisual) {
+      frameVisual->EndUpdate();
+      frameVisual->Realign();
+    }
   }
   if (FVScrollBar) SettleBar(FVScrollBar, true, r, true);
   if (FHScrollBar) SettleBar(FHScrollBar, false, r, true);

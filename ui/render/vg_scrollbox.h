@@ -115,6 +115,9 @@ class TvgScrollBox : public TvgControl {
  protected:
   void ApplyStyle() override;
   void FreeStyle() override;
+  // The content's bounds changed, the box's did not: the content and the
+  // bars follow, the box's own children stay where they are.
+  void RealignBars();
   // Sets the stored scroll offsets, which the next realignment applies.
   void SetScrollDesign(TvgPoint value) { FScrollDesign = value; }
 
@@ -127,6 +130,20 @@ class TvgScrollBox : public TvgControl {
   TvgRect BarPass();
   bool BarsHoldEachOther(const TvgRect& content);
   void HideBars();
+  // What of a bar the frame's layout depends on.
+  struct TBarPlacement {
+    bool Enabled = false;
+    bool Visible = false;
+    float Opacity = 0;
+    TvgAlign Align = vaNone;
+    float PaddingRight = 0;
+    bool operator==(const TBarPlacement&) const = default;
+  };
+  static TBarPlacement PlacementOf(const TvgScrollBar* bar);
+  // Where the bar goes for content of the bounds.
+  TBarPlacement SettledPlacement(const TvgScrollBar* bar, bool vertical, const TvgRect& bounds, bool vEnabled) const;
+  // Both bars already sit where content of the bounds puts them.
+  bool BarsSettled(const TvgRect& bounds) const;
   void SettleBar(TvgScrollBar* bar, bool vertical, const TvgRect& bounds, bool final);
   TvgScrollBar* WheelBar() const;
   // The bar's scroll animation, made on first use.

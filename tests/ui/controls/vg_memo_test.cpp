@@ -226,6 +226,26 @@ TEST_F(MemoScene, AClickOrAVerticalMoveOnALongLineMeasuresItOnceAndLandsUnderThe
   EXPECT_EQ(memo->CaretPosition(), (TCaretPosition{1, clicked.Pos})) << "Down keeps the caret's x";
 }
 
+// A status log's memo has no focus: a line appended lays out that line once,
+// and the hidden caret at the text's end is placed only when it shows.
+TEST_F(MemoScene, AnUnfocusedLogLaysOutEachLineOnceAndItsCaretShowsWhereItStands) {
+  auto* canvas = static_cast<RecordingCanvas*>(scene->Canvas());
+  canvas->Log.clear();
+  for (int i = 0; i < 30; ++i) memo->Lines()->Add(rtl::W("line " + std::to_string(i)));
+  EXPECT_EQ(MemoMeasurements(*scene), 30);
+  ASSERT_TRUE(memo->VScrollBar()->Visible());
+
+  memo->SetFocus();
+  memo->SetSelected(false);
+  Press(35, vgCtrl);
+  ASSERT_EQ(memo->CaretPosition(), (TCaretPosition{29, 7}));
+  EXPECT_EQ(memo->Caret()->Position()->X(), 7 * 7);
+  EXPECT_EQ(memo->Caret()->Position()->Y(), 14 * 29);
+  memo->Lines()->Add(u"line 30 and more");
+  EXPECT_EQ(memo->Caret()->Position()->X(), 7 * 16) << "a shown caret follows the end at once";
+  EXPECT_EQ(memo->Caret()->Position()->Y(), 14 * 30);
+}
+
 TEST_F(MemoScene, AWrappedMemoRewrapsWhatAKeyTouchesAndAllOfItWhenTheWidthChanges) {
   rtl::WideString text;
   for (int i = 0; i < 40; ++i) text += u"one two three four five six seven eight nine ten\r\n";

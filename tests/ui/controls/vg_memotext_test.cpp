@@ -2,6 +2,8 @@
 // stands in for the canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,8 +21,10 @@ class MeasuredMemo : public TvgMemoText {
   explicit MeasuredMemo(float wrapWidth = 0, bool canMeasure = true) : FWrapWidth(wrapWidth), FCanMeasure(canMeasure) {}
   int Changes = 0;
   int ScrolledToCaret = 0;
+  int Measured = 0;
 
   void Change() override { ++Changes; }
+  void SetWrapWidth(float width) { FWrapWidth = width; }
 
  protected:
   void UpdateCaretPosition(bool scrollIntoView) override { ScrolledToCaret += scrollIntoView; }
@@ -32,7 +36,10 @@ class MeasuredMemo : public TvgMemoText {
 
  protected:
   bool CanMeasure() override { return FCanMeasure; }
-  float TextWidth(std::u16string_view text) override { return static_cast<float>(text.size()); }
+  float TextWidth(std::u16string_view text) override {
+    ++Measured;
+    return static_cast<float>(text.size());
+  }
   float WrapWidth() override { return FWrapWidth; }
 
  private:
@@ -334,6 +341,59 @@ TEST(MemoLineIndex, EditsSpliceTheIndexAsAFullRebuildWould) {
       ASSERT_EQ(memo.WidesLineIndex(), rebuilt.WidesLineIndex()) << "seed " << seed << " step " << step;
       ASSERT_EQ(memo.WidestLineWidth(), rebuilt.WidestLineWidth()) << "seed " << seed << " step " << step;
     }
+  }
+}
+
+// A long text edited near its start, its end and its middle in turn, as a
+// status log and a user do: the text follows every edit exactly and the
+// index stays the one a rebuild gives, while the edits move between the ends
+// of the storage and across the index's split.
+TEST(MemoLineIndex, EditsOfALongTextKeepItsTextAndIndex) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char16_t alphabet[] = u"ab  \n";
+  for (const bool wrap : {false, true}) {
+    WideString model;
+    for (int line = 0; line < 2000; ++line) model += rtl::W("line " + std::to_string(line) + (line % 7 ? "" : " with more words") + "\n");
+    MeasuredMemo memo(12);
+    memo.SetWordWrap(wrap);
+    memo.SetText(model);
+    for (int step = 0; step < 600; ++step) {
+      const int length = static_cast<int>(model.size());
+      const int around = std::array{0, length, length / 2}[step / 20 % 3];
+      const int at = std::clamp(around + pick(81) - 40, 0, length);
+      if (pick(3) > 0) {
+        WideString fragment;
+        for (int i = 1 + pick(12); i > 0; --i) fragment += alphabet[pick(5)];
+        memo.InsertAfter(memo.TextPosToPos(at), fragment, {});
+        model.insert(static_cast<std::size_t>(at), fragment);
+      } else {
+        const int count = std::min(pick(30), length - at);
+        memo.DeleteFrom(memo.TextPosToPos(at), count, {});
+        model.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+      }
+      ASSERT_EQ(memo.Text(), model) << "wrap " << wrap << " step " << step;
+      MeasuredMemo rebuilt(12);
+      rebuilt.SetWordWrap(wrap);
+      rebuilt.SetText(model);
+      ASSERT_EQ(memo.LinesBegs(), rebuilt.LinesBegs()) << "wrap " << wrap << " step " << step;
+      ASSERT_EQ(memo.WidestLineWidth(), rebuilt.WidestLineWidth()) << "wrap " << wrap << " step " << step;
+    }
+  }
+}
+
+// Laying out a line costs a text layout on the canvas; a log line put first
+// or appended is laid out once, its neighbour not again, also once the view
+// narrowed (its vertical bar showed).
+TEST(MemoLineIndex, AStatusLogMeasuresEachLineItTakesOnce) {
+  for (const bool first : {true, false}) {
+    MeasuredMemo memo(100);
+    for (int i = 0; i < 50; ++i) {
+      if (i == 10) memo.SetWrapWidth(90);
+      memo.Lines()->Insert(first ? 0 : memo.GetLineCount(), rtl::W("line " + std::to_string(i)));
+    }
+    EXPECT_EQ(memo.Measured, 50) << (first ? "put first" : "appended");
+    EXPECT_EQ(memo.WidestLineWidth(), 7);
   }
 }
 

@@ -202,13 +202,22 @@ TEST_F(StyledScene, BoundControlsFollowTheirSourceUntilEitherIsFreed) {
     void SetData(const rtl::Variant& value) override { Received.push_back(value); }
     std::vector<rtl::Variant> Received;
   };
-  auto* source = Add<TvgTestButton>(root, 0, 0, 10, 10);
+  // A source whose data may be costly to make (a memo's whole text).
+  struct Source : TvgTestButton {
+    using TvgTestButton::TvgTestButton;
+    rtl::Variant GetData() override { return rtl::Variant(++Reads); }
+    int Reads = 0;
+  };
+  auto* source = Add<Source>(root, 0, 0, 10, 10);
   source->SetName("Source");
+  source->ToBindingObjects();
+  EXPECT_EQ(source->Reads, 0) << "with nothing bound the data is not made";
   auto* follower = new Follower(nullptr);
   follower->SetBindingSource(source);
   ASSERT_EQ(follower->Received.size(), 1u);
   source->ToBindingObjects();
-  EXPECT_EQ(follower->Received.size(), 2u);
+  ASSERT_EQ(follower->Received.size(), 2u);
+  EXPECT_EQ(follower->Received.back().AsInteger(), source->Reads) << "each push hands on fresh data";
   source->Free();
   EXPECT_EQ(follower->BindingSource(), nullptr);
   follower->Free();

@@ -101,11 +101,20 @@ TEST_F(ScrollScene, BarsAppearWithOverflowAndTheSecondPassSettlesAgainstTheNarro
   EXPECT_EQ(V()->SmallChange(), 20);
 
   // 95 wide fits 100 but not the 90 left beside the vertical bar.
-  Make<TTestRect>(box, 0, 0, 95, 10);
+  auto* wide = Make<TTestRect>(box, 0, 0, 95, 10);
   EXPECT_TRUE(H()->Visible());
   EXPECT_EQ(H()->Padding()->Right(), 10);  // the corner stays free
   EXPECT_EQ(box->ClientHeight(), 90);
   EXPECT_EQ(V()->ViewportSize(), 90);
+
+  // Longer content leaves the bars where they were; narrower content hides one.
+  tall->SetHeight(400);
+  EXPECT_EQ(V()->Max(), 400);
+  EXPECT_EQ(box->ClientWidth(), 90);
+  wide->SetWidth(60);
+  EXPECT_FALSE(H()->Visible());
+  EXPECT_EQ(box->ClientHeight(), 100);
+  EXPECT_EQ(V()->ViewportSize(), 100);
 }
 
 TEST_F(ScrollScene, WheelStepsThreeFifthsOfTheViewAndClamps) {
