@@ -17,6 +17,8 @@
 //   };
 //
 //   // vg_button.cpp
+//   RTL_DEFINE_CLASS(vg::TvgButton)
+//
 //   void TvgButton::Publish(rtl::TPublisher<TvgButton>& p) {
 //     p.Property("Text", &TvgButton::GetText, &TvgButton::SetText);
 //     p.Property("Width", &TvgButton::GetWidth, &TvgButton::SetWidth).Default(80.0f);
@@ -624,4 +626,36 @@ const TPublishedTable& PublishedTableOf() {
   return table;
 }
 
+template <class T, class Parent>
+TClassInfo MakeClassInfo(const char* name) {
+  TClassInfo info;
+  info.name = name;
+  info.parent = Parent::StaticClass();
+  if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*> &&
+                std::is_base_of_v<TComponent, T>)
+    info.createComponent = [](TComponent* owner) -> TComponent* { return new T(owner); };
+  if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TCollection*> &&
+                std::is_base_of_v<TCollectionItem, T>)
+    info.createItem = [](TCollection* collection) -> TCollectionItem* { return new T(collection); };
+  info.published = &PublishedTableOf<T>;
+  return info;
+}
+
+// The class name without the namespaces and enclosing classes before it.
+constexpr const char* UnqualifiedName(std::string_view name) {
+  const std::size_t colon = name.rfind(':');
+  return name.data() + (colon == std::string_view::npos ? 0 : colon + 1);
+}
+
 }  // namespace rtl
+
+// Defines the StaticClass() that RTL_CLASS declares; one line at namespace
+// scope in the class's .cpp file, the name qualified as seen from there:
+// RTL_DEFINE_CLASS(vg::TvgButton). Here, once per class, the class's factory
+// and published table are built.
+#define RTL_DEFINE_CLASS(Name)                                                      \
+  ::rtl::TClass Name::StaticClass() {                                               \
+    static const ::rtl::TClassInfo info =                                           \
+        ::rtl::MakeClassInfo<Name, Name::inherited>(::rtl::UnqualifiedName(#Name)); \
+    return &info;                                                                   \
+  }

@@ -4,7 +4,14 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_control.h"
+
+RTL_DEFINE_CLASS(vg::TvgResources)
+RTL_DEFINE_CLASS(vg::TvgResourceObject)
+RTL_DEFINE_CLASS(vg::TvgBrushObject)
+RTL_DEFINE_CLASS(vg::TvgPathObject)
+RTL_DEFINE_CLASS(vg::TvgBitmapObject)
 
 namespace vg {
 
