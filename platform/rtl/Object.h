@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+// A class's header names its enumerations with RTL_ENUM.
+#include "platform/rtl/EnumInfo.h"
+
 namespace rtl {
 
 class TObject;
@@ -88,6 +91,3 @@ class TPublisher;
   ::rtl::TClass ClassType() const override { return StaticClass(); } \
   template <class>                                                   \
   friend const ::rtl::TPublishedTable& ::rtl::PublishedTableOf();
-
-// The published-member tables RTL_CLASS refers to.
-#include "platform/rtl/TypeInfo.h"
