@@ -6,6 +6,7 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_control.h"
+#include "ui/core/vg_programfolder.h"
 
 RTL_DEFINE_CLASS(vg::TvgResources)
 RTL_DEFINE_CLASS(vg::TvgResourceObject)
@@ -33,11 +34,6 @@ void ClearDesignHide(TvgObject* root) {
 }
 
 }  // namespace
-
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-}
 
 TvgObject* DefaultStyles() {
   BuiltInBook& book = BuiltIn();

@@ -11,6 +11,7 @@
 #include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_control.h"
 #include "ui/core/vg_object.h"
+#include "ui/core/vg_programfolder.h"
 
 RTL_DEFINE_CLASS(vg::TvgLang)
 
