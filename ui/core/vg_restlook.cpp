@@ -1,7 +1,5 @@
 #include "ui/core/vg_restlook.h"
 
-#include <ranges>
-
 #include "ui/core/vg_ani.h"
 #include "ui/core/vg_effects.h"
 #include "ui/core/vg_visual.h"
@@ -27,7 +25,7 @@ TvgRestLook::TvgRestLook(TvgCustomScene& scene) {
 }
 
 TvgRestLook::~TvgRestLook() {
-  for (const std::function<void()>& putBack : std::views::reverse(FPutBack)) putBack();
+  for (auto putBack = FPutBack.rbegin(); putBack != FPutBack.rend(); ++putBack) (*putBack)();
 }
 
 void TvgRestLook::Rest(TvgObject& node) {
