@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_scene.h"
 #include "ui/render/vg_canvas_gdip.h"
 
@@ -32,6 +33,7 @@ class BenchRect : public vg::TvgVisualObject {
   static void Publish(rtl::TPublisher<BenchRect>& p) { p.Property("Fill", &BenchRect::Fill); }
   vg::TvgOwned<vg::TvgBrush> fill_{new vg::TvgBrush(vg::vgBrushSolid, 0xFFFFFFFF)};
 };
+RTL_DEFINE_CLASS(BenchRect)
 
 class BenchText : public vg::TvgVisualObject {
   RTL_CLASS(BenchText, vg::TvgVisualObject)
@@ -45,12 +47,14 @@ class BenchText : public vg::TvgVisualObject {
     canvas->FillText(GetLocalRect(), GetLocalRect(), u"OK", false, GetAbsoluteOpacity());
   }
 };
+RTL_DEFINE_CLASS(BenchText)
 
 class TvgBenchButton : public vg::TvgControl {
   RTL_CLASS(TvgBenchButton, vg::TvgControl)
   explicit TvgBenchButton(rtl::TComponent* owner) : vg::TvgControl(owner) {}
   ~TvgBenchButton() override { TearDown(); }
 };
+RTL_DEFINE_CLASS(TvgBenchButton)
 
 constexpr const char* kStyleBook =
     "object TvgBackground\n"

@@ -1,5 +1,9 @@
 #include "components/JvExControls.h"
 
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(components::TJvExGraphicControl)
+
 namespace components {
 
 gui::TColor TJvExGraphicControl::HintColorFor(gui::TColor applicationHintColor,

@@ -1,6 +1,11 @@
 #include "components/JvGroupHeader.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <algorithm>
+
+RTL_DEFINE_CLASS(components::TJvGroupHeaderOptions)
+RTL_DEFINE_CLASS(components::TJvGroupHeader)
 
 namespace components {
 

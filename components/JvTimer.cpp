@@ -4,6 +4,10 @@
 
 #include "platform/gui/Application.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(components::JvTimer::TJvTimerThread)
+RTL_DEFINE_CLASS(components::TJvTimer)
 
 namespace components {
 namespace JvTimer {

@@ -1,6 +1,9 @@
 #include "components/JvTypes.h"
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(components::TJvCustomThread)
 
 namespace components {
 

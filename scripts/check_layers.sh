@@ -15,26 +15,26 @@ platform/hid: platform/rtl
 platform/net: platform/rtl
 platform/gdiplus: platform/rtl
 platform/d2d: platform/rtl platform/gdiplus
-platform/gui: platform/rtl platform/hid platform/net platform/gdiplus
+platform/gui: platform/rtl platform/gdiplus
 ui/core: platform/rtl
 ui/render: platform/rtl platform/gdiplus platform/d2d ui/core
 ui/controls: platform/rtl ui/core ui/render
-ui/window: platform/* ui/core ui/render ui/controls
-device: platform/*
-params: platform/* device/LinkMode.h device/SidePage.h
-pdf: platform/*
-components: platform/*
-tools: platform/* device params pdf ui/core ui/render
-resources: platform/*
-app/common: platform/* ui/* device params pdf components
-app/editors: platform/* ui/* device params pdf components app/common
-app/calculators: platform/* ui/* device params pdf components app/common
-app/report: platform/* ui/* device params pdf components app/common
-app/update: platform/* ui/* device params pdf components app/common
-app/help: platform/* ui/* device params pdf components app/common app/update
-app/recorder: platform/* ui/* device params pdf components app/common
-app/pages: platform/* ui/* device params pdf components
-app/window: *
+ui/window: platform/rtl platform/gui ui/core ui/render ui/controls
+device: platform/rtl platform/hid
+params: platform/rtl device/LinkMode.h device/SidePage.h
+pdf: platform/rtl
+components: platform/rtl platform/gui
+tools: platform/rtl platform/hid device
+resources:
+app/common: platform/rtl platform/gui ui/core ui/controls ui/window device
+app/editors: platform/rtl ui/core ui/render ui/controls params app/common
+app/calculators: platform/rtl ui/core ui/controls app/common
+app/report: platform/rtl ui/core ui/render ui/controls params pdf app/common
+app/update: platform/rtl platform/gui platform/net ui/core ui/render ui/controls params app/common
+app/help: platform/rtl platform/gui platform/net ui/core ui/render ui/controls params app/common app/update
+app/recorder: platform/rtl ui/core ui/controls app/common
+app/pages: platform/rtl ui/core ui/render ui/controls device params
+app/window: platform/rtl platform/hid platform/net platform/gui ui/* device params components app/*
 app: app/window
 tests: *
 bench: *

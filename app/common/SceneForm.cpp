@@ -1,6 +1,9 @@
 #include "app/common/SceneForm.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(app::TSceneForm)
 
 namespace app {
 

@@ -1,7 +1,11 @@
 #include "app/editors/CurveEditorForm.h"
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_brush.h"
+
+RTL_DEFINE_CLASS(app::TCurveEditorForm)
+RTL_DEFINE_CLASS(app::TfrmGraph)
 
 namespace app {
 namespace {

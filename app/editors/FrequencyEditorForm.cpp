@@ -2,6 +2,9 @@
 
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(app::TfrmGraph2)
 
 namespace app {
 

@@ -5,7 +5,10 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/render/vg_layouts.h"
+
+RTL_DEFINE_CLASS(app::TfrmAdjust)
 
 namespace app {
 

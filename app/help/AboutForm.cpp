@@ -2,6 +2,9 @@
 
 #include "platform/gui/Shell.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(app::TfrmAbout)
 
 namespace app {
 

@@ -4,7 +4,10 @@
 
 #include "app/common/DialogResources.h"
 #include "app/report/ScenePicture.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_memo.h"
+
+RTL_DEFINE_CLASS(app::TfrmInput)
 
 namespace app {
 namespace {

@@ -10,6 +10,9 @@
 #include "platform/gui/Shell.h"
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(app::TfrmUpdate)
 
 namespace app {
 

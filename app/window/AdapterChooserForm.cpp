@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(app::TfrmHid)
 
 namespace app {
 

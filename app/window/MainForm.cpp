@@ -21,12 +21,15 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WebBrowser.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_listbox.h"
 #include "ui/render/vg_layouts.h"
 #include "ui/render/vg_objects.h"
 
 #include <filesystem>
 #include <vector>
+
+RTL_DEFINE_CLASS(app::TfrmInterface)
 
 namespace app {
 

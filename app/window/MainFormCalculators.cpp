@@ -2,6 +2,7 @@
 // event to the governor page or the rotor-rpm page.
 #include "app/window/MainForm.h"
 #include "app/window/MainFormDevice.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace app {
 namespace {

@@ -1,6 +1,9 @@
 #include "app/window/ProgressForm.h"
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(app::TfrmProgress)
 
 namespace app {
 

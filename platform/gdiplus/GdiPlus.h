@@ -5,7 +5,8 @@
 //   CreateCairoGdiPlus()  draws with cairo and pango, reads and writes
 //                         pictures with gdk-pixbuf (and our own GIF writer);
 //   GdipRecorder          logs every call with its arguments and result and
-//                         passes it on to another implementation (GdipRecorder.h).
+//                         passes it on to another implementation; the tests'
+//                         (tests/support/gdip_recorder.h).
 //
 // Ownership: every GdipCreate*/GdipLoad*/GdipClone*/GdipGet*Thumbnail call
 // hands out a new handle the caller frees with the matching GdipDelete* or

@@ -1,6 +1,11 @@
 #include "platform/gui/Canvas.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <array>
+
+RTL_DEFINE_CLASS(gui::TPen)
+RTL_DEFINE_CLASS(gui::TBrush)
 
 namespace gui {
 

@@ -1,6 +1,11 @@
 #include "platform/gui/Controls.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <utility>
+
+RTL_DEFINE_CLASS(gui::TControl)
+RTL_DEFINE_CLASS(gui::TGraphicControl)
 
 namespace gui {
 

@@ -1,6 +1,12 @@
 #include "platform/gui/Dialogs.h"
 
 #include "platform/rtl/TextTrim.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TOpenDialog)
+RTL_DEFINE_CLASS(gui::TSaveDialog)
+RTL_DEFINE_CLASS(gui::TColorDialog)
+RTL_DEFINE_CLASS(gui::TFontDialog)
 
 namespace gui {
 

@@ -1,5 +1,9 @@
 #include "platform/gui/Font.h"
 
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TFont)
+
 namespace gui {
 
 void TFont::Publish(rtl::TPublisher<TFont>& p) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/rtl/Persistent.h"
+#include "platform/rtl/Set.h"
 
 namespace gui {
 

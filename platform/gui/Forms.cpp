@@ -16,6 +16,9 @@
 #include "platform/rtl/Handle.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TForm)
 
 namespace gui {
 namespace {

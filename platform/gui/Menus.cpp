@@ -10,6 +10,12 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Handle.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TMenuItem)
+RTL_DEFINE_CLASS(gui::TMenu)
+RTL_DEFINE_CLASS(gui::TMainMenu)
+RTL_DEFINE_CLASS(gui::TPopupMenu)
 
 namespace gui {
 

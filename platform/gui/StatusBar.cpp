@@ -6,6 +6,11 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TStatusPanel)
+RTL_DEFINE_CLASS(gui::TStatusPanels)
+RTL_DEFINE_CLASS(gui::TStatusBar)
 
 namespace gui {
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TThread)
 
 namespace gui {
 namespace {

@@ -3,6 +3,9 @@
 #include <glib.h>
 
 #include "platform/gui/Application.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TTimer)
 
 namespace gui {
 

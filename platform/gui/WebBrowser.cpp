@@ -10,6 +10,9 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Handle.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(gui::TWebBrowser)
 
 namespace gui {
 namespace {

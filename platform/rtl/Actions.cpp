@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(rtl::TBasicAction)
+RTL_DEFINE_CLASS(rtl::TCustomAction)
+RTL_DEFINE_CLASS(rtl::TAction)
+RTL_DEFINE_CLASS(rtl::TCustomImageList)
+RTL_DEFINE_CLASS(rtl::TCustomActionList)
+RTL_DEFINE_CLASS(rtl::TActionList)
 
 namespace rtl {
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(rtl::TCollectionItem)
+RTL_DEFINE_CLASS(rtl::TCollection)
 
 namespace rtl {
 

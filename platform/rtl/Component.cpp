@@ -4,6 +4,9 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(rtl::TComponent)
 
 namespace rtl {
 

@@ -69,6 +69,7 @@ constexpr std::uint8_t kMaxValueType = 21;
 // The first four bytes of a binary component stream.
 inline constexpr char kFilerSignature[4] = {'T', 'P', 'F', '0'};
 
+class TPropertyInfo;
 class TReader;
 class TWriter;
 

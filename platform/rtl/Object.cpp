@@ -1,5 +1,7 @@
 #include "platform/rtl/Object.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 namespace rtl {
 
 namespace {

@@ -2,8 +2,10 @@
 // TObject, the root of the class library's hierarchy, and its metaclass.
 //
 // Every class of the hierarchy names itself with RTL_CLASS at the top of its
-// body; that gives it a TClass (name, parent, factory, published members)
-// reachable statically (TFoo::StaticClass()) and dynamically (ClassType()).
+// body, and its .cpp file defines its class with RTL_DEFINE_CLASS
+// (TypeInfo.h); that gives it a TClass (name, parent, factory, published
+// members) reachable statically (TFoo::StaticClass()) and dynamically
+// (ClassType()).
 //
 // Objects of the hierarchy live on the heap and are released with Free():
 // first the virtual BeforeDestruction chain runs while the dynamic type is
@@ -11,7 +13,9 @@
 // object is deleted.
 #include <string>
 #include <string_view>
-#include <type_traits>
+
+// A class's header names its enumerations with RTL_ENUM.
+#include "platform/rtl/EnumInfo.h"
 
 namespace rtl {
 
@@ -71,37 +75,19 @@ void FreeAndNil(T*& object) {
 
 template <class T>
 const TPublishedTable& PublishedTableOf();
-
-template <class T, class Parent>
-TClassInfo MakeClassInfo(const char* name) {
-  TClassInfo info;
-  info.name = name;
-  info.parent = Parent::StaticClass();
-  if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*> &&
-                std::is_base_of_v<TComponent, T>)
-    info.createComponent = [](TComponent* owner) -> TComponent* { return new T(owner); };
-  if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TCollection*> &&
-                std::is_base_of_v<TCollectionItem, T>)
-    info.createItem = [](TCollection* collection) -> TCollectionItem* { return new T(collection); };
-  info.published = &PublishedTableOf<T>;
-  return info;
-}
+template <class C>
+class TPublisher;
 
 }  // namespace rtl
 
 // Place first in the body of every class of the hierarchy; leaves the access
 // public. Declares `inherited`, StaticClass() and the ClassType() override,
 // and lets the class's static Publish function (TypeInfo.h) be private.
-#define RTL_CLASS(Name, Parent)                                                     \
- public:                                                                            \
-  using inherited = Parent;                                                         \
-  static ::rtl::TClass StaticClass() {                                              \
-    static const ::rtl::TClassInfo info = ::rtl::MakeClassInfo<Name, Parent>(#Name); \
-    return &info;                                                                   \
-  }                                                                                 \
-  ::rtl::TClass ClassType() const override { return StaticClass(); }                \
-  template <class>                                                                  \
+// StaticClass() is defined once, by RTL_DEFINE_CLASS in the class's .cpp.
+#define RTL_CLASS(Name, Parent)                                      \
+ public:                                                             \
+  using inherited = Parent;                                          \
+  static ::rtl::TClass StaticClass();                                \
+  ::rtl::TClass ClassType() const override { return StaticClass(); } \
+  template <class>                                                   \
   friend const ::rtl::TPublishedTable& ::rtl::PublishedTableOf();
-
-// The published-member tables RTL_CLASS refers to.
-#include "platform/rtl/TypeInfo.h"

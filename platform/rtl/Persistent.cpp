@@ -1,6 +1,9 @@
 #include "platform/rtl/Persistent.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(rtl::TPersistent)
 
 namespace rtl {
 

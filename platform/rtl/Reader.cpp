@@ -8,6 +8,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace rtl {
 

@@ -2,6 +2,10 @@
 
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextFileEncoding.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(rtl::TStrings)
+RTL_DEFINE_CLASS(rtl::TStringList)
 
 namespace rtl {
 

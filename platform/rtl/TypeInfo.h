@@ -17,6 +17,8 @@
 //   };
 //
 //   // vg_button.cpp
+//   RTL_DEFINE_CLASS(vg::TvgButton)
+//
 //   void TvgButton::Publish(rtl::TPublisher<TvgButton>& p) {
 //     p.Property("Text", &TvgButton::GetText, &TvgButton::SetText);
 //     p.Property("Width", &TvgButton::GetWidth, &TvgButton::SetWidth).Default(80.0f);
@@ -56,6 +58,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/rtl/EnumInfo.h"
 #include "platform/rtl/Event.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Set.h"
@@ -67,58 +70,6 @@ namespace rtl {
 class TPersistent;
 class TComponent;
 class TCollection;
-
-// ---------------------------------------------------------------------------
-// Enumerations: one value/name table per enumeration type, used both ways.
-
-class TEnumInfo {
- public:
-  // `names` is the comma-separated list of value names, values 0, 1, 2...
-  TEnumInfo(const char* typeName, std::string_view names);
-  const std::string& TypeName() const { return typeName_; }
-  int Count() const { return static_cast<int>(names_.size()); }
-  // The name of `value`, "" outside 0..Count-1.
-  const std::string& Name(int value) const;
-  // The value named `name` (case-insensitive), nullopt when there is none.
-  std::optional<int> Value(std::string_view name) const;
-
- private:
-  std::string typeName_;
-  std::vector<std::string> names_;
-};
-
-// Names the values of an enumeration declared before (in the enumeration's
-// namespace, at namespace scope): RTL_ENUM_NAMES(TAlign, alNone, alTop,
-// alBottom). The values must be 0, 1, 2... in the order named.
-#define RTL_ENUM_NAMES(Type, ...)                                   \
-  inline const ::rtl::TEnumInfo& RtlEnumInfo(Type) {                \
-    static const ::rtl::TEnumInfo info(#Type, #__VA_ARGS__);        \
-    return info;                                                    \
-  }
-// Declares an enumeration and names its values in one go:
-// RTL_ENUM(TAlign, alNone, alTop, alBottom).
-#define RTL_ENUM(Type, ...) \
-  enum Type { __VA_ARGS__ }; \
-  RTL_ENUM_NAMES(Type, __VA_ARGS__)
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) {
-  { RtlEnumInfo(e) } -> std::same_as<const TEnumInfo&>;
-};
-
-template <NamedEnum E>
-const TEnumInfo& EnumInfoOf() {
-  return RtlEnumInfo(E{});
-}
-template <NamedEnum E>
-const std::string& EnumName(E value) {
-  return EnumInfoOf<E>().Name(static_cast<int>(value));
-}
-template <NamedEnum E>
-std::optional<E> EnumValue(std::string_view name) {
-  auto value = EnumInfoOf<E>().Value(name);
-  return value ? std::optional<E>(static_cast<E>(*value)) : std::nullopt;
-}
 
 // ---------------------------------------------------------------------------
 // Published methods: handlers an event can be bound to by name.
@@ -675,4 +626,36 @@ const TPublishedTable& PublishedTableOf() {
   return table;
 }
 
+template <class T, class Parent>
+TClassInfo MakeClassInfo(const char* name) {
+  TClassInfo info;
+  info.name = name;
+  info.parent = Parent::StaticClass();
+  if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*> &&
+                std::is_base_of_v<TComponent, T>)
+    info.createComponent = [](TComponent* owner) -> TComponent* { return new T(owner); };
+  if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TCollection*> &&
+                std::is_base_of_v<TCollectionItem, T>)
+    info.createItem = [](TCollection* collection) -> TCollectionItem* { return new T(collection); };
+  info.published = &PublishedTableOf<T>;
+  return info;
+}
+
+// The class name without the namespaces and enclosing classes before it.
+constexpr const char* UnqualifiedName(std::string_view name) {
+  const std::size_t colon = name.rfind(':');
+  return name.data() + (colon == std::string_view::npos ? 0 : colon + 1);
+}
+
 }  // namespace rtl
+
+// Defines the StaticClass() that RTL_CLASS declares; one line at namespace
+// scope in the class's .cpp file, the name qualified as seen from there:
+// RTL_DEFINE_CLASS(vg::TvgButton). Here, once per class, the class's factory
+// and published table are built.
+#define RTL_DEFINE_CLASS(Name)                                                      \
+  ::rtl::TClass Name::StaticClass() {                                               \
+    static const ::rtl::TClassInfo info =                                           \
+        ::rtl::MakeClassInfo<Name, Name::inherited>(::rtl::UnqualifiedName(#Name)); \
+    return &info;                                                                   \
+  }

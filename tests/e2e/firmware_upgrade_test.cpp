@@ -19,6 +19,7 @@
 
 #include "app/window/MainForm.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/window_shot.h"

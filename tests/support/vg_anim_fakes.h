@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_ani.h"
 #include "ui/core/vg_brush.h"
 #include "ui/core/vg_canvas.h"

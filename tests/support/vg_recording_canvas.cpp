@@ -6,8 +6,11 @@
 
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_bitmap.h"
 #include "ui/core/vg_pathdata.h"
+
+RTL_DEFINE_CLASS(vgtest::RecordingCanvas)
 
 namespace vgtest {
 

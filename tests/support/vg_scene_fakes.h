@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/support/vg_recording_canvas.h"
 #include "ui/core/vg_brush.h"
 #include "ui/core/vg_canvas.h"

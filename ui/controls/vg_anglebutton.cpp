@@ -4,7 +4,11 @@
 #include <string>
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/render/vg_objects.h"
+
+RTL_DEFINE_CLASS(vg::TvgAngleButton)
+RTL_DEFINE_CLASS(vg::TvgHudAngleButton)
 
 namespace vg {
 

@@ -5,7 +5,10 @@
 #include <numbers>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgAniIndicator)
 
 namespace vg {
 

@@ -2,8 +2,21 @@
 
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_keys.h"
 #include "ui/render/vg_objects.h"
+
+RTL_DEFINE_CLASS(vg::TvgButton)
+RTL_DEFINE_CLASS(vg::TvgRoundButton)
+RTL_DEFINE_CLASS(vg::TvgCircleButton)
+RTL_DEFINE_CLASS(vg::TvgPopupButton)
+RTL_DEFINE_CLASS(vg::TvgSpeedButton)
+RTL_DEFINE_CLASS(vg::TvgCornerButton)
+RTL_DEFINE_CLASS(vg::TvgHudButton)
+RTL_DEFINE_CLASS(vg::TvgHudRoundButton)
+RTL_DEFINE_CLASS(vg::TvgHudCircleButton)
+RTL_DEFINE_CLASS(vg::TvgHudCornerButton)
+RTL_DEFINE_CLASS(vg::TvgHudSpeedButton)
 
 namespace vg {
 

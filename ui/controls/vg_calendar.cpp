@@ -6,7 +6,10 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/render/vg_objects.h"
+
+RTL_DEFINE_CLASS(vg::TvgCalendar)
 
 namespace vg {
 

@@ -2,7 +2,11 @@
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgCalendarBox)
+RTL_DEFINE_CLASS(vg::TvgCalendarTextBox)
 
 namespace vg {
 

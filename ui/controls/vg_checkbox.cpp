@@ -1,6 +1,17 @@
 #include "ui/controls/vg_checkbox.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <algorithm>
+
+RTL_DEFINE_CLASS(vg::TvgTwoStateControl)
+RTL_DEFINE_CLASS(vg::TvgCheckBox)
+RTL_DEFINE_CLASS(vg::TvgHudCheckBox)
+RTL_DEFINE_CLASS(vg::TvgPathCheckBox)
+RTL_DEFINE_CLASS(vg::TvgRadioButton)
+RTL_DEFINE_CLASS(vg::TvgHudRadioButton)
+RTL_DEFINE_CLASS(vg::TvgGroupBox)
+RTL_DEFINE_CLASS(vg::TvgHudGroupBox)
 
 namespace vg {
 

@@ -1,8 +1,11 @@
 #include "ui/controls/vg_colorbutton.h"
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_services.h"
 #include "ui/core/vg_colors.h"
 #include "ui/render/vg_objects.h"
+
+RTL_DEFINE_CLASS(vg::TvgColorButton)
 
 namespace vg {
 

@@ -3,8 +3,13 @@
 #include <utility>
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_gradientedit.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgColorPanel)
+RTL_DEFINE_CLASS(vg::TvgComboColorBox)
+RTL_DEFINE_CLASS(vg::TvgHudComboColorBox)
 
 namespace vg {
 

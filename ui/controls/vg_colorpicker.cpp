@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgColorBox)
+RTL_DEFINE_CLASS(vg::TvgColorQuad)
+RTL_DEFINE_CLASS(vg::TvgColorPicker)
 
 namespace vg {
 

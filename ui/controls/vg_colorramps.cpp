@@ -1,7 +1,16 @@
 #include "ui/controls/vg_colorramps.h"
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_colors.h"
+
+RTL_DEFINE_CLASS(vg::TvgBitmapTrackBar)
+RTL_DEFINE_CLASS(vg::TvgHueTrackBar)
+RTL_DEFINE_CLASS(vg::TvgAlphaTrackBar)
+RTL_DEFINE_CLASS(vg::TvgBWTrackBar)
+RTL_DEFINE_CLASS(vg::TvgHudHueTrackBar)
+RTL_DEFINE_CLASS(vg::TvgHudAlphaTrackBar)
+RTL_DEFINE_CLASS(vg::TvgHudBWTrackBar)
 
 namespace vg {
 

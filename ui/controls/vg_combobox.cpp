@@ -4,9 +4,16 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_panels.h"
 #include "ui/core/vg_canvas.h"
 #include "ui/core/vg_keys.h"
+
+RTL_DEFINE_CLASS(vg::TvgComboListBox)
+RTL_DEFINE_CLASS(vg::TvgComboBox)
+RTL_DEFINE_CLASS(vg::TvgStringComboBox)
+RTL_DEFINE_CLASS(vg::TvgHudComboBox)
+RTL_DEFINE_CLASS(vg::TvgHudStringComboBox)
 
 namespace vg {
 

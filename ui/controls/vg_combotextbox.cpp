@@ -5,8 +5,14 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_keys.h"
 #include "ui/core/vg_textforms.h"
+
+RTL_DEFINE_CLASS(vg::TvgComboTextBox)
+RTL_DEFINE_CLASS(vg::TvgComboTrackBar)
+RTL_DEFINE_CLASS(vg::TvgHudComboTextBox)
+RTL_DEFINE_CLASS(vg::TvgHudComboTrackBar)
 
 namespace vg {
 

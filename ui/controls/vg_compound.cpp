@@ -7,6 +7,17 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgCompoundControl)
+RTL_DEFINE_CLASS(vg::TvgCompoundTrackBar)
+RTL_DEFINE_CLASS(vg::TvgCompoundAngleBar)
+RTL_DEFINE_CLASS(vg::TvgCompoundTextBox)
+RTL_DEFINE_CLASS(vg::TvgCompoundMemo)
+RTL_DEFINE_CLASS(vg::TvgCompoundNumberBox)
+RTL_DEFINE_CLASS(vg::TvgCompoundPopupBox)
+RTL_DEFINE_CLASS(vg::TvgCompoundColorButton)
+RTL_DEFINE_CLASS(vg::TvgCompoundImage)
 
 namespace vg {
 

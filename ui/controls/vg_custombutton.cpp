@@ -1,6 +1,9 @@
 #include "ui/controls/vg_custombutton.h"
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_services.h"
+
+RTL_DEFINE_CLASS(vg::TvgCustomButton)
 
 namespace vg {
 

@@ -1,8 +1,12 @@
 #include "ui/controls/vg_dockbar.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+RTL_DEFINE_CLASS(vg::TvgDockBar)
 
 namespace vg {
 

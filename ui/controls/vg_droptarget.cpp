@@ -1,5 +1,9 @@
 #include "ui/controls/vg_droptarget.h"
 
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgDropTarget)
+
 namespace vg {
 
 TvgDropTarget::TvgDropTarget(rtl::TComponent* owner) : TvgTextControl(owner) {

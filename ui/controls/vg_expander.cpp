@@ -1,7 +1,11 @@
 #include "ui/controls/vg_expander.h"
 
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_textforms.h"
+
+RTL_DEFINE_CLASS(vg::TvgExpanderButton)
+RTL_DEFINE_CLASS(vg::TvgExpander)
 
 namespace vg {
 

@@ -1,7 +1,14 @@
 #include "ui/controls/vg_glyphbuttons.h"
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_imagelist.h"
 #include "ui/render/vg_objects.h"
+
+RTL_DEFINE_CLASS(vg::TvgBitmapButton)
+RTL_DEFINE_CLASS(vg::TvgToolButton)
+RTL_DEFINE_CLASS(vg::TvgPathButton)
+RTL_DEFINE_CLASS(vg::TvgToolPathButton)
+RTL_DEFINE_CLASS(vg::TvgBitmapStateButton)
 
 namespace vg {
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgGradientEdit)
 
 namespace vg {
 

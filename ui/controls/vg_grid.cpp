@@ -5,8 +5,13 @@
 #include <utility>
 
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_panels.h"
 #include "ui/core/vg_keys.h"
+
+RTL_DEFINE_CLASS(vg::TvgCustomGrid)
+RTL_DEFINE_CLASS(vg::TvgGrid)
+RTL_DEFINE_CLASS(vg::TvgStringGrid)
 
 namespace vg {
 

@@ -4,10 +4,23 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_flagscope.h"
 #include "ui/controls/vg_grid.h"
 #include "ui/core/vg_keys.h"
 #include "ui/core/vg_textforms.h"
+
+RTL_DEFINE_CLASS(vg::TvgTextCell)
+RTL_DEFINE_CLASS(vg::TvgCheckCell)
+RTL_DEFINE_CLASS(vg::TvgProgressCell)
+RTL_DEFINE_CLASS(vg::TvgPopupCell)
+RTL_DEFINE_CLASS(vg::TvgImageCell)
+RTL_DEFINE_CLASS(vg::TvgColumn)
+RTL_DEFINE_CLASS(vg::TvgCheckColumn)
+RTL_DEFINE_CLASS(vg::TvgProgressColumn)
+RTL_DEFINE_CLASS(vg::TvgPopupColumn)
+RTL_DEFINE_CLASS(vg::TvgImageColumn)
+RTL_DEFINE_CLASS(vg::TvgStringColumn)
 
 namespace vg {
 

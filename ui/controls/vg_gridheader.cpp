@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgHeaderItem)
+RTL_DEFINE_CLASS(vg::TvgHeader)
 
 namespace vg {
 

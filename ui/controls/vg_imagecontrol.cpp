@@ -4,7 +4,10 @@
 
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_services.h"
+
+RTL_DEFINE_CLASS(vg::TvgImageControl)
 
 namespace vg {
 

@@ -11,7 +11,14 @@
 
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_services.h"
+
+RTL_DEFINE_CLASS(vg::TvgImageListBoxItem)
+RTL_DEFINE_CLASS(vg::TvgImageListBox)
+RTL_DEFINE_CLASS(vg::TvgHorzImageListBox)
+RTL_DEFINE_CLASS(vg::TvgHudImageListBox)
+RTL_DEFINE_CLASS(vg::TvgHudHorzImageListBox)
 
 namespace vg {
 

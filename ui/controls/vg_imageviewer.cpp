@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_imagecontrol.h"
+
+RTL_DEFINE_CLASS(vg::TvgImageViewer)
 
 namespace vg {
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_buttons.h"
 #include "ui/controls/vg_popupbox.h"
 #include "ui/controls/vg_textbox.h"
@@ -16,6 +17,8 @@
 #include "ui/core/vg_font.h"
 #include "ui/core/vg_keys.h"
 #include "ui/core/vg_pathdata.h"
+
+RTL_DEFINE_CLASS(vg::TvgInspector)
 
 namespace vg {
 

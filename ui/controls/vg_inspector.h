@@ -11,6 +11,10 @@
 #include "platform/rtl/Strings.h"
 #include "ui/controls/vg_treeview.h"
 
+namespace rtl {
+class TPropertyInfo;
+}
+
 namespace vg {
 
 class TvgButton;

@@ -1,5 +1,9 @@
 #include "ui/controls/vg_iphonebutton.h"
 
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgIPhoneButton)
+
 namespace vg {
 
 TvgIPhoneButton::TvgIPhoneButton(rtl::TComponent* owner)

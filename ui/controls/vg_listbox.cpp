@@ -4,10 +4,19 @@
 
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_checkbox.h"
 #include "ui/controls/vg_panels.h"
 #include "ui/core/vg_canvas.h"
 #include "ui/core/vg_keys.h"
+
+RTL_DEFINE_CLASS(vg::TvgListBoxItem)
+RTL_DEFINE_CLASS(vg::TvgListBox)
+RTL_DEFINE_CLASS(vg::TvgHorzListBox)
+RTL_DEFINE_CLASS(vg::TvgStringListBox)
+RTL_DEFINE_CLASS(vg::TvgHudListBox)
+RTL_DEFINE_CLASS(vg::TvgHudHorzListBox)
+RTL_DEFINE_CLASS(vg::TvgHudStringListBox)
 
 namespace vg {
 

@@ -5,6 +5,10 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgMemo)
+RTL_DEFINE_CLASS(vg::TvgHudMemo)
 
 namespace vg {
 namespace {

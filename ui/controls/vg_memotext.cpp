@@ -1,11 +1,14 @@
 #include "ui/controls/vg_memotext.h"
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_flagscope.h"
 #include "ui/core/vg_keys.h"
 
 #include <algorithm>
 #include <cmath>
+
+RTL_DEFINE_CLASS(vg::TvgMemoLines)
 
 namespace vg {
 namespace {

@@ -7,7 +7,13 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_keys.h"
+
+RTL_DEFINE_CLASS(vg::TvgNumberBox)
+RTL_DEFINE_CLASS(vg::TvgSpinBox)
+RTL_DEFINE_CLASS(vg::TvgHudNumberBox)
+RTL_DEFINE_CLASS(vg::TvgHudSpinBox)
 
 namespace vg {
 namespace {

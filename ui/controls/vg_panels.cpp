@@ -1,5 +1,15 @@
 #include "ui/controls/vg_panels.h"
 
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgSelectionItem)
+RTL_DEFINE_CLASS(vg::TvgPanel)
+RTL_DEFINE_CLASS(vg::TvgHudPanel)
+RTL_DEFINE_CLASS(vg::TvgCalloutPanel)
+RTL_DEFINE_CLASS(vg::TvgStatusBar)
+RTL_DEFINE_CLASS(vg::TvgHudStatusBar)
+RTL_DEFINE_CLASS(vg::TvgToolBar)
+
 namespace vg {
 
 // ----- TvgSelectionItem

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_canvas.h"
 #include "ui/core/vg_colors.h"
+
+RTL_DEFINE_CLASS(vg::TvgPlotGrid)
 
 namespace vg {
 

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgPopupBox)
+RTL_DEFINE_CLASS(vg::TvgHudPopupBox)
 
 namespace vg {
 

@@ -1,6 +1,10 @@
 #include "ui/controls/vg_progressbar.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <algorithm>
+
+RTL_DEFINE_CLASS(vg::TvgProgressBar)
 
 namespace vg {
 

@@ -1,5 +1,9 @@
 #include "ui/controls/vg_splitter.h"
 
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgSplitter)
+
 namespace vg {
 
 namespace {

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_designer.h"
 #include "ui/render/vg_layouts.h"
+
+RTL_DEFINE_CLASS(vg::TvgTabItem)
+RTL_DEFINE_CLASS(vg::TvgTabControl)
+RTL_DEFINE_CLASS(vg::TvgHudTabItem)
+RTL_DEFINE_CLASS(vg::TvgHudTabControl)
 
 namespace vg {
 

@@ -7,8 +7,16 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_custombutton.h"
 #include "ui/core/vg_keys.h"
+
+RTL_DEFINE_CLASS(vg::TvgCustomTextBox)
+RTL_DEFINE_CLASS(vg::TvgTextBox)
+RTL_DEFINE_CLASS(vg::TvgRoundTextBox)
+RTL_DEFINE_CLASS(vg::TvgHudTextBox)
+RTL_DEFINE_CLASS(vg::TvgHudRoundTextBox)
+RTL_DEFINE_CLASS(vg::TvgTextBoxClearBtn)
 
 namespace vg {
 namespace {

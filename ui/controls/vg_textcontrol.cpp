@@ -2,8 +2,14 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_flagscope.h"
 #include "ui/core/vg_translate.h"
+
+RTL_DEFINE_CLASS(vg::TvgTextControl)
+RTL_DEFINE_CLASS(vg::TvgLabel)
+RTL_DEFINE_CLASS(vg::TvgValueLabel)
+RTL_DEFINE_CLASS(vg::TvgHudLabel)
 
 namespace vg {
 

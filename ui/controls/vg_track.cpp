@@ -4,7 +4,15 @@
 #include <cmath>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_keys.h"
+
+RTL_DEFINE_CLASS(vg::TvgThumb)
+RTL_DEFINE_CLASS(vg::TvgCustomTrack)
+RTL_DEFINE_CLASS(vg::TvgTrack)
+RTL_DEFINE_CLASS(vg::TvgTrackBar)
+RTL_DEFINE_CLASS(vg::TvgHudTrack)
+RTL_DEFINE_CLASS(vg::TvgHudTrackBar)
 
 namespace vg {
 

@@ -5,7 +5,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_keys.h"
+
+RTL_DEFINE_CLASS(vg::TvgTreeViewItem)
+RTL_DEFINE_CLASS(vg::TvgTreeView)
 
 namespace vg {
 

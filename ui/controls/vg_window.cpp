@@ -1,6 +1,15 @@
 #include "ui/controls/vg_window.h"
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_services.h"
+
+RTL_DEFINE_CLASS(vg::TvgCloseButton)
+RTL_DEFINE_CLASS(vg::TvgHudCloseButton)
+RTL_DEFINE_CLASS(vg::TvgSizeGrip)
+RTL_DEFINE_CLASS(vg::TvgHudSizeGrip)
+RTL_DEFINE_CLASS(vg::TvgWindow)
+RTL_DEFINE_CLASS(vg::TvgHudWindow)
+RTL_DEFINE_CLASS(vg::TvgLayerWindow)
 
 namespace vg {
 

@@ -7,7 +7,10 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_visual.h"
+
+RTL_DEFINE_CLASS(vg::TvgAnimation)
 
 namespace vg {
 

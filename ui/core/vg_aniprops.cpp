@@ -4,8 +4,25 @@
 #include <memory>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_ani.h"
 #include "ui/core/vg_visual.h"
+
+RTL_DEFINE_CLASS(vg::TvgPropertyAnimation)
+RTL_DEFINE_CLASS(vg::TvgColorAnimation)
+RTL_DEFINE_CLASS(vg::TvgGradientAnimation)
+RTL_DEFINE_CLASS(vg::TvgFloatAnimation)
+RTL_DEFINE_CLASS(vg::TvgRectAnimation)
+RTL_DEFINE_CLASS(vg::TvgBitmapAnimation)
+RTL_DEFINE_CLASS(vg::TvgBitmapListAnimation)
+RTL_DEFINE_CLASS(vg::TvgKey)
+RTL_DEFINE_CLASS(vg::TvgColorKey)
+RTL_DEFINE_CLASS(vg::TvgFloatKey)
+RTL_DEFINE_CLASS(vg::TvgKeys)
+RTL_DEFINE_CLASS(vg::TvgColorKeyAnimation)
+RTL_DEFINE_CLASS(vg::TvgFloatKeyAnimation)
+RTL_DEFINE_CLASS(vg::TvgPathAnimation)
+RTL_DEFINE_CLASS(vg::TvgPathSwitcher)
 
 namespace vg {
 

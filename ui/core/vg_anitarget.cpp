@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace vg {
 

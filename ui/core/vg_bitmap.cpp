@@ -7,7 +7,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_pixels.h"
+
+RTL_DEFINE_CLASS(vg::TvgFilter)
+RTL_DEFINE_CLASS(vg::TvgBitmap)
 
 namespace vg {
 

@@ -1,7 +1,17 @@
 #include "ui/core/vg_brush.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <algorithm>
 #include <optional>
+
+RTL_DEFINE_CLASS(vg::TvgGradientPoint)
+RTL_DEFINE_CLASS(vg::TvgGradientPoints)
+RTL_DEFINE_CLASS(vg::TvgGradient)
+RTL_DEFINE_CLASS(vg::TvgBrushBitmap)
+RTL_DEFINE_CLASS(vg::TvgBrushResource)
+RTL_DEFINE_CLASS(vg::TvgVisual)
+RTL_DEFINE_CLASS(vg::TvgBrush)
 
 namespace vg {
 

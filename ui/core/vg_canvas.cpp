@@ -1,11 +1,14 @@
 #include "ui/core/vg_canvas.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_bitmap.h"
 #include "ui/core/vg_brush.h"
 #include "ui/core/vg_font.h"
 #include "ui/core/vg_pathdata.h"
 #include "ui/core/vg_pixels.h"
+
+RTL_DEFINE_CLASS(vg::TvgCanvas)
 
 namespace vg {
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_actionlink.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgControl)
+RTL_DEFINE_CLASS(vg::TvgBackground)
+RTL_DEFINE_CLASS(vg::TvgContent)
 
 namespace vg {
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_scene.h"
+
+RTL_DEFINE_CLASS(vg::TvgDesigner)
 
 namespace vg {
 

@@ -9,6 +9,10 @@
 
 #include "platform/rtl/Component.h"
 
+namespace rtl {
+class TMethodInfo;
+}
+
 namespace vg {
 
 class IvgScene;

@@ -4,8 +4,17 @@
 #include <cmath>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_anitarget.h"
 #include "ui/core/vg_visual.h"
+
+RTL_DEFINE_CLASS(vg::TvgEffect)
+RTL_DEFINE_CLASS(vg::TvgShadowEffect)
+RTL_DEFINE_CLASS(vg::TvgBlurEffect)
+RTL_DEFINE_CLASS(vg::TvgGlowEffect)
+RTL_DEFINE_CLASS(vg::TvgInnerGlowEffect)
+RTL_DEFINE_CLASS(vg::TvgBevelEffect)
+RTL_DEFINE_CLASS(vg::TvgReflectionEffect)
 
 namespace vg {
 

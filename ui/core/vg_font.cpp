@@ -1,5 +1,9 @@
 #include "ui/core/vg_font.h"
 
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgFont)
+
 namespace vg {
 
 void TvgFont::Publish(rtl::TPublisher<TvgFont>& p) {

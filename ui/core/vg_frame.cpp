@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_scene.h"
+
+RTL_DEFINE_CLASS(vg::TvgFrame)
 
 namespace vg {
 

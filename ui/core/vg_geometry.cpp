@@ -1,7 +1,12 @@
 #include "ui/core/vg_geometry.h"
 
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_textforms.h"
+
+RTL_DEFINE_CLASS(vg::TvgBounds)
+RTL_DEFINE_CLASS(vg::TvgPosition)
+RTL_DEFINE_CLASS(vg::TvgTransform)
 
 namespace vg {
 

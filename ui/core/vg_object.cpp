@@ -8,7 +8,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_visual.h"
+
+RTL_DEFINE_CLASS(vg::TvgObject)
 
 namespace vg {
 

@@ -9,11 +9,16 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_ani.h"
 #include "ui/core/vg_designframe.h"
 #include "ui/core/vg_effects.h"
 #include "ui/core/vg_scene.h"
 #include "ui/core/vg_textforms.h"
+
+RTL_DEFINE_CLASS(vg::TvgPopup)
+RTL_DEFINE_CLASS(vg::TvgPopupItem)
+RTL_DEFINE_CLASS(vg::TvgMessagePopup)
 
 namespace vg {
 

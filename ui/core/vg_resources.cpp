@@ -4,7 +4,15 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_control.h"
+#include "ui/core/vg_programfolder.h"
+
+RTL_DEFINE_CLASS(vg::TvgResources)
+RTL_DEFINE_CLASS(vg::TvgResourceObject)
+RTL_DEFINE_CLASS(vg::TvgBrushObject)
+RTL_DEFINE_CLASS(vg::TvgPathObject)
+RTL_DEFINE_CLASS(vg::TvgBitmapObject)
 
 namespace vg {
 
@@ -26,11 +34,6 @@ void ClearDesignHide(TvgObject* root) {
 }
 
 }  // namespace
-
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-}
 
 TvgObject* DefaultStyles() {
   BuiltInBook& book = BuiltIn();

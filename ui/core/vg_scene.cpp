@@ -5,6 +5,7 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_ani.h"
 #include "ui/core/vg_bitmap.h"
 #include "ui/core/vg_designer.h"
@@ -16,6 +17,9 @@
 #include "ui/core/vg_popup.h"
 #include "ui/core/vg_translate.h"
 #include "ui/core/vg_widestrings.h"
+
+RTL_DEFINE_CLASS(vg::TvgCustomScene)
+RTL_DEFINE_CLASS(vg::TvgScene)
 
 namespace vg {
 

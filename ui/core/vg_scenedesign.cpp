@@ -7,6 +7,7 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_designer.h"
 #include "ui/core/vg_designmenu.h"
 #include "ui/core/vg_scene.h"

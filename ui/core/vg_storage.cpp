@@ -3,6 +3,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgStorageItem)
+RTL_DEFINE_CLASS(vg::TvgStorage)
 
 namespace vg {
 

@@ -8,8 +8,12 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_control.h"
 #include "ui/core/vg_object.h"
+#include "ui/core/vg_programfolder.h"
+
+RTL_DEFINE_CLASS(vg::TvgLang)
 
 namespace vg {
 

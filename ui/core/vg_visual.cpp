@@ -1,7 +1,11 @@
 #include "ui/core/vg_visual.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <algorithm>
 #include <cmath>
+
+RTL_DEFINE_CLASS(vg::TvgVisualObject)
 
 namespace vg {
 

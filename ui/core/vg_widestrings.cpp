@@ -3,6 +3,10 @@
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TextFileEncoding.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgWideStrings)
+RTL_DEFINE_CLASS(vg::TvgWideStringList)
 
 namespace vg {
 

@@ -7,8 +7,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_object.h"
 #include "ui/render/vg_filter_wic.h"
+
+RTL_DEFINE_CLASS(vg::TvgCanvasD2D)
 
 namespace vg {
 

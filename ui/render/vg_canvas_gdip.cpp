@@ -8,9 +8,12 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_font.h"
 #include "ui/core/vg_pixels.h"
 #include "ui/render/vg_gdip_internal.h"
+
+RTL_DEFINE_CLASS(vg::TvgCanvasGdiPlus)
 
 namespace vg {
 

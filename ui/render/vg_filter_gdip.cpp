@@ -13,9 +13,12 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_pixels.h"
 #include "ui/render/vg_canvas_gdip.h"
 #include "ui/render/vg_gdip_internal.h"
+
+RTL_DEFINE_CLASS(vg::TvgFilterGdiPlus)
 
 namespace vg {
 

@@ -5,8 +5,15 @@
 #include <utility>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/render/vg_objects.h"
 #include "ui/render/vg_scrollbox.h"
+
+RTL_DEFINE_CLASS(vg::TvgLayout)
+RTL_DEFINE_CLASS(vg::TvgGridLayout)
+RTL_DEFINE_CLASS(vg::TvgScaledLayout)
+RTL_DEFINE_CLASS(vg::TvgSplitLayout)
+RTL_DEFINE_CLASS(vg::TvgNonVGLayout)
 
 namespace vg {
 

@@ -5,8 +5,23 @@
 #include <utility>
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_effectpixels.h"
 #include "ui/render/vg_selection.h"
+
+RTL_DEFINE_CLASS(vg::TvgShape)
+RTL_DEFINE_CLASS(vg::TvgLine)
+RTL_DEFINE_CLASS(vg::TvgRectangle)
+RTL_DEFINE_CLASS(vg::TvgSidesRectangle)
+RTL_DEFINE_CLASS(vg::TvgBlurRectangle)
+RTL_DEFINE_CLASS(vg::TvgRoundRect)
+RTL_DEFINE_CLASS(vg::TvgBlurRoundRect)
+RTL_DEFINE_CLASS(vg::TvgCalloutRectangle)
+RTL_DEFINE_CLASS(vg::TvgEllipse)
+RTL_DEFINE_CLASS(vg::TvgCircle)
+RTL_DEFINE_CLASS(vg::TvgPie)
+RTL_DEFINE_CLASS(vg::TvgArc)
+RTL_DEFINE_CLASS(vg::TvgPath)
 
 namespace vg {
 

@@ -1,7 +1,15 @@
 // The shapes that carry content: text, bitmap, path and the paint box.
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/render/vg_objects.h"
+
+RTL_DEFINE_CLASS(vg::TvgText)
+RTL_DEFINE_CLASS(vg::TvgImage)
+RTL_DEFINE_CLASS(vg::TvgCustomPath)
+RTL_DEFINE_CLASS(vg::TvgScrollArrowLeft)
+RTL_DEFINE_CLASS(vg::TvgScrollArrowRight)
+RTL_DEFINE_CLASS(vg::TvgPaintBox)
 
 namespace vg {
 

@@ -1,8 +1,14 @@
 #include "ui/render/vg_scrollbar.h"
 
+#include "platform/rtl/TypeInfo.h"
+
 #include <algorithm>
 #include <functional>
 #include <utility>
+
+RTL_DEFINE_CLASS(vg::TvgScrollBar)
+RTL_DEFINE_CLASS(vg::TvgSmallScrollBar)
+RTL_DEFINE_CLASS(vg::TvgHudScrollBar)
 
 namespace vg {
 

@@ -4,7 +4,14 @@
 
 #include <utility>
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_effects.h"
+
+RTL_DEFINE_CLASS(vg::TvgScrollContent)
+RTL_DEFINE_CLASS(vg::TvgScrollBox)
+RTL_DEFINE_CLASS(vg::TvgVertScrollBox)
+RTL_DEFINE_CLASS(vg::TvgFramedScrollBox)
+RTL_DEFINE_CLASS(vg::TvgFramedVertScrollBox)
 
 namespace vg {
 

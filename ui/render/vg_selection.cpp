@@ -2,8 +2,13 @@
 #include "ui/render/vg_selection.h"
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_brush.h"
 #include "ui/core/vg_canvas.h"
+
+RTL_DEFINE_CLASS(vg::TvgSelection)
+RTL_DEFINE_CLASS(vg::TvgSelectionPoint)
+RTL_DEFINE_CLASS(vg::TvgDesignFrame)
 
 namespace vg {
 

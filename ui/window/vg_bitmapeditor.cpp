@@ -6,8 +6,11 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_brushdesign.h"
 #include "ui/controls/vg_services.h"
+
+RTL_DEFINE_CLASS(vg::TvgBitmapEditor)
 
 namespace vg {
 

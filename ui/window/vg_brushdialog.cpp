@@ -7,9 +7,13 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_brushdesign.h"
 #include "ui/core/vg_designer.h"
 #include "ui/window/vg_bitmapeditor.h"
+
+RTL_DEFINE_CLASS(vg::TvgBrushDesign)
+RTL_DEFINE_CLASS(vg::TvgBrushDialog)
 
 namespace vg {
 

@@ -6,6 +6,9 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vg::TvgPathDataDesigner)
 
 namespace vg {
 

@@ -7,7 +7,10 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiInit.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/window/vg_guitimers.h"
+
+RTL_DEFINE_CLASS(vg::TvgPopupForm)
 
 namespace vg {
 

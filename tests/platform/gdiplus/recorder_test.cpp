@@ -1,7 +1,7 @@
 // The recording implementation logs calls with their arguments and passes
 // them on.
-#include "platform/gdiplus/GdipRecorder.h"
 #include "tests/platform/gdiplus/GdipTestSupport.h"
+#include "tests/support/gdip_recorder.h"
 
 namespace gdip::testing {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/support/gui_fakes.h"
 #include "tests/support/gui_pump.h"
 
@@ -55,6 +56,7 @@ class TfrmSample : public TForm {
     p.Method("FormClose", &TfrmSample::FormClose);
   }
 };
+RTL_DEFINE_CLASS(TfrmSample)
 
 const char* const kSampleForm = R"(object frmSample: TfrmSample
   Left = 0

@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace fixtures {
 

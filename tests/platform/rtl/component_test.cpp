@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
 
 using namespace rtl;
 
@@ -23,10 +24,12 @@ class TBrushLike : public TPersistent {
     inherited::Assign(source);
   }
 };
+RTL_DEFINE_CLASS(TBrushLike)
 
 class TFontLike : public TPersistent {
   RTL_CLASS(TFontLike, TPersistent)
 };
+RTL_DEFINE_CLASS(TFontLike)
 
 class TWatcher : public TComponent {
   RTL_CLASS(TWatcher, TComponent)
@@ -50,11 +53,13 @@ class TWatcher : public TComponent {
     inherited::BeforeDestruction();
   }
 };
+RTL_DEFINE_CLASS(TWatcher)
 
 class TSpecialWatcher : public TWatcher {
   RTL_CLASS(TSpecialWatcher, TWatcher)
   using TWatcher::TWatcher;
 };
+RTL_DEFINE_CLASS(TSpecialWatcher)
 
 TWatcher* MakeWatcher(TComponent* owner, const std::string& name) {
   auto* watcher = new TWatcher(owner);

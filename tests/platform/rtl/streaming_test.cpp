@@ -10,6 +10,7 @@
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/platform/rtl/StreamingFixtures.h"
 
 using namespace rtl;

@@ -8,6 +8,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "platform/rtl/Variant.h"
 
 using namespace rtl;
@@ -28,6 +29,7 @@ class TTestBrush : public TPersistent {
  private:
   static void Publish(TPublisher<TTestBrush>& p) { p.Property("Color", &TTestBrush::color); }
 };
+RTL_DEFINE_CLASS(TTestBrush)
 
 class TTestItem : public TCollectionItem {
   RTL_CLASS(TTestItem, TCollectionItem)
@@ -39,6 +41,7 @@ class TTestItem : public TCollectionItem {
   }
   static void Publish(TPublisher<TTestItem>& p) { p.Property("Value", &TTestItem::value); }
 };
+RTL_DEFINE_CLASS(TTestItem)
 
 class TTestNode : public TComponent {
   RTL_CLASS(TTestNode, TComponent)
@@ -84,6 +87,7 @@ class TTestNode : public TComponent {
  private:
   TCollection* GetItems() const { return const_cast<TCollection*>(&items); }
 };
+RTL_DEFINE_CLASS(TTestNode)
 
 class TWideNode : public TTestNode {
   RTL_CLASS(TWideNode, TTestNode)
@@ -94,6 +98,7 @@ class TWideNode : public TTestNode {
   }
   int extra = 0;
 };
+RTL_DEFINE_CLASS(TWideNode)
 
 class TTestForm : public TComponent {
   RTL_CLASS(TTestForm, TComponent)
@@ -106,6 +111,7 @@ class TTestForm : public TComponent {
     p.Method("KeyDown", &TTestForm::KeyDown);
   }
 };
+RTL_DEFINE_CLASS(TTestForm)
 
 std::vector<std::string> Names(const TPublishedTable& table) {
   std::vector<std::string> names;

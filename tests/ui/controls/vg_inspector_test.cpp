@@ -8,6 +8,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "ui/core/vg_designmenu.h"
 #include "ui/core/vg_keys.h"

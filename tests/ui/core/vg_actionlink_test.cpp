@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_control.h"
 
 using namespace vg;
@@ -22,6 +23,7 @@ class TvgTextControl : public TvgControl {
   }
   rtl::WideString text_;
 };
+RTL_DEFINE_CLASS(TvgTextControl)
 
 struct Linked : ::testing::Test {
   TvgOwned<rtl::TAction> action{new rtl::TAction(nullptr)};

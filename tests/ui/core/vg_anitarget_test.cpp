@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_anitarget.h"
 #include "ui/core/vg_brush.h"
 
@@ -41,6 +42,7 @@ class TProbe : public rtl::TComponent {
   }
   TvgOwned<TvgBrush> fill_{new TvgBrush(vgBrushSolid, 0xFF000000)};
 };
+RTL_DEFINE_CLASS(TProbe)
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/ui/core/vg_fakes.h"
 #include "ui/core/vg_brush.h"
 #include "ui/core/vg_font.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/support/vg_recording_canvas.h"
 #include "ui/core/vg_bitmap.h"
 #include "ui/core/vg_brush.h"
@@ -15,6 +16,7 @@ namespace {
 class BareCanvas : public TvgCanvas {
   RTL_CLASS(BareCanvas, TvgCanvas)
 };
+RTL_DEFINE_CLASS(BareCanvas)
 
 TEST(Canvas, DashPresetsSetPatternAndOffset) {
   struct Case {

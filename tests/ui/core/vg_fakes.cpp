@@ -4,6 +4,11 @@
 #include <cstdio>
 
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TypeInfo.h"
+
+RTL_DEFINE_CLASS(vgtest::FakeCanvas)
+RTL_DEFINE_CLASS(vgtest::FakeFilter)
+RTL_DEFINE_CLASS(vgtest::FakeNode)
 
 namespace vgtest {
 

@@ -1,5 +1,6 @@
 #include "ui/core/vg_frame.h"
 
+#include "platform/rtl/TypeInfo.h"
 #include "tests/ui/core/vg_scene_fixture.h"
 
 using namespace vg;
@@ -23,6 +24,7 @@ class TFramedForm : public rtl::TComponent {
   TvgScene* scene;
   static inline int Instances = 0;
 };
+RTL_DEFINE_CLASS(TFramedForm)
 
 struct FrameScene : EmbeddedScene {
   TvgOwned<TFramedForm> form;

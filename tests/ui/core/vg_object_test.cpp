@@ -13,6 +13,7 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/support/vg_headless_scene.h"
 #include "ui/core/vg_ani.h"
 #include "ui/core/vg_bitmap.h"
@@ -51,6 +52,7 @@ class TRecordingNode : public TvgObject {
  protected:
   void ChangeParent() override { log.push_back(Parent() ? "parent " + Parent()->Name() : "no parent"); }
 };
+RTL_DEFINE_CLASS(TRecordingNode)
 
 // A control keeps its style parts to itself.
 class TNestedControl : public TvgVisualObject {
@@ -60,12 +62,14 @@ class TNestedControl : public TvgVisualObject {
  protected:
   bool HidesResources() const override { return true; }
 };
+RTL_DEFINE_CLASS(TNestedControl)
 
 class TFailingData : public TvgObject {
   RTL_CLASS(TFailingData, TvgObject)
   using TvgObject::TvgObject;
   void SetData(const rtl::Variant&) override { throw rtl::EConvertError("refused"); }
 };
+RTL_DEFINE_CLASS(TFailingData)
 
 TEST(NodeTree, AttachingMovesTheChildAndHandsItTheScene) {
   HeadlessScene scene;

@@ -2,6 +2,7 @@
 // the design menu's state and what it refuses on the root.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/TypeInfo.h"
 #include "tests/ui/core/vg_scene_fixture.h"
 #include "ui/core/vg_designer.h"
 

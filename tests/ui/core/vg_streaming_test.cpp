@@ -6,6 +6,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/ui/core/vg_fakes.h"
 #include "ui/core/vg_brush.h"
 #include "ui/core/vg_font.h"
@@ -46,6 +47,7 @@ class TValueHolder : public rtl::TComponent {
   TvgOwned<TvgBrush> fill_{new TvgBrush(vgBrushSolid, 0xFFFFFFFF)};
   TvgOwned<TvgFont> font_{new TvgFont};
 };
+RTL_DEFINE_CLASS(TValueHolder)
 
 std::string ToText(TValueHolder& holder) {
   rtl::TMemoryStream binary, text;

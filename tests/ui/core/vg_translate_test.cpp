@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/ui/core/vg_scene_fixture.h"
 
 using namespace vg;
@@ -24,6 +25,7 @@ class TTranslatedButton : public TvgTestButton {
     inherited::ApplyStyle();
   }
 };
+RTL_DEFINE_CLASS(TTranslatedButton)
 
 struct TranslatedScene : EmbeddedScene {
   TvgOwned<TvgResources> book{new TvgResources(nullptr)};

@@ -213,6 +213,7 @@ class TFocusable : public TvgVisualObject {
   RTL_CLASS(TFocusable, TvgVisualObject)
   explicit TFocusable(rtl::TComponent* owner) : TvgVisualObject(owner) { FCanFocused = true; }
 };
+RTL_DEFINE_CLASS(TFocusable)
 
 TEST(VisualGeometry, HidingTheFocusedNodeClearsTheFocusAndQueuesItsArea) {
   Layout l(100, 100);
@@ -237,6 +238,7 @@ class TFakeEffect : public vg::TvgObject {
   bool IsEnabledEffect() const override { return enabled; }
   bool enabled = true;
 };
+RTL_DEFINE_CLASS(TFakeEffect)
 
 TEST(VisualGeometry, EnabledEffectChildrenSwitchTheEffectCache) {
   TvgVisualObject node(nullptr);

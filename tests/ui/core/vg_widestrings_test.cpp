@@ -8,6 +8,7 @@
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
+#include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_widestrings.h"
 
 using namespace vg;
@@ -243,6 +244,7 @@ class TListHolder : public rtl::TComponent {
     p.Property("Lines", &TListHolder::GetLines);
   }
 };
+RTL_DEFINE_CLASS(TListHolder)
 
 std::string Streamed(TListHolder* holder) {
   rtl::TStringStream binary;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdiplus/GdipRecorder.h"
+#include "tests/support/gdip_recorder.h"
 #include "ui/render/vg_canvas_gdip.h"
 
 namespace vgtest {

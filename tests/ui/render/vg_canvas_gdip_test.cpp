@@ -1,6 +1,7 @@
 // The GDI+ canvas's call-level rules, checked on the calls it makes.
 #include <memory>
 
+#include "platform/rtl/TypeInfo.h"
 #include "tests/ui/render/render_fixture.h"
 #include "ui/core/vg_font.h"
 #include "ui/core/vg_pathdata.h"
@@ -275,6 +276,7 @@ class PaintedNode : public rtl::TComponent, public IvgVisualPaint {
   float opacity = 1, paintedAt = -1;
   TvgRect painted;
 };
+RTL_DEFINE_CLASS(PaintedNode)
 
 TEST_F(CanvasCalls, VisualBrushesPaintTheirNodeClippedToTheShape) {
   PaintedNode node;

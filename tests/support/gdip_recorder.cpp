@@ -1,4 +1,4 @@
-#include "platform/gdiplus/GdipRecorder.h"
+#include "tests/support/gdip_recorder.h"
 
 #include <charconv>
 #include <cstdio>
