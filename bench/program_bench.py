@@ -244,8 +244,10 @@ class Bench:
         self.report(run, report)
         exit_ms = (run.gone - run.at("exit")) / MS
         self.check("Exit to process gone", exit_ms, 200, "ms", "<= 200 ms", 0)
-        self.row("lang.ini written at exit", "yes" if run.lang_rewritten else "NO", "written",
-                 "met" if run.lang_rewritten else "MISSED")
+        # The session switches the language back to the one it started in,
+        # and the race sheet stored its choices at OK: Exit has nothing to keep.
+        self.row("lang.ini written at exit, no setting changed since it was stored",
+                 "YES" if run.lang_rewritten else "no", "not written", "MISSED" if run.lang_rewritten else "met")
         self.row("peak resident memory, session (program process)", f"{run.peak_kib / 1024:.1f} MiB")
 
     def switches(self, run, event, figure, limit):
