@@ -152,25 +152,27 @@ class TAtomicFileWriter::TemporaryFile {
   std::string TargetPath() const { return fs::absolute(target_).string(); }
 
   // Puts back what the target was before KeepOld, after its Commit or a
-  // failed one. Best effort: the caller is failing already. When the new
-  // file never came in, the target and the kept name are two links of one
-  // file, between which rename() does nothing: the kept name is removed.
-  void Restore() {
+  // failed one; false when that could not be done. When the new file never
+  // came in, the target and the kept name are two links of one file,
+  // between which rename() does nothing: the kept name is removed.
+  bool Restore() {
     if (!oldPath_.empty()) {
       std::error_code error;
       const bool stillOld = fs::equivalent(oldPath_, target_, error);
       const int undone = stillOld ? unlink(oldPath_.c_str()) : rename(oldPath_.c_str(), target_.c_str());
       if (undone == 0) oldPath_.clear();
-    } else if (committed_) {
-      unlink(target_.c_str());
+      return undone == 0;
     }
+    return !committed_ || unlink(target_.c_str()) == 0;
   }
 
-  // The new file is in to stay: the kept old one goes.
-  void DropOld() {
-    if (oldPath_.empty()) return;
-    unlink(oldPath_.c_str());
+  // The new file is in to stay: the kept old one goes; false when it could
+  // not be removed.
+  bool DropOld() {
+    if (oldPath_.empty()) return true;
+    if (unlink(oldPath_.c_str()) != 0) return false;
     oldPath_.clear();
+    return true;
   }
 
  private:
@@ -223,13 +225,15 @@ void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, c
     }
   } catch (...) {
     record.MarkUndoing();
-    while (reached > 0) writers[--reached]->file_->Restore();
-    record.Remove();
+    bool undone = true;
+    while (reached > 0) undone &= writers[--reached]->file_->Restore();
+    if (undone) record.Remove();  // else the next start carries the undo on
     throw;
   }
   if (!record.MarkCommitted()) return;  // every new file is in; the next start drops the old ones
-  for (const auto& writer : writers) writer->file_->DropOld();
-  record.Remove();
+  bool dropped = true;
+  for (const auto& writer : writers) dropped &= writer->file_->DropOld();
+  if (dropped) record.Remove();  // else the next start drops what is left
 }
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size) {

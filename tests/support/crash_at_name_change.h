@@ -1,12 +1,14 @@
 #pragma once
 // A real crash at a chosen step of a file commit: work run in a child
 // process that is killed just before its n-th change of a file name
-// (rename, link or unlink).
+// (rename, link or unlink); or a child whose renames fail from a chosen
+// change on, as an undo that cannot put a file back.
 //
 // This header defines rename, link and unlink for the whole program: they
 // count the changes a child may still make and pass each call on to the C
 // library. Include it in one file of a test program of its own.
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +20,31 @@ namespace crash_detail {
 
 // Name changes the child may still make before it is killed; 0: no limit.
 inline int nameChangesBeforeKill = 0;
+// Name changes before every rename fails with EIO; 0: renames never fail.
+inline int nameChangesBeforeRenamesFail = 0;
+inline bool renamesFail = false;
 
 inline void CountNameChange() {
   if (nameChangesBeforeKill > 0 && --nameChangesBeforeKill == 0) raise(SIGKILL);
+  if (nameChangesBeforeRenamesFail > 0 && --nameChangesBeforeRenamesFail == 0) renamesFail = true;
+}
+
+// Runs `work` in a child process set up by `setUp`, and waits for it, so its
+// process is gone on return; an exception of `work` ends the child. Returns
+// the child's status.
+inline int RunInChild(const std::function<void()>& setUp, const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setUp();
+    try {
+      work();
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
 }
 
 template <typename Function>
@@ -34,21 +58,23 @@ Function Next(const char* name) {
 // (n >= 1) and waits for the child, so its process is gone on return.
 // Returns whether it was killed; false: `work` ended first.
 inline bool RunKilledBeforeNameChange(int n, const std::function<void()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    crash_detail::nameChangesBeforeKill = n;
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFSIGNALED(status);
+  return WIFSIGNALED(crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeKill = n; }, work));
+}
+
+// Runs `work` in a child process in which every rename, from its n-th name
+// change on (n >= 1), fails with EIO; links and unlinks still go.
+inline void RunWithRenamesFailingFrom(int n, const std::function<void()>& work) {
+  crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeRenamesFail = n; }, work);
 }
 
 }  // namespace test_support
 
 extern "C" int rename(const char* from, const char* to) noexcept {
   test_support::crash_detail::CountNameChange();
+  if (test_support::crash_detail::renamesFail) {
+    errno = EIO;
+    return -1;
+  }
   static const auto next = test_support::crash_detail::Next<int (*)(const char*, const char*)>("rename");
   return next(from, to);
 }

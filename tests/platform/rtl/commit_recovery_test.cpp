@@ -50,14 +50,16 @@ class CommitRecovery : public ::testing::Test {
   // Commits the new files in a child process killed before its n-th name
   // change. Returns whether it was killed (false: the commit ran to its end).
   bool CommitKilledAt(int n) {
-    return test_support::RunKilledBeforeNameChange(n, [&] {
-      std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
-      for (const char* path : kOrder) {
-        writers.push_back(std::make_unique<TAtomicFileWriter>((folder_ / path).string()));
-        writers.back()->Write(kNew.at(path).data(), kNew.at(path).size());
-      }
-      CommitAll(writers, folder_.string());
-    });
+    return test_support::RunKilledBeforeNameChange(n, [&] { CommitNewFiles(); });
+  }
+
+  void CommitNewFiles() const {
+    std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
+    for (const char* path : kOrder) {
+      writers.push_back(std::make_unique<TAtomicFileWriter>((folder_ / path).string()));
+      writers.back()->Write(kNew.at(path).data(), kNew.at(path).size());
+    }
+    CommitAll(writers, folder_.string());
   }
 
   // Every regular file of the folder, temporary or not.
@@ -123,6 +125,20 @@ TEST_F(CommitRecovery, AnUndoCutShortIsCarriedOnAtTheNextStart) {
     test_support::RunKilledBeforeNameChange(n, [&] { RecoverInterruptedCommits(folder_.string()); });
     RecoverInterruptedCommits(folder_.string());
     RemoveStaleTemporaryFiles(folder_.string());
+    EXPECT_EQ(Tree(), kOld);
+  }
+}
+
+// A commit whose renames fail from one of its new files on cannot put the
+// old files back itself either: it leaves its record, and the next start
+// puts them back.
+TEST_F(CommitRecovery, ACommitThatCannotUndoItselfLeavesItsRecordForTheNextStart) {
+  for (int n = 5; n <= 8; ++n) {  // the renames of the four new files
+    SCOPED_TRACE("renames fail from name change " + std::to_string(n));
+    PutOldFiles();
+    test_support::RunWithRenamesFailingFrom(n, [&] { CommitNewFiles(); });
+    RecoverInterruptedCommits(folder_.string());
+    RemoveStaleFiles();
     EXPECT_EQ(Tree(), kOld);
   }
 }
