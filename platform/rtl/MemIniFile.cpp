@@ -277,11 +277,11 @@ void TMemIniFile::UpdateFile() {
   std::unique_lock lock(mutex_);
   const std::vector<PendingPair> pending = PendingPairs();
   if (pending.empty()) return;
-  if (unread_) {
-    OutputDebugString(fileName_ + " could not be read when the program started; it is not written");
+  TMemIniFile onDisk(fileName_);  // as another program may have left it meanwhile
+  if (unread_ || onDisk.unread_) {
+    OutputDebugString(fileName_ + " could not be read; it is not written");
     return;
   }
-  TMemIniFile onDisk(fileName_);  // as another program may have left it meanwhile
   for (const auto& [section, line] : pending) {
     onDisk.WriteString(section->name, line->key, line->value);
     line->saved = line->value;  // tried once: a failure is reported now, not again later

@@ -234,16 +234,24 @@ TEST_F(MemIniFileFiles, WriteBackKeepsTheMarkAndTheEncoding) {
 // A name that leads to no file that could be read (a link to a share not
 // mounted) gives the defaults, and the write-back leaves the name as it was:
 // no file of a few pairs takes the place of the user's link.
+// A link to a share that is not mounted, at the start or only by the time
+// of the write-back.
 TEST_F(MemIniFileFiles, ANameThatLeadsToNoFileIsNotWrittenBack) {
   const std::string path = PathOf("lang.ini");
   fs::create_directory(PathOf("share"));
-  fs::create_symlink("share/lang.ini", path);
-  TMemIniFile ini(path);
-  EXPECT_EQ(ini.ReadString("common", "lang", "none"), "none");
-  ini.WriteString("common", "lang", "0");
-  ini.UpdateFile();
-  EXPECT_TRUE(fs::is_symlink(path));
-  EXPECT_FALSE(fs::exists(PathOf("share/lang.ini")));
+  for (const bool goneLater : {false, true}) {
+    SCOPED_TRACE(goneLater ? "gone after the read" : "gone at the start");
+    if (goneLater) Write(PathOf("share/lang.ini"), "[common]\r\nlang=1\r\n");
+    fs::create_symlink("share/lang.ini", path);
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("common", "lang", "none"), goneLater ? "1" : "none");
+    fs::remove(PathOf("share/lang.ini"));
+    ini.WriteString("common", "lang", "0");
+    ini.UpdateFile();
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(PathOf("share/lang.ini")));
+    fs::remove(path);
+  }
 }
 
 TEST_F(MemIniFileFiles, AWriteBackOnAFullDiskKeepsTheOldFile) {
