@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -189,20 +190,23 @@ struct TZipInstall::Staging {
   TZipLimits limits;
   FolderMaker folders;
   std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> files;
+  std::map<fs::path, std::size_t> fileIndex;  // where each path stands in `files`
+  std::int64_t budget = 0;                     // what the install's archives may still unpack to
 
   // A file of a later archive replaces the same file of an earlier one.
   void Take(fs::path path, std::unique_ptr<rtl::TAtomicFileWriter> writer) {
-    const auto same = std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == path; });
-    if (same != files.end())
-      same->second = std::move(writer);
-    else
+    const auto [at, added] = fileIndex.try_emplace(path, files.size());
+    if (added)
       files.emplace_back(std::move(path), std::move(writer));
+    else
+      files[at->second].second = std::move(writer);
   }
 };
 
 TZipInstall::TZipInstall(const std::string& folder, TZipLimits limits)
     : staging_(std::make_unique<Staging>()) {
   staging_->base = folder;
+  staging_->budget = limits.maxUnpackedBytes;
   staging_->limits = std::move(limits);
 }
 
@@ -213,13 +217,14 @@ std::vector<std::string> TZipInstall::Add(const std::string& zipFileName) {
   const ZipArchive archive = OpenArchive(zipFileName);
   const std::vector<Entry> entries = CheckedEntries(archive.get(), zipFileName, limits);
   RefuseFilesOverFolders(entries, staging_->base, zipFileName);
-  std::int64_t budget = limits.maxUnpackedBytes;
+  std::int64_t budget = staging_->budget;  // spent only once the whole archive is staged
   std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> staged;
   for (const Entry& entry : entries) {
     const fs::path target = staging_->base / entry.path;
     staging_->folders.Make(entry.folder ? target : target.parent_path(), zipFileName);
     if (!entry.folder) staged.emplace_back(entry.path, Stage(archive.get(), entry, target, zipFileName, limits, budget));
   }
+  staging_->budget = budget;
   std::vector<std::string> paths;
   for (auto& [path, writer] : staged) {
     paths.push_back(path.generic_string());

@@ -53,9 +53,11 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
 // Several archives unpacked into one folder as one install. Add checks an
 // archive and stages its files as ExtractZipFile does, raising the same
 // errors (an archive refused stages nothing), and returns the paths of the
-// files it holds, below the folder. Commit puts every staged file of every
-// archive in as one; a file that a later archive holds too comes from the
-// later one. An install dropped without Commit leaves the folder as it was.
+// files it holds, below the folder. The archives of one install together
+// unpack to at most the limits' maxUnpackedBytes. Commit puts every staged
+// file of every archive in as one; a file that a later archive holds too
+// comes from the later one. An install dropped without Commit leaves the
+// folder as it was.
 class TZipInstall {
  public:
   TZipInstall(const std::string& folder, TZipLimits limits);

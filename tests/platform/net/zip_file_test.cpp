@@ -235,6 +235,25 @@ TEST_F(ZipFileTest, ArchivesOfOneInstallGoInTogether) {
   fs::remove(package_);
 }
 
+// However many archives a server offers, the install's staged files stay
+// within one limit; an archive refused for it spends none of it.
+TEST_F(ZipFileTest, TheArchivesOfOneInstallShareOneSizeLimit) {
+  net::TZipLimits limits;
+  limits.maxUnpackedBytes = 10;
+  net::TZipInstall install(program_.string(), limits);
+  MakeZip(package_, {{"a_settings.db3", "123456"}});
+  EXPECT_NO_THROW(install.Add(package_.string()));
+  MakeZip(package_, {{"b_settings.db3", "123456"}});
+  EXPECT_THROW(install.Add(package_.string()), net::EZipError);
+  MakeZip(package_, {{"c_settings.db3", "1234"}});
+  EXPECT_NO_THROW(install.Add(package_.string()));
+  install.Commit();
+  EXPECT_TRUE(fs::exists(program_ / "a_settings.db3"));
+  EXPECT_FALSE(fs::exists(program_ / "b_settings.db3"));
+  EXPECT_TRUE(fs::exists(program_ / "c_settings.db3"));
+  fs::remove(package_);
+}
+
 TEST_F(ZipFileTest, AFileThatIsNoArchiveIsAnError) {
   rtl::WriteFileBytes(package_.string(), "<html>not found</html>");
   EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string()), net::EZipError);
