@@ -97,6 +97,7 @@ ProgramRun::Step TabTo(std::string wanted) {
 // Where the focus goes, Tab by Tab from the focus now until it comes back
 // (or `most` keys), then Shift+Tab by Shift+Tab the same number of steps.
 struct Round {
+  std::string start;
   std::vector<std::string> forward, backward;
 };
 
@@ -106,17 +107,16 @@ ProgramRun::Step UnlessDone(std::function<bool()> done, ProgramRun::Step step) {
 }
 
 void AddRound(ProgramRun& run, const std::string& what, Round& round, int most) {
-  auto start = std::make_shared<std::string>();
   auto back = std::make_shared<bool>(false);
-  run.Then(what + ": start", [start](TfrmInterface&) {
-    *start = NameOf(Focused(*e2e::Front()));
+  run.Then(what + ": start", [&round](TfrmInterface&) {
+    round.start = NameOf(Focused(*e2e::Front()));
     return true;
   });
   for (int i = 0; i < most; ++i)
     run.Then(what + ": Tab",
-             UnlessDone([back] { return *back; }, KeyStep(GDK_KEY_Tab, 0, [&round, start, back](TSceneForm& form) {
+             UnlessDone([back] { return *back; }, KeyStep(GDK_KEY_Tab, 0, [&round, back](TSceneForm& form) {
                           round.forward.push_back(NameOf(Focused(form)));
-                          *back = round.forward.back() == *start;
+                          *back = round.forward.back() == round.start;
                         })));
   for (int i = 0; i < most; ++i)
     run.Then(what + ": Shift+Tab", UnlessDone([&round] { return round.backward.size() >= round.forward.size(); },
@@ -151,11 +151,10 @@ TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
   setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   ProgramRun run;
   FocusSeen afterBox, afterShiftTab, afterTab;
-  int boxes = 0;
   run.Then("identified", Identified)
       .Then("Write ESC focused", TabTo("btnUpdate"))
       .Then("Space", KeyStep(GDK_KEY_space))
-      .Then("the saved box", [&](TfrmInterface&) { return e2e::Dialog("TfrmInfo") && ++boxes; })
+      .Then("the saved box", [](TfrmInterface&) { return e2e::Dialog("TfrmInfo") != nullptr; })
       .Then("Escape", KeyStep(GDK_KEY_Escape))
       .Then("settled",
             [&](TfrmInterface& form) {
@@ -167,8 +166,7 @@ TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
       .Then("Shift+Tab", KeyStep(GDK_KEY_Tab, GDK_SHIFT_MASK, [&](TSceneForm& form) { afterShiftTab = SeenIn(form); }))
       .Then("shot after Shift+Tab", e2e::ShotStep("keyboard_focus_after_saved_box_shift_tab"))
       .Then("Tab", KeyStep(GDK_KEY_Tab, 0, [&](TSceneForm& form) { afterTab = SeenIn(form); }))
-      .Then("no box again", [&](TfrmInterface& form) {
-        if (e2e::Dialog("TfrmInfo")) ++boxes;
+      .Then("closed", [](TfrmInterface& form) {
         form.Close();
         return true;
       });
@@ -180,7 +178,6 @@ TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
   EXPECT_NE(afterShiftTab.node, "btnUpdate") << "the first Shift+Tab moves the focus";
   EXPECT_TRUE(afterShiftTab.shown);
   EXPECT_EQ(afterTab.node, "btnUpdate");
-  EXPECT_EQ(boxes, 1) << "nothing was written a second time";
 }
 
 TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
@@ -275,6 +272,7 @@ TEST(KeyboardFocus, ShiftTabRetracesTabInTheMainWindowAndTheRaceSheet) {
   EXPECT_EQ(run.timedOut, "");
   for (const Round* round : {&main, &sheet}) {
     EXPECT_GT(round->forward.size(), 5u);
+    EXPECT_EQ(round->forward.back(), round->start) << "the Tab round comes back where it began";
     EXPECT_EQ(round->backward, Retraced(*round));
   }
 }

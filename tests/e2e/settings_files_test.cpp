@@ -10,9 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +22,7 @@
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/artifacts.h"
+#include "tests/support/skip_or_fail.h"
 #include "tests/support/tool_run.h"
 
 namespace {
@@ -164,7 +163,7 @@ TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
   run.dialogs.ChooseFile(pdf.string());
   const std::string langBefore = app::testing::ReadLang(run.folder);
   const ReadOnlyFolder readOnly(run.folder);
-  if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount may be made here: " << std::strerror(errno);
+  if (!readOnly.Made()) return test_support::SkipOrFail("no read-only bind mount may be made here");
 
   std::string said;
   bool shot = false;

@@ -26,7 +26,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -115,12 +114,12 @@ struct Param {
 // What every parameter control on the pages holds, by its name.
 using PageValues = std::map<std::string, std::string>;
 
-// A round trip with one entry of a list with link rules chosen: its rules'
-// targets that still take a choice are set to another entry.
+// A round trip with one entry of a list with link rules chosen, and the
+// rules' targets the user could still change.
 struct TriggerRound {
   std::string list;
   int entry = -1;
-  std::vector<std::string> targets, tried;
+  std::vector<std::string> targets, leftOpen;
   PageValues set, back;
   std::string written;
 };
@@ -537,32 +536,22 @@ void WriteAndConnectAgain(Steps& steps, ModelRun& run, const std::string& what, 
   steps.emplace_back(what + ": identified again", Identified(run));
 }
 
-// Sets the target list to another entry than the one it shows, when the
-// user can still reach it where its page shows it.
-Step TryTarget(Session& session, ModelRun& run, TriggerRound& round, std::string target) {
-  return [&session, &run, &round, target](TfrmInterface& form) {
+// Notes the target list when the user can still reach it where its page
+// shows it: each rule of the chosen entry hides or disables its target.
+Step NoteTargetLeftOpen(TriggerRound& round, std::string target) {
+  return [&round, target](TfrmInterface& form) {
     auto* list = form.Node<vg::TvgComboBox>(target);
     if (!list || !Ready(form)) return !list;
     if (const int page = PageHolding(*list); form.ShownPageTag() != page - 1)
       return e2e::Click(form, PageEntry(page)) && false;
-    if (!e2e::Reachable(form, target)) return true;
-    round.tried.push_back(target);
-    const bool table = form.Node<vg::TvgTextBox>("eItem" + target.substr(6)) &&
-                       !form.Node<vg::TvgTextBox>("eItem" + target.substr(6))->Visible();
-    auto others = [table](vg::TvgComboBox& box) {
-      std::vector<int> order;
-      for (int k = 1; k < box.Count(); ++k) order.push_back((box.ItemIndex() + k) % box.Count());
-      if (table) std::erase(order, box.Count() - 1);  // its editor would open
-      return order;
-    };
-    session.Next({{run.model + " " + target + ": tried", ChooseEntry(run, {target, others, false, false})}});
+    if (e2e::Reachable(form, target)) round.leftOpen.push_back(target);
     return true;
   };
 }
 
 // For every entry of a surveyed list that triggers link rules: that entry
-// chosen, each target still open to a choice tried, then all the pages hold
-// written and read back.
+// chosen, each of its rules' targets closed to a choice, then all the pages
+// hold written and read back.
 Step TriggerEveryRule(Session& session, ModelRun& run) {
   return [&session, &run](TfrmInterface& main) {
     const params::VERSION& version = main.Params().Version();
@@ -591,7 +580,7 @@ Step TriggerEveryRule(Session& session, ModelRun& run) {
       steps.emplace_back(what + ": chosen",
                          ChooseEntry(run, {round.list, [entry](vg::TvgComboBox&) { return std::vector{entry}; }, false, false}));
       for (const std::string& target : round.targets)
-        steps.emplace_back(what + ": " + target, TryTarget(session, run, round, target));
+        steps.emplace_back(what + ": " + target, NoteTargetLeftOpen(round, target));
       steps.emplace_back(what + ": values set", [&round](TfrmInterface& form) {
         if (!Ready(form)) return false;
         round.set = AllPageValues(form);
@@ -727,9 +716,8 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     }
     EXPECT_EQ(model.written, "设置成功");
     for (const TriggerRound& round : model.rounds) {
-      SCOPED_TRACE(round.list + " entry " + std::to_string(round.entry) + ", tried:" +
-                   std::accumulate(round.tried.begin(), round.tried.end(), std::string(),
-                                   [](std::string all, const std::string& t) { return all + " " + t; }));
+      SCOPED_TRACE(round.list + " entry " + std::to_string(round.entry));
+      EXPECT_EQ(round.leftOpen, std::vector<std::string>()) << "rule targets the user can still change";
       EXPECT_EQ(round.written, "设置成功");
       EXPECT_FALSE(round.set.empty());
       for (const auto& [control, value] : round.set) {
