@@ -9,7 +9,10 @@
 
 namespace components {
 
-RTL_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+using gui::TAlignment;
+using gui::taCenter;
+using gui::taLeftJustify;
+using gui::taRightJustify;
 RTL_ENUM(TJvLayout, lTop, lCenter, lBottom)
 RTL_ENUM(TJvBevelStyle, bsShape, bsLowered, bsRaised)
 RTL_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle)

@@ -15,6 +15,8 @@
 namespace gui {
 
 RTL_ENUM(TControlStyleFlag, csOpaque, csReplicatable, csParentBackground)
+// How a control places its text across its width.
+RTL_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 using TControlStyle = rtl::TSet<TControlStyleFlag>;
 
 using TMouseEvent = rtl::TEvent<rtl::TObject*, TMouseButton, TShiftState, int, int>;

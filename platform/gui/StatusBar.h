@@ -16,8 +16,6 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace gui {
 
-RTL_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
-
 class TStatusBar;
 
 class TStatusPanel : public rtl::TCollectionItem {
