@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
+#include <string_view>
 #include <system_error>
 
 #include "app/update/DatabasePackage.h"
 #include "params/TextFunctions.h"
 #include "platform/gui/Shell.h"
 #include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TypeInfo.h"
 
@@ -142,9 +144,10 @@ void TfrmUpdate::Download(const std::string& url, std::int64_t announcedSize, co
 void TfrmUpdate::InstallDatabases(const std::vector<std::string>& urls) {
   if (urls.empty()) return;
   const std::string target = services_.ProgramFolder() + kDatabasePackageFile;
+  for (const std::string& url : urls)
+    if (!IsZipAddress(url)) throw rtl::Exception("not the address of a zip archive: " + url);
   TDatabaseInstall install(services_.ProgramFolder());
   for (std::size_t i = 0; i < urls.size(); ++i) {
-    if (!IsZipAddress(urls[i])) throw rtl::Exception("not the address of a zip archive: " + urls[i]);
     struct RemoveAfter {
       const std::string& file;
       ~RemoveAfter() {
@@ -192,11 +195,7 @@ bool AddressEndsWith(const std::string& url, const char* extension) {
 
 bool IsZipAddress(const std::string& url) {
   const std::size_t dot = url.rfind('.');
-  if (dot == std::string::npos) return false;
-  std::string extension = url.substr(dot, 4);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // whatever the locale
-  return extension == ".zip";
+  return dot != std::string::npos && rtl::SameText(std::string_view(url).substr(dot, 4), ".zip");
 }
 
 std::string PackageFileName(const std::string& url) {

@@ -210,6 +210,7 @@ void TvgAnimation::Start() {
 
 std::function<void()> TvgAnimation::ShowEnd(bool backwards) {
   std::function<void()> kept = KeepTarget();
+  if (!kept) return {};
   const float time = FTime, delayTime = FDelayTime;
   const bool inverse = FInverse;
   FDelayTime = 0;

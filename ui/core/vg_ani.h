@@ -168,8 +168,8 @@ class TvgAnimation : public TvgObject {
   // For a picture at rest: writes the value a run forwards (or backwards)
   // ends with, without starting, finishing or touching the clock (a run
   // under way goes on from where it was), and returns what writes the
-  // value the target held before back; empty when the animation writes
-  // nothing it can keep.
+  // value the target held before back; empty, and nothing written, when
+  // the animation writes nothing it can keep.
   std::function<void()> ShowEnd(bool backwards);
 
  protected:

@@ -13,12 +13,6 @@ namespace vg {
 
 namespace {
 
-// A part of the node's applied style: visual, locked and not hit-testable.
-// A nested control has HitTest set and is never entered.
-bool IsStylePart(TvgObject* child) {
-  return child->IsVisual() && child->Visual()->Locked() && !child->Visual()->HitTest();
-}
-
 template <class T>
 T* As(TvgObject* child) {
   return child->InheritsFrom(T::StaticClass()) ? static_cast<T*>(child) : nullptr;
@@ -106,7 +100,7 @@ void TvgObject::StopTriggerAnimation(TvgObject* instance) {
   ForEachChild(this, false, [&](TvgObject* child) {
     if (auto* animation = As<TvgAnimation>(child)) {
       if (!animation->Trigger().empty()) animation->Stop();
-    } else if (IsStylePart(child)) {
+    } else if (vgIsStylePart(*child)) {
       child->StopTriggerAnimation(instance);
     }
   });
@@ -117,7 +111,7 @@ void TvgObject::StartTriggerAnimation(TvgObject* instance, const std::string& tr
   ForEachChild(this, false, [&](TvgObject* child) {
     if (auto* animation = As<TvgAnimation>(child))
       animation->StartTrigger(instance, trigger);
-    else if (IsStylePart(child))
+    else if (vgIsStylePart(*child))
       child->StartTriggerAnimation(instance, trigger);
   });
 }
@@ -128,7 +122,7 @@ void TvgObject::StartTriggerAnimationWait(TvgObject* instance, const std::string
     if (auto* animation = As<TvgAnimation>(child)) {
       animation->StartTrigger(instance, trigger);
       WaitWhileRunning(animation);
-    } else if (IsStylePart(child)) {
+    } else if (vgIsStylePart(*child)) {
       child->StartTriggerAnimationWait(instance, trigger);
     }
   });
@@ -138,7 +132,7 @@ void TvgObject::ApplyTriggerEffect(TvgObject* instance, const std::string& trigg
   ForEachChild(this, false, [&](TvgObject* child) {
     if (auto* effect = As<TvgEffect>(child))
       effect->ApplyTrigger(instance, trigger);
-    else if (IsStylePart(child))
+    else if (vgIsStylePart(*child))
       child->ApplyTriggerEffect(instance, trigger);
   });
 }

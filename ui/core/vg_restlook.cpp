@@ -12,7 +12,7 @@ namespace {
 // control fan out into the parts of its style (locked and not hit-testable).
 TvgObject* TriggerInstance(TvgObject& child) {
   TvgObject* node = child.Parent();
-  while (node && node->Parent() && node->IsVisual() && node->Visual()->Locked() && !node->Visual()->HitTest())
+  while (node && node->Parent() && vgIsStylePart(*node))
     node = node->Parent();
   return node;
 }

@@ -407,4 +407,11 @@ class TvgVisualObject : public TvgObject {
   friend class TvgRestLook;
 };
 
+// A part of a control's applied style: visual, locked and not
+// hit-testable. The control's triggers fan out into such parts; a nested
+// control has HitTest set and is not one.
+inline bool vgIsStylePart(const TvgObject& node) {
+  return node.IsVisual() && node.Visual()->Locked() && !node.Visual()->HitTest();
+}
+
 }  // namespace vg
