@@ -145,6 +145,27 @@ ProgramRun::Step PageShowing(std::string node) {
 
 bool Identified(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
+// Waits for the window to settle, then notes the focus `seen` there.
+ProgramRun::Step SeenOnceSettled(FocusSeen& seen) {
+  return [&seen](TfrmInterface& form) {
+    if (!e2e::Settled(form)) return false;
+    seen = SeenIn(form);
+    return true;
+  };
+}
+
+bool CloseTheWindow(TfrmInterface& form) {
+  form.Close();
+  return true;
+}
+
+// The focus is on `node`, shows there, and the keys typed reach it.
+void ExpectFocusShownOn(const FocusSeen& seen, const std::string& node) {
+  EXPECT_EQ(seen.node, node);
+  EXPECT_TRUE(seen.shown) << node;
+  EXPECT_TRUE(seen.keysReachIt) << node << ": GTK's focus is on no widget of the scene";
+}
+
 app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("TfrmInput")); }
 
 TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
@@ -156,25 +177,15 @@ TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
       .Then("Space", KeyStep(GDK_KEY_space))
       .Then("the saved box", [](TfrmInterface&) { return e2e::Dialog("TfrmInfo") != nullptr; })
       .Then("Escape", KeyStep(GDK_KEY_Escape))
-      .Then("settled",
-            [&](TfrmInterface& form) {
-              if (!e2e::Settled(form)) return false;
-              afterBox = SeenIn(form);
-              return true;
-            })
+      .Then("settled", SeenOnceSettled(afterBox))
       .Then("shot after the box", e2e::ShotStep("keyboard_focus_after_saved_box"))
       .Then("Shift+Tab", KeyStep(GDK_KEY_Tab, GDK_SHIFT_MASK, [&](TSceneForm& form) { afterShiftTab = SeenIn(form); }))
       .Then("shot after Shift+Tab", e2e::ShotStep("keyboard_focus_after_saved_box_shift_tab"))
       .Then("Tab", KeyStep(GDK_KEY_Tab, 0, [&](TSceneForm& form) { afterTab = SeenIn(form); }))
-      .Then("closed", [](TfrmInterface& form) {
-        form.Close();
-        return true;
-      });
+      .Then("closed", CloseTheWindow);
   run.Run(std::chrono::seconds(120));
   EXPECT_EQ(run.timedOut, "");
-  EXPECT_EQ(afterBox.node, "btnUpdate");
-  EXPECT_TRUE(afterBox.shown);
-  EXPECT_TRUE(afterBox.keysReachIt) << "GTK's focus went nowhere while the window was disabled";
+  ExpectFocusShownOn(afterBox, "btnUpdate");
   EXPECT_NE(afterShiftTab.node, "btnUpdate") << "the first Shift+Tab moves the focus";
   EXPECT_TRUE(afterShiftTab.shown);
   EXPECT_EQ(afterTab.node, "btnUpdate");
@@ -198,15 +209,10 @@ TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
             })
       .Then("Tab", KeyStep(GDK_KEY_Tab, 0, [&](TSceneForm& form) { afterTab = SeenIn(form); }))
       .Then("Shift+Tab", KeyStep(GDK_KEY_Tab, GDK_SHIFT_MASK, [&](TSceneForm& form) { afterShiftTab = SeenIn(form); }))
-      .Then("closed", [](TfrmInterface& form) {
-        form.Close();
-        return true;
-      });
+      .Then("closed", CloseTheWindow);
   run.Run(std::chrono::seconds(120));
   EXPECT_EQ(run.timedOut, "");
-  EXPECT_EQ(afterList.node, kSpeedCurve);
-  EXPECT_TRUE(afterList.shown);
-  EXPECT_TRUE(afterList.keysReachIt);
+  ExpectFocusShownOn(afterList, kSpeedCurve);
   EXPECT_NE(afterTab.node, kSpeedCurve) << "the first Tab moves the focus";
   EXPECT_TRUE(afterTab.shown) << afterTab.node;
   EXPECT_EQ(afterShiftTab.node, kSpeedCurve);
@@ -225,22 +231,12 @@ TEST(KeyboardFocus, AfterTheCurveEditorClosesTheFocusIsOnTheListShown) {
       .Then("Custom", KeyStep(GDK_KEY_Down))
       .Then("the curve editor", [](TfrmInterface&) { return e2e::Dialog("TfrmGraph") != nullptr; })
       .Then("Escape", KeyStep(GDK_KEY_Escape))
-      .Then("editor closed",
-            [&](TfrmInterface& form) {
-              if (!e2e::Settled(form)) return false;
-              afterEditor = SeenIn(form);
-              return true;
-            })
+      .Then("editor closed", SeenOnceSettled(afterEditor))
       .Then("Tab", KeyStep(GDK_KEY_Tab, 0, [&](TSceneForm& form) { afterTab = SeenIn(form); }))
-      .Then("closed", [](TfrmInterface& form) {
-        form.Close();
-        return true;
-      });
+      .Then("closed", CloseTheWindow);
   run.Run(std::chrono::seconds(120));
   EXPECT_EQ(run.timedOut, "");
-  EXPECT_EQ(afterEditor.node, kSpeedCurve);
-  EXPECT_TRUE(afterEditor.shown);
-  EXPECT_TRUE(afterEditor.keysReachIt);
+  ExpectFocusShownOn(afterEditor, kSpeedCurve);
   EXPECT_NE(afterTab.node, kSpeedCurve);
   EXPECT_TRUE(afterTab.shown) << afterTab.node;
 }
