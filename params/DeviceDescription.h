@@ -40,8 +40,8 @@ struct TAB {
 
 // What a link rule ("trigger,kind,target,value", ITEM::link) does to its
 // target's option list by the trigger option: hidden or disabled while the
-// trigger is not selected, or the value selected when the trigger is. Any
-// other kind number leaves the target as it is.
+// trigger is selected, or the value selected when the trigger is. Any other
+// kind number leaves the target as it is.
 enum class RuleKind { Hide = 0, Disable = 1, Select = 2 };
 
 // One parameter.

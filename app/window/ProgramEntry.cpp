@@ -20,6 +20,7 @@
 #include "platform/hid/HidBackendChoice.h"
 #include "platform/hid/SimulatedHotplug.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
 #include "ui/controls/vg_controls.h"

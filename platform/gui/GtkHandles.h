@@ -1,6 +1,7 @@
 #pragma once
 // Owning handles of GTK widgets and other GObjects, declared without GTK's
-// headers so that class headers can hold them.
+// headers so that class headers can hold them, and the end of a container's
+// children.
 #include "platform/rtl/Handle.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -19,5 +20,8 @@ using GObjectPtr = rtl::THandle<T, UnrefObject>;
 // Holds a new widget: takes its floating reference, so that the widget lives
 // until its holder goes, whatever container it is put in.
 GtkWidgetPtr SinkWidget(GtkWidget* widget);
+
+// Destroys every child of a container, before it is filled anew.
+void DestroyChildren(GtkWidget* container);
 
 }  // namespace gui

@@ -84,9 +84,7 @@ class TMenuView : rtl::TNonCopyable {
   void Rebuild() {
     CancelRebuild();
     widgets_.clear();
-    GList* children = gtk_container_get_children(GTK_CONTAINER(shell_.get()));
-    for (GList* child = children; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
-    g_list_free(children);
+    DestroyChildren(shell_.get());
     Fill(shell_.get(), *menu_.Items());
   }
 

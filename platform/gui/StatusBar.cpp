@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/GtkHandles.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TypeInfo.h"
 
@@ -87,9 +88,7 @@ void TStatusBar::ViewDestroyed(GtkWidget*, void* data) { static_cast<TStatusBar*
 // it, so the panels' edges lie where their widths add up to.
 void TStatusBar::FillView() {
   if (!view_) return;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(view_));
-  for (GList* child = children; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
-  g_list_free(children);
+  DestroyChildren(view_);
   for (int i = 0; i < panels_->Count(); ++i) {
     const TStatusPanel& panel = *panels_->Panel(i);
     GtkWidget* label = gtk_label_new(rtl::Utf16ToUtf8(panel.Text()).c_str());

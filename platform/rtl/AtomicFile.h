@@ -60,18 +60,10 @@ class TAtomicFileWriter {
 // removed; when any step fails, every target committed so far gets its old
 // file back, one that did not exist before is removed again, and the error
 // raises (EWriteError; the record's own errors before anything changed).
-// After a crash in the middle, RecoverInterruptedCommits on `recordFolder`
-// finishes or undoes the commit. The writers must name different targets.
+// After a crash in the middle, rtl::RecoverInterruptedCommits on
+// `recordFolder` finishes or undoes the commit. The writers must name
+// different targets.
 void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, const std::string& recordFolder);
-
-// Finishes the commits whose records a process no longer running left in
-// `folder` when every new file is still staged or already in, and undoes
-// them otherwise (every target gets its old file back). Meant for the start
-// of the program, before it commits anything and before
-// RemoveStaleTemporaryFiles, which would take the staged files. A record
-// that cannot be read or carried out stays for the next start; errors are
-// not raised.
-void RecoverInterruptedCommits(const std::string& folder);
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size);
 

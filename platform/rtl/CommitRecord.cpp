@@ -1,22 +1,19 @@
 #include "platform/rtl/CommitRecord.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <regex>
+#include <set>
 #include <string_view>
 #include <system_error>
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FileDescriptor.h"
+#include "platform/rtl/SideFiles.h"
 #include "platform/rtl/Streams.h"
 
 namespace rtl {
@@ -31,9 +28,7 @@ constexpr std::string_view kCommitting = "committing";
 constexpr std::string_view kCommitted = "committed";
 constexpr std::string_view kUndoing = "undoing";
 
-std::atomic<unsigned> nameCounter{0};
-
-std::string UniqueSuffix() { return std::to_string(getpid()) + "-" + std::to_string(nameCounter++); }
+constexpr std::string_view kRecordKind = "commit";
 
 // Fields end with a NUL byte, which no path holds: the header, the state,
 // then target, staged and kept name of each step.
@@ -71,22 +66,9 @@ std::optional<ReadRecord> ParseRecord(std::string_view text) {
   return record;
 }
 
-std::optional<pid_t> WriterOfRecord(const std::string& name) {
-  static const std::regex kRecordName(R"(\.install\.([0-9]{1,9})-[0-9]+\.commit)");
-  std::smatch match;
-  if (!std::regex_match(name, match, kRecordName)) return std::nullopt;
-  return static_cast<pid_t>(std::stol(match[1].str()));
-}
-
 bool Exists(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
 }
 
 // The staged file has been renamed over the target: it is gone, and the
@@ -98,16 +80,22 @@ bool NewFileIsIn(const TCommitStep& step) {
          (step.kept.empty() || (Exists(step.kept) && !SameFile(step.kept, step.target)));
 }
 
-void SyncFolderOf(const std::string& path) {
-  const TFileDescriptor folder(open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.IsOpen()) fsync(folder.Get());
+// Flushes each folder of the targets once, so the renames made in them last.
+void SyncFolders(const std::vector<TCommitStep>& steps) {
+  std::set<fs::path> folders;
+  for (const TCommitStep& step : steps) folders.insert(fs::path(step.target).parent_path());
+  for (const fs::path& folder : folders) SyncFolder(folder);
 }
 
 // Every new file goes in, then the old ones go. Returns whether all went.
-bool Finish(const std::vector<TCommitStep>& steps) {
-  for (const TCommitStep& step : steps)
-    if (Exists(step.staged) && rename(step.staged.c_str(), step.target.c_str()) != 0) return false;
-  for (const TCommitStep& step : steps) SyncFolderOf(step.target);
+bool FinishSteps(const std::vector<TCommitStep>& steps) {
+  bool renamed = false;
+  for (const TCommitStep& step : steps) {
+    if (!Exists(step.staged)) continue;
+    if (rename(step.staged.c_str(), step.target.c_str()) != 0) return false;
+    renamed = true;
+  }
+  if (renamed) SyncFolders(steps);
   for (const TCommitStep& step : steps)
     if (!step.kept.empty() && unlink(step.kept.c_str()) != 0 && errno != ENOENT) return false;
   return true;
@@ -115,7 +103,8 @@ bool Finish(const std::vector<TCommitStep>& steps) {
 
 // Every target gets its old file back (one that did not exist goes), and
 // the staged files go. Each step can run again after a crash inside it.
-bool Undo(const std::vector<TCommitStep>& steps) {
+// Returns whether all of it went.
+bool UndoSteps(const std::vector<TCommitStep>& steps) {
   bool undone = true;
   for (const TCommitStep& step : steps) {
     if (!step.kept.empty() && Exists(step.kept)) {
@@ -127,7 +116,7 @@ bool Undo(const std::vector<TCommitStep>& steps) {
     }
     if (Exists(step.staged)) undone &= unlink(step.staged.c_str()) == 0;
   }
-  for (const TCommitStep& step : steps) SyncFolderOf(step.target);
+  SyncFolders(steps);
   return undone;
 }
 
@@ -144,14 +133,14 @@ void Recover(const std::string& recordFile) {
   bool over = false;
   if (record->state == kCommitted ||
       (record->state == kCommitting && std::all_of(record->steps.begin(), record->steps.end(), available))) {
-    over = Finish(record->steps);
+    over = FinishSteps(record->steps);
   } else {
     try {
       if (record->state != kUndoing) WriteFileBytes(recordFile, RecordText(kUndoing, record->steps));
     } catch (const EStreamError&) {
       return;
     }
-    over = Undo(record->steps);
+    over = UndoSteps(record->steps);
   }
   if (over) unlink(recordFile.c_str());
 }
@@ -159,14 +148,17 @@ void Recover(const std::string& recordFile) {
 }  // namespace
 
 TCommitRecord::TCommitRecord(const std::string& folder, const std::vector<TCommitStep>& steps)
-    : fileName_((fs::path(folder) / (".install." + UniqueSuffix() + ".commit")).string()), steps_(steps) {
+    : fileName_(SideFileName(fs::path(folder) / "install", kRecordKind)), steps_(steps) {
   WriteFileBytes(fileName_, RecordText(kCommitting, steps_));
 }
 
-bool TCommitRecord::MarkCommitted() noexcept { return Mark(kCommitted); }
+void TCommitRecord::Finish() noexcept {
+  if (Mark(kCommitted) && FinishSteps(steps_)) unlink(fileName_.c_str());
+}
 
-void TCommitRecord::MarkUndoing() noexcept {
+void TCommitRecord::Undo() noexcept {
   Mark(kUndoing);  // when it fails the undo goes on; only a crash in the middle would be finished instead
+  if (UndoSteps(steps_)) unlink(fileName_.c_str());
 }
 
 bool TCommitRecord::Mark(std::string_view state) noexcept {
@@ -178,20 +170,11 @@ bool TCommitRecord::Mark(std::string_view state) noexcept {
   }
 }
 
-void TCommitRecord::Remove() noexcept { unlink(fileName_.c_str()); }
-
-std::string NextKeptName(const std::string& target) {
-  const fs::path path(target);
-  return (path.parent_path() / ("." + path.filename().string() + "." + UniqueSuffix() + ".old")).string();
-}
-
-bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
-
 void RecoverInterruptedCommits(const std::string& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     // A record naming this process is a dead one's whose number came round again.
-    const std::optional<pid_t> writer = WriterOfRecord(entry->path().filename().string());
+    const std::optional<pid_t> writer = SideFileMaker(entry->path().filename().string(), kRecordKind);
     if (writer && (*writer == getpid() || ProcessIsGone(*writer))) Recover(entry->path().string());
   }
 }

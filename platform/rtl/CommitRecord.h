@@ -13,8 +13,6 @@
 // committing, committed (every new file is in; the kept files are being
 // removed) or undoing. A kept old file is never taken for a stale temporary
 // file.
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,22 +28,24 @@ struct TCommitStep {
 
 // The record of one running commit. Construction writes it and raises the
 // atomic writer's errors (then nothing has changed yet). The destructor
-// leaves the record in place: only Remove says the commit is over.
+// leaves the record in place: only Finish or Undo, when it gets to the end,
+// removes it.
 class TCommitRecord {
  public:
   TCommitRecord(const std::string& folder, const std::vector<TCommitStep>& steps);
   TCommitRecord(const TCommitRecord&) = delete;
   TCommitRecord& operator=(const TCommitRecord&) = delete;
 
-  // Marks every new file as in, before the kept old files are removed: from
-  // then on a crash is finished. Returns false when the mark could not be
-  // written; the old files must then stay for the next start's recovery.
-  bool MarkCommitted() noexcept;
-  // Marks the commit as being undone, so a crash while its old files are put
-  // back is undone too rather than finished. Best effort: errors are ignored.
-  void MarkUndoing() noexcept;
-  // The commit is done or undone. Errors are ignored.
-  void Remove() noexcept;
+  // Every new file is in: marks the commit committed (from then on a crash
+  // is finished), removes the kept old files, then the record. When the
+  // mark cannot be written or an old file cannot be removed, the record
+  // stays and the next start's recovery does the rest.
+  void Finish() noexcept;
+  // A step failed: marks the commit as being undone (so a crash in the
+  // middle is undone too rather than finished; best effort), puts every
+  // old file back, removes the staged files, then the record. What cannot
+  // be put back, the next start's recovery puts back.
+  void Undo() noexcept;
 
  private:
   bool Mark(std::string_view state) noexcept;
@@ -54,11 +54,13 @@ class TCommitRecord {
   std::vector<TCommitStep> steps_;
 };
 
-// A name, unique in this process, under which the old file of `target` is
-// kept during a commit.
-std::string NextKeptName(const std::string& target);
-
-// Whether the process `pid` is gone, so its files are nobody's any more.
-bool ProcessIsGone(pid_t pid);
+// Finishes the commits whose records a process no longer running left in
+// `folder` when every new file is still staged or already in, and undoes
+// them otherwise (every target gets its old file back). Meant for the start
+// of the program, before it commits anything and before
+// RemoveStaleTemporaryFiles, which would take the staged files. A record
+// that cannot be read or carried out stays for the next start; errors are
+// not raised.
+void RecoverInterruptedCommits(const std::string& folder);
 
 }  // namespace rtl

@@ -211,6 +211,13 @@ bool DoubleClick(TSceneForm& form, std::string_view name) {
   return true;
 }
 
+gui::TPoint ScreenPoint(vg::TvgVisualObject& node, vg::TvgPoint at) {
+  const vg::TvgPoint p = node.GetScene()->LocalToScreen(node.LocalToAbsolute(at));
+  return {static_cast<int>(p.X), static_cast<int>(p.Y)};
+}
+
+gui::TPoint ScreenCentre(vg::TvgVisualObject& node) { return ScreenPoint(node, Centre(node)); }
+
 bool Choose(TSceneForm& form, std::string_view name) {
   auto* item = dynamic_cast<gui::TMenuItem*>(form.FindComponent(name));
   return item && ChooseItem(form, *item);

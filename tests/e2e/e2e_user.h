@@ -22,6 +22,7 @@
 
 #include "app/window/MainForm.h"
 #include "app/common/SceneForm.h"
+#include "platform/gui/Input.h"
 #include "platform/gui/Menus.h"
 #include "ui/core/vg_visual.h"
 
@@ -76,6 +77,12 @@ bool ClickNode(TSceneForm& form, vg::TvgVisualObject& node);
 bool ClickNodeAt(TSceneForm& form, vg::TvgVisualObject& node, vg::TvgPoint at);
 /// A double click at the node's centre.
 bool DoubleClick(TSceneForm& form, std::string_view name);
+
+/// The screen pixel of a point of a node (in its own coordinates), or of its
+/// centre, in the window its scene shows in: where the X server's pointer
+/// (tests/ui/window/xtest_input.h) acts on it.
+gui::TPoint ScreenPoint(vg::TvgVisualObject& node, vg::TvgPoint at);
+gui::TPoint ScreenCentre(vg::TvgVisualObject& node);
 
 /// The on-screen window of the named combo box's open drop-down list, or
 /// nullptr (drop-downs open in popup windows of their own).

@@ -259,11 +259,7 @@ TEST(KeyboardFocus, ShiftTabRetracesTabInTheMainWindowAndTheRaceSheet) {
       .Then("a first Tab", KeyStep(GDK_KEY_Tab));
   AddRound(run, "race sheet", sheet, kMostTabs);
   run.Then("sheet cancelled", [](TfrmInterface&) { return e2e::Click(*RaceSheet(), "btnCancel"); })
-      .Then("closed", [](TfrmInterface& form) {
-        if (!e2e::Settled(form)) return false;
-        form.Close();
-        return true;
-      });
+      .Then("closed", [](TfrmInterface& form) { return e2e::Settled(form) && CloseTheWindow(form); });
   run.Run(std::chrono::seconds(170));
   EXPECT_EQ(run.timedOut, "");
   for (const Round* round : {&main, &sheet}) {

@@ -34,15 +34,6 @@ using app::testing::ProgramRun;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The screen pixel of a point of a node (in its own coordinates) in the
-// window its scene shows in.
-gui::TPoint OnScreen(vg::TvgVisualObject& node, vg::TvgPoint at) {
-  const vg::TvgPoint p = node.GetScene()->LocalToScreen(node.LocalToAbsolute(at));
-  return {static_cast<int>(p.X), static_cast<int>(p.Y)};
-}
-
-gui::TPoint Centre(vg::TvgVisualObject& node) { return OnScreen(node, {node.Width() / 2, node.Height() / 2}); }
-
 // A drop-down list with its popup and the list in it.
 struct DropDown {
   vg::TvgPopup* popup = nullptr;
@@ -75,14 +66,14 @@ ProgramRun::Step ChooseByPointer(std::function<DropDown()> find, std::function<g
       case 1:
         if (!drop.popup->IsOpen() || !item || !vg::vgInnermostPopupScene()) return false;
         if (vg::vgInnermostPopupScene()->DrawCount() == 0) return false;
-        test_support::MovePointer(Centre(*item).X, Centre(*item).Y);
+        test_support::MovePointer(e2e::ScreenCentre(*item).X, e2e::ScreenCentre(*item).Y);
         progress->since = Clock::now();
         progress->phase = 2;
         return false;
       case 2:
         if (Clock::now() - progress->since < 300ms) return false;
         hovered = vg::vgInnermostPopupScene() && vg::vgInnermostPopupScene()->Hovered() == drop.list;
-        test_support::ClickAt(Centre(*item).X, Centre(*item).Y);
+        test_support::ClickAt(e2e::ScreenCentre(*item).X, e2e::ScreenCentre(*item).Y);
         progress->since = Clock::now();
         progress->phase = 3;
         return false;
@@ -182,7 +173,7 @@ TEST(ModalWindows, ListsTakeThePointerAndBoxesSpeakTheProgramsLanguage) {
                 },
                 [] {
                   vg::TvgComboTextBox& box = *RaceSheet()->eRotor;
-                  return OnScreen(box, {box.Width() - 8, box.Height() / 2});  // the arrow
+                  return e2e::ScreenPoint(box, {box.Width() - 8, box.Height() / 2});  // the arrow
                 },
                 1, rotorHovered))
       .Then("the sheet shot", e2e::ShotStep("race_sheet_rotor_by_pointer", &sheetShot))
@@ -208,7 +199,7 @@ TEST(ModalWindows, ListsTakeThePointerAndBoxesSpeakTheProgramsLanguage) {
                   app::TfrmGraph2* editor = FrequencyEditor();
                   return editor ? DropDown{editor->scbSelect->Popup(), editor->scbSelect->ListBox()} : DropDown{};
                 },
-                [] { return Centre(*FrequencyEditor()->scbSelect); }, 3, presetHovered))
+                [] { return e2e::ScreenCentre(*FrequencyEditor()->scbSelect); }, 3, presetHovered))
       .Then("the editor cancelled",
             [&](TfrmInterface&) {
               presetChosen = FrequencyEditor()->scbSelect->ItemIndex();

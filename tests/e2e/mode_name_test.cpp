@@ -60,10 +60,8 @@ TEST(ModeName, FifteenCharactersAreKeptThroughTheKeysAndTheDevice) {
   const std::string pasted = "abcdefghijklXYZ";
   run.Then("identified", Identified)
       .Then("clicked into the name", [](TfrmInterface& form) {
-        vg::TvgTextBox& box = *NameBox(form);
-        const vg::TvgPoint centre =
-            box.GetScene()->LocalToScreen(box.LocalToAbsolute({box.Width() / 2, box.Height() / 2}));
-        test_support::ClickAt(static_cast<int>(centre.X), static_cast<int>(centre.Y));
+        const gui::TPoint centre = e2e::ScreenCentre(*NameBox(form));
+        test_support::ClickAt(centre.X, centre.Y);
         return true;
       })
       .Then("focused", [](TfrmInterface& form) { return NameBox(form)->IsFocused(); })

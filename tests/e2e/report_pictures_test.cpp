@@ -43,13 +43,6 @@ struct Area {
   int left, top, right, bottom;
 };
 
-gui::TPoint OnScreen(vg::TvgVisualObject& node, vg::TvgPoint at) {
-  const vg::TvgPoint p = node.GetScene()->LocalToScreen(node.LocalToAbsolute(at));
-  return {static_cast<int>(p.X), static_cast<int>(p.Y)};
-}
-
-gui::TPoint Centre(vg::TvgVisualObject& node) { return OnScreen(node, {node.Width() / 2, node.Height() / 2}); }
-
 // The node's rectangle in its scene, grown by the room a focus glow takes,
 // moved left by dx.
 Area AreaOf(vg::TvgVisualObject& node, int dx = 0) {
@@ -126,7 +119,7 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
                   }))
       .Then("the list clicked open",
             [](TfrmInterface& form) {
-              const gui::TPoint at = Centre(*form.Node<vg::TvgVisualObject>("cbItem17"));
+              const gui::TPoint at = e2e::ScreenCentre(*form.Node<vg::TvgVisualObject>("cbItem17"));
               test_support::ClickAt(at.X, at.Y);
               return true;
             })
@@ -150,7 +143,7 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
             After(500ms,
                   [&](TfrmInterface&) {
                     vg::TvgTextBox& box = *RaceSheet()->eEvent->TextBox();
-                    const gui::TPoint at = Centre(box);
+                    const gui::TPoint at = e2e::ScreenCentre(box);
                     test_support::ClickAt(at.X, at.Y);
                     return true;
                   }))
@@ -176,7 +169,7 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
                     eventArea = AreaOf(*sheet.eEvent);
                     headerAtRest = AsStored(
                         app::ScenePicture(*sheet.ControlsScene, {0, 0, int(header->Width()), int(header->Height())}));
-                    const gui::TPoint at = Centre(*sheet.eEvent->TextBox());
+                    const gui::TPoint at = e2e::ScreenCentre(*sheet.eEvent->TextBox());
                     test_support::ClickAt(at.X, at.Y);  // the focus back, its border lit
                     return true;
                   }))
@@ -184,7 +177,7 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
             After(500ms,
                   [&](TfrmInterface&) {
                     boxFocusedBeforeOk = RaceSheet()->eEvent->TextBox()->IsFocused();
-                    const gui::TPoint at = Centre(*RaceSheet()->btnOk);
+                    const gui::TPoint at = e2e::ScreenCentre(*RaceSheet()->btnOk);
                     test_support::MovePointer(at.X, at.Y);
                     test_support::PressButton();
                     pressed = Clock::now();

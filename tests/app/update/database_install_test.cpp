@@ -12,6 +12,7 @@
 
 #include "app/update/DatabasePackage.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/crash_at_name_change.h"
 

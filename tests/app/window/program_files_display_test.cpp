@@ -6,18 +6,19 @@
 // program runs once per process: the build runs each test as a test run of
 // its own.
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window/MainFormDevice.h"
 #include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/TextConvert.h"
+#include "tests/support/crash_at_name_change.h"
 #include "tests/support/program_run.h"
 #include "ui/controls/vg_combobox.h"
 
@@ -104,23 +105,17 @@ TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
   for (const char* line : {"chsInfoTitle=提示信息", "engInfoTitle=Information"})
     newLang.replace(newLang.find(line), std::strlen(line), std::string(line, std::strchr(line, '=') + 1) + "Installed");
   const std::string newVersions = "<VersionControl><Database><Version>new</Version></Database></VersionControl>";
-  const pid_t installer = fork();
-  if (installer == 0) {  // commits as the install does, and dies after the first file
-    rtl::WriteFileBytes((run.folder / ".lang.ini.staged.tmp").string(), newLang);
-    rtl::WriteFileBytes((run.folder / ".version_control.xml.staged.tmp").string(), newVersions);
-    const std::vector<rtl::TCommitStep> steps = {
-        {lang.string(), (run.folder / ".lang.ini.staged.tmp").string(), rtl::NextKeptName(lang.string())},
-        {versions.string(), (run.folder / ".version_control.xml.staged.tmp").string(),
-         rtl::NextKeptName(versions.string())}};
-    rtl::TCommitRecord record(run.folder.string(), steps);
-    const bool first = link(lang.c_str(), steps[0].kept.c_str()) == 0 &&
-                       rename(steps[0].staged.c_str(), lang.c_str()) == 0 &&
-                       link(versions.c_str(), steps[1].kept.c_str()) == 0;
-    _exit(first ? 0 : 1);
-  }
-  int status = -1;
-  waitpid(installer, &status, 0);
-  ASSERT_EQ(status, 0);
+  // Commits as the install does, killed before its fifth change of a name
+  // (the record, lang.ini kept and put in, the version file kept).
+  const bool killed = test_support::RunKilledBeforeNameChange(5, [&] {
+    std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> writers;
+    for (const auto& [path, content] : {std::pair{lang, newLang}, std::pair{versions, newVersions}}) {
+      writers.push_back(std::make_unique<rtl::TAtomicFileWriter>(path.string()));
+      writers.back()->Write(content.data(), content.size());
+    }
+    rtl::CommitAll(writers, run.folder.string());
+  });
+  ASSERT_TRUE(killed);
   const auto read = [](const fs::path& path) {
     const rtl::TBytes bytes = rtl::ReadFileBytes(path.string());
     return std::string(bytes.begin(), bytes.end());
