@@ -75,6 +75,7 @@ TEST(DatabasePackageInstall, AKillMidwayLeavesTheOldVersionFileAndTheNextStartFi
     Files after;
     for (const auto& entry : fs::directory_iterator(program)) after[entry.path().filename()] = Read(entry.path());
     const bool recorded = n > 1;  // the first name change puts the commit's record in place
+    EXPECT_TRUE(killed || recorded) << "the install ended without putting a file in";
     Files expected = old;
     if (recorded)
       for (const auto& [name, content] : entries) expected[name] = content;

@@ -124,7 +124,8 @@ TEST_F(Buttons, RepeatTimerDiesWithTheButton) {
   vgtest::TimedOneShots clock;  // the repeat's; the scene's redraw waits on the fixture's timers
   auto* button = Add<TvgSpeedButton>();
   Press(button);
-  clock.Advance(700);  // repeating by now
+  clock.Advance(700);
+  ASSERT_GT(clock.Pending(), 0u) << "repeating by now";
   button->Free();
   EXPECT_EQ(clock.Pending(), 0u) << "a repeat of the freed button is still pending";
 }

@@ -219,7 +219,8 @@ TEST_F(SpinScene, AHeldButtonRepeatsAfterHalfASecond) {
 TEST_F(SpinScene, ABoxFreedWhileHeldLeavesNoTick) {
   TimedOneShots clock;  // the repeat's; the scene's redraw waits on the fixture's timers
   Press(kPlus);
-  clock.Advance(700);  // stepping by now
+  clock.Advance(700);
+  ASSERT_GT(clock.Pending(), 0u) << "stepping by now";
   spin->Free();
   EXPECT_EQ(clock.Pending(), 0u) << "a tick of the freed box is still pending";
 }
