@@ -5,10 +5,12 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -61,6 +63,8 @@ int DifferingPixels(const std::string& a, const std::string& b) {
     }
   return differing;
 }
+
+std::vector<std::string> FiguresOutOfPlace(TfrmInterface& form);
 
 class CalculatorPagesOnScreen : public MainFormTest {
  protected:
@@ -122,6 +126,20 @@ class CalculatorPagesOnScreen : public MainFormTest {
     ClickOn(form->Node<vg::TvgVisualObject>("rbDJC"));
     TypeInto(form->Node<vg::TvgVisualObject>("nbDJC"), "1000");
     TypeInto(form->Node<vg::TvgVisualObject>("nbZC"), "1");
+  }
+
+  // Moves the slider from 40 % to 100 %, every figure and caption in place
+  // at each step, and pictures the page as `shot`_at_<throttle> at the
+  // throttles named.
+  void SweepThrottle(const std::string& shot, std::initializer_list<int> picturedAt) {
+    auto* slider = form->Node<vg::TvgCustomTrack>("tbPercent");
+    for (int throttle = 40; throttle <= 100; ++throttle) {
+      slider->SetValue(static_cast<float>(throttle));
+      EXPECT_EQ(FiguresOutOfPlace(*form), std::vector<std::string>{}) << throttle << " %";
+      if (std::find(picturedAt.begin(), picturedAt.end(), throttle) != picturedAt.end()) {
+        EXPECT_TRUE(Shot(shot + "_at_" + std::to_string(throttle)));
+      }
+    }
   }
 };
 
@@ -304,14 +322,7 @@ TEST_F(CalculatorPagesOnScreen, EveryFigureStaysInsideThePageAndClearOfTheThumb)
     TypeInto(form->Node<vg::TvgVisualObject>("nbRPM1"), std::to_string(form->Rotor().MaxHeadRpm()));
     EXPECT_EQ(Label("lblRP1"), "-->100%");
     Unfocus();
-    auto* slider = form->Node<vg::TvgCustomTrack>("tbPercent");
-    for (int throttle = 40; throttle <= 100; ++throttle) {
-      slider->SetValue(static_cast<float>(throttle));
-      EXPECT_EQ(FiguresOutOfPlace(*form), std::vector<std::string>{}) << throttle << " %";
-      if (throttle == 40 || throttle == 77) {
-        EXPECT_TRUE(Shot(setup.shot + std::string("_at_") + std::to_string(throttle)));
-      }
-    }
+    SweepThrottle(setup.shot, {40, 77});
     EXPECT_EQ(Label("lblRightRPM"), setup.rpmAtTop);
     EXPECT_TRUE(Shot(setup.shot + std::string("_at_100")));
   }
@@ -332,14 +343,7 @@ TEST_F(CalculatorPagesOnScreen, CaptionsAndFiguresInEitherLanguageStayInPlaceFro
     TypeInto(form->Node<vg::TvgVisualObject>("nbRPM1"), std::to_string(form->Rotor().MaxHeadRpm()));
     TypeInto(form->Node<vg::TvgVisualObject>("nbRPM2"), "1");
     Unfocus();
-    auto* slider = form->Node<vg::TvgCustomTrack>("tbPercent");
-    for (int throttle = 40; throttle <= 100; ++throttle) {
-      slider->SetValue(static_cast<float>(throttle));
-      EXPECT_EQ(FiguresOutOfPlace(*form), std::vector<std::string>{}) << throttle << " %";
-      if (throttle == 40 || throttle == 100) {
-        EXPECT_TRUE(Shot("calculator_rotor_captions_" + std::string(language) + "_at_" + std::to_string(throttle)));
-      }
-    }
+    SweepThrottle("calculator_rotor_captions_" + std::string(language), {40, 100});
   }
 }
 

@@ -166,7 +166,6 @@ TEST_F(Planner, AnUnreadableVersionFileOffersNoWay) {
   Prepare("", "V2.1");
   std::filesystem::remove(folder.path / "version_control.ini");
   std::filesystem::create_directory(folder.path / "version_control.ini");
-  view.mainWindowEnabled = true;
   planner.btnUpgradeClick();
   EXPECT_TRUE(uploader.calls.empty());
   EXPECT_EQ(messages.shown.back().first, "The current version (V2.0) can not be updated to the version (V2.1)!");
