@@ -58,7 +58,9 @@ void RefuseSpecialFile(const fs::path& target) {
 }  // namespace
 
 // An open, exclusively created file with a name of its own beside the
-// target. The name is unlinked unless Commit renames it over the target.
+// target, locked from its making to the end of the writer (so a start
+// leaves it alone). The name is unlinked unless Commit renames it over the
+// target.
 class TAtomicFileWriter::TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& target) : target_(target) {
@@ -66,6 +68,7 @@ class TAtomicFileWriter::TemporaryFile {
       path_ = SideFileName(target, kTemporaryKind);
       fd_ = TFileDescriptor(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (!fd_.IsOpen() && errno != EEXIST) break;
+      if (fd_.IsOpen() && !TakeLock()) errno = EEXIST;
     }
     if (!fd_.IsOpen())
       throw EFCreateError(Format("Cannot create file \"%s\". %s", target.c_str(), std::strerror(errno)));
@@ -135,6 +138,19 @@ class TAtomicFileWriter::TemporaryFile {
  private:
   [[noreturn]] void Fail(int error) { RaiseWriteError(target_.string(), error); }
 
+  // False, with the file dropped, when a start that took it for a dead
+  // writer's got its lock first.
+  bool TakeLock() {
+    std::optional<TFileDescriptor> lock = LockNewSideFile(fd_.Get(), path_);
+    if (lock) {
+      lock_ = std::move(*lock);
+      return true;
+    }
+    fd_.Close();
+    unlink(path_.c_str());
+    return false;
+  }
+
   // Makes the rename itself durable.
   void SyncFolder() {
     if (const int error = rtl::SyncFolder(target_.has_parent_path() ? target_.parent_path() : fs::path("."))) Fail(error);
@@ -144,6 +160,7 @@ class TAtomicFileWriter::TemporaryFile {
   std::string path_;
   std::string keptPath_;  // where KeepOld keeps the target's old file
   TFileDescriptor fd_;
+  TFileDescriptor lock_;  // lasts past the close of fd_
   bool committed_ = false;
 };
 
@@ -190,9 +207,9 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::optional<pid_t> owner = SideFileMaker(entry->path().filename().string(), kTemporaryKind);
-    if (!owner || !ProcessIsGone(*owner)) continue;  // not one, or its writer still runs
-    std::error_code ignored;
-    if (entry->is_regular_file(ignored)) fs::remove(entry->path(), ignored);
+    if (!owner) continue;
+    const std::optional<TFileDescriptor> claim = ClaimAbandonedSideFile(entry->path().string(), *owner);
+    if (claim) unlink(entry->path().c_str());
   }
 }
 

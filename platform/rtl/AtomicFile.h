@@ -31,7 +31,9 @@ namespace rtl {
 // files can be made ready before any of them replaces its target; Commit
 // closes if still open and renames over the target. Write, Close and
 // Commit raise EWriteError. A writer destroyed before Commit removes its
-// temporary file and leaves the target as it was.
+// temporary file and leaves the target as it was. The writer locks its file
+// from the start to its own end, also after Commit (rtl::LockNewSideFile):
+// while it lives, a start takes the file for a live writer's.
 class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(const std::string& fileName);
@@ -67,10 +69,11 @@ void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, c
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size);
 
-// Removes the temporary files of `folder` that writers of processes no
-// longer running left behind (a crash or power loss in the middle of a
-// write); those of running processes stay, and so do the old files an
-// interrupted commit keeps. Errors are ignored.
+// Removes the temporary files of `folder` that writers no longer running
+// left behind (a crash or power loss in the middle of a write): those whose
+// lock is free, whatever process has the number in their name now. Those of
+// running writers stay, and so do the old files an interrupted commit
+// keeps. Errors are ignored.
 void RemoveStaleTemporaryFiles(const std::string& folder);
 inline void WriteFileBytes(const std::string& fileName, std::string_view bytes) {
   WriteFileBytes(fileName, bytes.data(), bytes.size());

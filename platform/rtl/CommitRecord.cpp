@@ -40,6 +40,16 @@ std::string RecordText(std::string_view state, const std::vector<TCommitStep>& s
   return text;
 }
 
+// Writes the record whole. `version` holds the writer of the version on
+// disk, whose lock tells a start that the commit is in hand; the new
+// version takes the lock over.
+void PutRecord(const std::string& fileName, std::string_view text, std::unique_ptr<TAtomicFileWriter>& version) {
+  auto next = std::make_unique<TAtomicFileWriter>(fileName);
+  next->Write(text.data(), text.size());
+  next->Commit();
+  version = std::move(next);
+}
+
 struct ReadRecord {
   std::string state;
   std::vector<TCommitStep> steps;
@@ -120,6 +130,7 @@ bool UndoSteps(const std::vector<TCommitStep>& steps) {
   return undone;
 }
 
+// The caller holds the lock of the record, whose writer is gone.
 void Recover(const std::string& recordFile) {
   std::optional<ReadRecord> record;
   try {
@@ -130,13 +141,14 @@ void Recover(const std::string& recordFile) {
   }
   if (!record) return;  // not ours to judge: left as it is
   const auto available = [](const TCommitStep& step) { return Exists(step.staged) || NewFileIsIn(step); };
+  std::unique_ptr<TAtomicFileWriter> version;  // the lock of a record rewritten
   bool over = false;
   if (record->state == kCommitted ||
       (record->state == kCommitting && std::all_of(record->steps.begin(), record->steps.end(), available))) {
     over = FinishSteps(record->steps);
   } else {
     try {
-      if (record->state != kUndoing) WriteFileBytes(recordFile, RecordText(kUndoing, record->steps));
+      if (record->state != kUndoing) PutRecord(recordFile, RecordText(kUndoing, record->steps), version);
     } catch (const EStreamError&) {
       return;
     }
@@ -149,8 +161,10 @@ void Recover(const std::string& recordFile) {
 
 TCommitRecord::TCommitRecord(const std::string& folder, const std::vector<TCommitStep>& steps)
     : fileName_(SideFileName(fs::path(folder) / "install", kRecordKind)), steps_(steps) {
-  WriteFileBytes(fileName_, RecordText(kCommitting, steps_));
+  PutRecord(fileName_, RecordText(kCommitting, steps_), version_);
 }
+
+TCommitRecord::~TCommitRecord() = default;
 
 void TCommitRecord::Finish() noexcept {
   if (Mark(kCommitted) && FinishSteps(steps_)) unlink(fileName_.c_str());
@@ -163,7 +177,7 @@ void TCommitRecord::Undo() noexcept {
 
 bool TCommitRecord::Mark(std::string_view state) noexcept {
   try {
-    WriteFileBytes(fileName_, RecordText(state, steps_));
+    PutRecord(fileName_, RecordText(state, steps_), version_);
     return true;
   } catch (...) {
     return false;
@@ -173,9 +187,10 @@ bool TCommitRecord::Mark(std::string_view state) noexcept {
 void RecoverInterruptedCommits(const std::string& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    // A record naming this process is a dead one's whose number came round again.
     const std::optional<pid_t> writer = SideFileMaker(entry->path().filename().string(), kRecordKind);
-    if (writer && (*writer == getpid() || ProcessIsGone(*writer))) Recover(entry->path().string());
+    if (!writer) continue;
+    const std::optional<TFileDescriptor> claim = ClaimAbandonedSideFile(entry->path().string(), *writer);
+    if (claim) Recover(entry->path().string());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,29 @@
 #include "platform/rtl/FileDescriptor.h"
 
 namespace rtl {
+namespace {
+
+enum class LockOutcome { Taken, HeldElsewhere, NoLocks };
+
+LockOutcome TryLock(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? LockOutcome::HeldElsewhere : LockOutcome::NoLocks;
+  }
+  return LockOutcome::Taken;
+}
+
+// Whether `path` still names the file open as `fd`: a start that judged it
+// may have removed it, or its writer renamed a new one over it.
+bool NamesOpenFile(const std::string& path, int fd) {
+  struct stat named {}, opened {};
+  return lstat(path.c_str(), &named) == 0 && fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
+bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
 
 std::string SideFileName(const std::filesystem::path& file, std::string_view kind) {
   static std::atomic<unsigned> counter{0};
@@ -27,7 +51,37 @@ std::optional<pid_t> SideFileMaker(const std::string& name, std::string_view kin
   return static_cast<pid_t>(std::stol(match[1].str()));
 }
 
-bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+std::optional<TFileDescriptor> LockNewSideFile(int fd, const std::string& path) {
+  TFileDescriptor lock(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!lock.IsOpen()) return TFileDescriptor();
+  switch (TryLock(lock.Get())) {
+    case LockOutcome::HeldElsewhere:
+      return std::nullopt;
+    case LockOutcome::NoLocks:
+      return TFileDescriptor();
+    case LockOutcome::Taken:
+      break;
+  }
+  if (!NamesOpenFile(path, lock.Get())) return std::nullopt;
+  return lock;
+}
+
+std::optional<TFileDescriptor> ClaimAbandonedSideFile(const std::string& path, pid_t maker) {
+  TFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file.IsOpen() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  switch (TryLock(file.Get())) {
+    case LockOutcome::HeldElsewhere:
+      return std::nullopt;
+    case LockOutcome::NoLocks:
+      if (!ProcessIsGone(maker)) return std::nullopt;
+      break;
+    case LockOutcome::Taken:
+      if (!NamesOpenFile(path, file.Get())) return std::nullopt;
+      break;
+  }
+  return file;
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {}, second {};

@@ -2,14 +2,21 @@
 // The files a writer keeps beside the files it replaces while it works (a
 // temporary file, a kept old file, the record of a commit), each named
 // ".<name>.<pid>-<n>.<kind>" after the file it serves and the process that
-// made it, so that a later start can tell whose they are and whether that
-// process still runs; and the folder flush that makes its renames last.
+// made it; and the folder flush that makes its renames last.
+//
+// A writer holds an exclusive lock (flock) on each temporary file and record
+// from the moment it makes it, so that a later start can tell the files of a
+// live writer from those of a dead one: the lock dies with its process and
+// does not outlive a reboot, while the number in the name may by then belong
+// to another process.
 #include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/rtl/FileDescriptor.h"
 
 namespace rtl {
 
@@ -20,8 +27,21 @@ std::string SideFileName(const std::filesystem::path& file, std::string_view kin
 // when it is one of that kind; none for other names.
 std::optional<pid_t> SideFileMaker(const std::string& name, std::string_view kind);
 
-// Whether the process `pid` is gone, so its files are nobody's any more.
-bool ProcessIsGone(pid_t pid);
+// Takes the lock of the side file just made and opened as `fd` at `path`.
+// The lock lasts as long as the returned descriptor, whatever becomes of
+// `fd`. None is returned when a start judging the file took its lock first
+// (it removes the file: make another). Where no lock can be had (a file
+// system without locks, no descriptor left) the descriptor is not open and
+// the file goes unlocked.
+std::optional<TFileDescriptor> LockNewSideFile(int fd, const std::string& path);
+
+// The lock of the side file `path`, made by the process `maker`, when its
+// writer is gone: taken at once and held by the returned descriptor while
+// the caller finishes, undoes or removes what the writer left. None while a
+// live writer holds it, or when `path` is no regular file. Where the file
+// system has no locks, the writer counts as gone when no process has its
+// number.
+std::optional<TFileDescriptor> ClaimAbandonedSideFile(const std::string& path, pid_t maker);
 
 // Whether both names are links of one file (links are not followed).
 bool SameFile(const std::string& a, const std::string& b);

@@ -1,8 +1,9 @@
 #pragma once
 // A real crash at a chosen step of a file commit: work run in a child
 // process that is killed just before its n-th change of a file name
-// (rename, link or unlink); or a child whose renames fail from a chosen
-// change on, as an undo that cannot put a file back.
+// (rename, link or unlink); a child whose renames fail from a chosen
+// change on, as an undo that cannot put a file back; or a child that stops
+// there alive, as a commit still in hand.
 //
 // This header defines rename, link and unlink for the whole program: they
 // count the changes a child may still make and pass each call on to the C
@@ -23,9 +24,18 @@ inline int nameChangesBeforeKill = 0;
 // Name changes before every rename fails with EIO; 0: renames never fail.
 inline int nameChangesBeforeRenamesFail = 0;
 inline bool renamesFail = false;
+// Name changes before the child stops for good; 0: it never stops. It
+// writes a byte to `stoppedSignal` when it does.
+inline int nameChangesBeforeStop = 0;
+inline int stoppedSignal = -1;
 
 inline void CountNameChange() {
   if (nameChangesBeforeKill > 0 && --nameChangesBeforeKill == 0) raise(SIGKILL);
+  if (nameChangesBeforeStop > 0 && --nameChangesBeforeStop == 0) {
+    const char stopped = 1;
+    if (write(stoppedSignal, &stopped, 1) == 1)
+      for (;;) pause();
+  }
   if (nameChangesBeforeRenamesFail > 0 && --nameChangesBeforeRenamesFail == 0) renamesFail = true;
 }
 
@@ -66,6 +76,45 @@ inline bool RunKilledBeforeNameChange(int n, const std::function<void()>& work) 
 inline void RunWithRenamesFailingFrom(int n, const std::function<void()>& work) {
   crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeRenamesFail = n; }, work);
 }
+
+// `work` in a child process that stops before its n-th name change (n >= 1)
+// and stays alive, holding what it holds, until the object goes.
+class ChildStoppedBeforeNameChange {
+ public:
+  ChildStoppedBeforeNameChange(int n, const std::function<void()>& work) {
+    int signal[2];
+    if (pipe(signal) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(signal[0]);
+      crash_detail::nameChangesBeforeStop = n;
+      crash_detail::stoppedSignal = signal[1];
+      try {
+        work();
+      } catch (...) {
+      }
+      _exit(0);  // closes the pipe unwritten: not stopped
+    }
+    close(signal[1]);
+    char stopped = 0;
+    stopped_ = child_ > 0 && read(signal[0], &stopped, 1) == 1;
+    close(signal[0]);
+  }
+  ~ChildStoppedBeforeNameChange() {
+    if (child_ <= 0) return;
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  ChildStoppedBeforeNameChange(const ChildStoppedBeforeNameChange&) = delete;
+  ChildStoppedBeforeNameChange& operator=(const ChildStoppedBeforeNameChange&) = delete;
+
+  // Whether the child stopped there (false: `work` ended first).
+  bool Stopped() const { return stopped_; }
+
+ private:
+  pid_t child_ = -1;
+  bool stopped_ = false;
+};
 
 }  // namespace test_support
 

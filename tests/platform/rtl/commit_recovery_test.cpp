@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommitRecord.h"
+#include "platform/rtl/SideFiles.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/crash_at_name_change.h"
 
@@ -80,8 +82,38 @@ class CommitRecovery : public ::testing::Test {
     RemoveStaleTemporaryFiles((folder_ / "help").string());
   }
 
+  // Gives every side file of the folder, and every path in the commit
+  // record, the process number `to` instead of its maker's, as a reboot
+  // may hand the maker's number to another process.
+  void RenumberSideFiles(pid_t to) const {
+    std::string from;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      if (const auto maker = SideFileMaker(entry.path().filename().string(), "commit"))
+        from = "." + std::to_string(*maker) + "-";
+    ASSERT_FALSE(from.empty()) << "no commit record";
+    const std::string into = "." + std::to_string(to) + "-";
+    const auto renumbered = [&](std::string text) {
+      for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), into);
+      return text;
+    };
+    std::vector<fs::path> sideFiles;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_))
+      if (entry.path().filename().string().find(from) != std::string::npos) sideFiles.push_back(entry.path());
+    for (const fs::path& path : sideFiles) {
+      const fs::path moved = path.parent_path() / renumbered(path.filename().string());
+      fs::rename(path, moved);
+      if (moved.extension() != ".commit") continue;
+      const TBytes record = ReadFileBytes(moved.string());
+      // In place, so a writer that holds the record's lock goes on holding it.
+      std::ofstream(moved, std::ios::binary | std::ios::trunc) << renumbered(std::string(record.begin(), record.end()));
+    }
+  }
+
   fs::path folder_;
 };
+
+// A process number no process has: above the largest the system hands out.
+constexpr pid_t kNoProcess = 999999999;
 
 // At each step of the commit (the record, keeping each old file, renaming
 // each new one in, marking the record, dropping the old copies and the
@@ -143,28 +175,36 @@ TEST_F(CommitRecovery, ACommitThatCannotUndoItselfLeavesItsRecordForTheNextStart
   }
 }
 
-// The records of running processes are theirs: a start leaves them alone.
-TEST_F(CommitRecovery, TheCommitOfARunningProcessIsLeftAlone) {
+// A commit still in hand is its process's, whatever number its files
+// bear: a start leaves the record and the staged files alone while the
+// writer holds their locks, and carries the commit out once it is gone.
+TEST_F(CommitRecovery, ACommitWhoseWriterHoldsItsLockIsLeftAloneWhateverItsNumber) {
   PutOldFiles();
-  const pid_t child = fork();
-  if (child == 0) {
-    pause();
-    _exit(0);
+  Files inHand;
+  {
+    test_support::ChildStoppedBeforeNameChange writer(6, [&] { CommitNewFiles(); });
+    ASSERT_TRUE(writer.Stopped());
+    RenumberSideFiles(kNoProcess);
+    inHand = Tree();
+    RecoverInterruptedCommits(folder_.string());
+    RemoveStaleFiles();
+    EXPECT_EQ(Tree(), inHand);
   }
-  const std::string staged = (folder_ / ".lang.ini.staged.tmp").string();
-  WriteFileBytes(staged, "NEW TEXTS");
-  TCommitRecord running(folder_.string(), {{(folder_ / "lang.ini").string(), staged, ""}});
-  const fs::path renamed = folder_ / (".install." + std::to_string(child) + "-0.commit");
-  for (const auto& entry : fs::directory_iterator(folder_))
-    if (entry.path().extension() == ".commit") fs::rename(entry.path(), renamed);
   RecoverInterruptedCommits(folder_.string());
-  EXPECT_TRUE(fs::exists(renamed));
-  EXPECT_EQ(Tree().at("lang.ini"), "OLD TEXTS");
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  RemoveStaleFiles();
+  EXPECT_EQ(Tree(), kNew);
+}
+
+// After a crash and a reboot the number in the names of the files left may
+// be a running process's: with their locks free, the start still finishes
+// the commit and removes the staged files.
+TEST_F(CommitRecovery, ACommitCutShortIsRecoveredWhileItsNumberBelongsToARunningProcess) {
+  PutOldFiles();
+  ASSERT_TRUE(CommitKilledAt(6));  // lang.ini and the page are in, the database not yet
+  RenumberSideFiles(getppid());
   RecoverInterruptedCommits(folder_.string());
-  EXPECT_FALSE(fs::exists(renamed));
-  EXPECT_EQ(Tree().at("lang.ini"), "NEW TEXTS");
+  RemoveStaleFiles();
+  EXPECT_EQ(Tree(), kNew);
 }
 
 }  // namespace
