@@ -72,6 +72,31 @@ void ResetChannelPage(TfrmInterface& form) {
   ui.SetChecked("rbCW", true);
 }
 
+// The click checked or unchecked its item before its handler ran; a switch
+// that does not take place puts the language or model check back. Of the
+// two language items one is always checked.
+void UndoCheckOfClick(TfrmInterface& form, gui::TMenuItem& clicked, int tag) {
+  if (tag > kEnglishTag || !form.Chinese1 || !form.English1) return clicked.SetChecked(!clicked.Checked());
+  gui::TMenuItem& other = &clicked == form.English1 ? *form.Chinese1 : *form.English1;
+  (clicked.Checked() ? other : clicked).SetChecked(true);
+}
+
+// Reads lang.ini afresh for a switch. One that cannot be read is said in
+// the language the window shows, naming the file, and the switch does not
+// take place.
+bool ReadLangIniForSwitch(TfrmInterface& form, gui::TMenuItem& clicked, int tag) {
+  try {
+    form.ReloadLangIni();
+    return true;
+  } catch (const rtl::EStreamError&) {  // a FIFO, a folder, no permission, a failing disk
+    UndoCheckOfClick(form, clicked, tag);
+    const std::string text = form.LangText(
+        "langreaderror", form.IsChinese() ? "无法读取语言文件：" : "The language file could not be read:");
+    form.ShowInfo(text + " " + form.LangIni().FileName(), device::IMessageSink::kInfoBox);
+    return false;
+  }
+}
+
 }  // namespace
 
 void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind) {
@@ -98,8 +123,8 @@ void ChooseDeviceKind(TfrmInterface& form, const DeviceKind& kind) {
 }
 
 void ChooseLanguageOrModel(TfrmInterface& form, rtl::TObject* sender) {
-  auto* clicked = dynamic_cast<rtl::TComponent*>(sender);
-  if (!clicked) return;
+  auto* clicked = dynamic_cast<gui::TMenuItem*>(sender);
+  if (!clicked || !ReadLangIniForSwitch(form, *clicked, static_cast<int>(clicked->Tag()))) return;
   auto* version = form.Node<gui::TMenuItem>("Version1");
   form.State().LanguageSwitching = true;
   struct Done {

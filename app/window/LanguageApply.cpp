@@ -36,7 +36,7 @@ constexpr const char* kDeviceKindItems[] = {"ESCSpeedController1", "LCDProgramCa
 class LanguageApplication {
  public:
   explicit LanguageApplication(TfrmInterface& form)
-      : form_(form), ui_(form.Device()), ini_(form.ReloadLangIni()) {}
+      : form_(form), ui_(form.Device()), ini_(form.LangIni()) {}
 
   void Run() {
     form_.State().SoftwareVersion = ini_.ReadString(kCommon, "software_version", "V4.0.5");

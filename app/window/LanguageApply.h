@@ -1,6 +1,6 @@
 #pragma once
-// Turns lang.ini into the look of the main window: it reloads the file,
-// shows the menus and options the feature switches allow, writes every
+// Turns lang.ini, as the main window last read it, into the look of the
+// main window: it shows the menus and options the feature switches allow, writes every
 // fixed text in the chosen language, places the logo and page icons, builds
 // the supported-model menu and fills the calculator inputs on the first
 // call, applies the optional list background and tab-label style, and has
@@ -18,9 +18,8 @@ inline constexpr std::array<std::string_view, 19> kCalculatorDefaults = {
     "2300", "153",   "16",    "4",    "740",  "12",  "3.3V",          "3.6V",  "2.7V",    "39.6V",
     "42.2V", "32.4V", "3064", "3343", "2507", "Governor_High", "77.5%", "21993.75", "87975"};
 
-/// Applies the language to `form`. An error on the way (lang.ini present but
-/// unreadable, a picture that cannot be decoded) ends the application there
-/// and passes to the caller.
+/// Applies the language to `form`. An error on the way (a picture that
+/// cannot be decoded) ends the application there and passes to the caller.
 void ApplyLanguage(TfrmInterface& form);
 
 }  // namespace app

@@ -149,7 +149,10 @@ const rtl::TMemIniFile& TfrmInterface::ReloadLangIni() {
   return *langIni_;
 }
 
-void TfrmInterface::ApplyLanguage() { app::ApplyLanguage(*this); }
+void TfrmInterface::ApplyLanguage() {
+  ReloadLangIni();
+  app::ApplyLanguage(*this);
+}
 
 void TfrmInterface::ApplyLanguageQuietly() {
   try {

@@ -129,7 +129,8 @@ class TfrmInterface : public TSceneForm, public device::ITexts, public IStatusLo
   /// Reads lang.ini afresh; an unreadable file raises and keeps the texts
   /// read before.
   const rtl::TMemIniFile& ReloadLangIni();
-  /// Writes every fixed text in the chosen language (LanguageApply.h).
+  /// Reads lang.ini afresh and writes every fixed text in the chosen
+  /// language (LanguageApply.h).
   void ApplyLanguage();
   bool IsChinese() const { return Chinese1 && Chinese1->Checked(); }
   std::string LangKey(const std::string& key) override;

@@ -1,9 +1,11 @@
 // The main window's language application and its device-kind, language,
 // demo and connect menus, off screen on a temporary program folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "app/help/HelpContent.h"
 #include "app/window/DeviceMenus.h"
+#include "app/window/InfoForm.h"
 #include "app/common/LangKey.h"
 #include "app/window/LanguageApply.h"
 #include "app/window/LanguageTables.h"
@@ -22,6 +25,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextTrim.h"
+#include "tests/support/gui_fakes.h"
 #include "tests/support/main_form_fixture.h"
 #include "ui/controls/vg_compound.h"
 #include "ui/controls/vg_gridcolumn.h"
@@ -197,6 +201,37 @@ TEST_F(LanguageTest, TheRecordersFirstTabNamesItsTable) {
   EXPECT_EQ(TargetText("TabItem1"), "表格");
   Item("English1").Click();
   EXPECT_EQ(TargetText("TabItem1"), "Table");
+}
+
+// lang.ini replaced by what cannot be read while the program runs: the
+// switch says so in the language the window shows, naming the file, and
+// the window stays as it was, its menu checks too.
+TEST_F(LanguageTest, ASwitchThatCannotReadLangIniSaysSoInTheWindowsLanguageAndChangesNothing) {
+  UseSampleLang();
+  Create();
+  ASSERT_TRUE(Item("Chinese1").Checked());
+  const std::string caption = rtl::Utf16ToUtf8(form->Caption());
+  const std::string langIni = (folder / "lang.ini").string();
+  const std::function<void()> unreadable[] = {
+      [&] { ASSERT_EQ(mknod(langIni.c_str(), S_IFIFO | 0600, 0), 0); },  // a read would wait for a writer
+      [&] { ASSERT_TRUE(std::filesystem::create_directory(langIni)); },
+  };
+  for (const auto& makeUnreadable : unreadable) {
+    std::filesystem::remove(langIni);
+    makeUnreadable();
+    for (const char* clicked : {"English1", "Chinese1"}) {
+      SCOPED_TRACE(std::string(clicked) + (std::filesystem::is_fifo(langIni) ? ", a FIFO" : ", a folder"));
+      test_support::TScriptedModalRunner runner;
+      runner.ThenAnswer(gui::mrOk);
+      Item(clicked).Click();
+      EXPECT_EQ(runner.Shown, std::vector<std::string>{"frmInfo"});
+      ASSERT_NE(form->Info().Form(), nullptr);
+      EXPECT_EQ(form->Info().Form()->Label1->Text(), rtl::W("无法读取语言文件： " + langIni));
+      EXPECT_TRUE(Item("Chinese1").Checked());
+      EXPECT_FALSE(Item("English1").Checked());
+      EXPECT_EQ(rtl::Utf16ToUtf8(form->Caption()), caption);
+    }
+  }
 }
 
 TEST_F(LanguageTest, TheModelMenuIsBuiltOnceFromTheDeviceSections) {
