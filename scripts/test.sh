@@ -5,7 +5,7 @@
 # display and end-to-end tests, a ThreadSanitizer build runs the tests labelled tsan, and a
 # clang build runs each fuzz target briefly. Each of these builds compiles
 # only the targets it runs. At the end it prints each stage's wall and CPU time,
-# and for the window stages the cases that ran and that skipped.
+# and for the test stages the cases that ran and that skipped.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -52,25 +52,24 @@ ctest_in() {  # build-dir, ctest arguments...
   ctest --test-dir "$root/$dir" --output-on-failure -j"$jobs" "$@"
 }
 
-# The window tests (display and e2e) run in parallel lanes, each test on an X
-# server of its own (tests/support/with_own_display.sh). In the release build
-# they mostly wait on the protocol's pauses and the X server, not on the CPU,
-# so they take twice as many lanes as there are cores; under the sanitizers
-# they keep the CPU busy, and more lanes than cores would only stretch each
-# test's own waits.
-# Here every test has its X server and setup.sh has installed every package,
-# so a case that would skip for want of a display or the web engine fails
-# (ESCTOOL_NO_SKIPS); the stage counts the cases the programs report, and a
-# skipped one fails it too.
-windows_ctest_in() {  # build-dir, lanes, more ctest arguments: the display and e2e tests
-  local reports status ran skipped
-  reports=$(mktemp -d)
-  ESCTOOL_NO_SKIPS=1 ESCTOOL_TEST_REPORTS=$reports \
-    ctest --test-dir "$root/$1" --output-on-failure -j"$2" -L '^(display|e2e)$' "${@:3}"
-  status=$?
-  ran=$(grep -rho 'result="completed"' "$reports" | wc -l)
-  skipped=$(grep -rho 'result="skipped"' "$reports" | wc -l)
+# Every test stage runs with ESCTOOL_NO_SKIPS: setup.sh has installed every
+# package and generated the locales, and each window test has an X server of
+# its own, so a case that would skip for want of one of them fails instead.
+# The stage counts the cases the programs report (each CTest entry leaves its
+# GoogleTest report in the build's test-reports folder), and a skipped one
+# fails it too, also one that skips some other way.
+# The window tests (display and e2e) run in parallel lanes. In the release
+# build they mostly wait on the protocol's pauses and the X server, not on
+# the CPU, so they take twice as many lanes as there are cores; under the
+# sanitizers they keep the CPU busy, and more lanes than cores would only
+# stretch each test's own waits.
+tests_in() {  # build-dir, lanes, more ctest arguments
+  local reports=$root/$1/test-reports status ran skipped
   rm -rf "$reports"
+  ESCTOOL_NO_SKIPS=1 ctest --test-dir "$root/$1" --output-on-failure -j"$2" "${@:3}"
+  status=$?
+  ran=$(grep -rho 'result="completed"' "$reports" 2>/dev/null | wc -l)
+  skipped=$(grep -rho 'result="skipped"' "$reports" 2>/dev/null | wc -l)
   stage_note="  $ran cases ran, $skipped skipped"
   ((status == 0 && skipped == 0))
 }
@@ -92,11 +91,11 @@ stage_or_stop setup "$root/scripts/setup.sh"
 stage_or_stop "check layers" "$root/scripts/check_layers.sh"
 
 build_or_stop "build release" release
-stage "test release" ctest_in build -L '^(unit|sim|readers)$' || failed=1
-stage "test release windows" windows_ctest_in build $((2 * jobs)) || failed=1
+stage "test release" tests_in build "$jobs" -L '^(unit|sim|readers)$' || failed=1
+stage "test release windows" tests_in build $((2 * jobs)) -L '^(display|e2e)$' || failed=1
 
 build_or_stop "build tsan" tsan tsan_tests
-TSAN_OPTIONS=halt_on_error=1 stage "test tsan" ctest_in build-tsan -L '^tsan$' || failed=1
+TSAN_OPTIONS=halt_on_error=1 stage "test tsan" tests_in build-tsan "$jobs" -L '^tsan$' || failed=1
 
 if command -v clang++ >/dev/null; then
   build_or_stop "build fuzz" fuzz fuzz_targets
@@ -108,12 +107,12 @@ build_or_stop "build asan" asan unit_tests sim_tests display_tests e2e_tests
 # takes the suppressions of the desktop libraries' own caches.
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
-stage "test asan" ctest_in build-asan -L '^(unit|sim)$' || failed=1
+stage "test asan" tests_in build-asan "$jobs" -L '^(unit|sim)$' || failed=1
 # Full stacks, so the suppressions match the windows' deeper calls. The web
 # engine stays out, and with it the two programs that test the web view: the
 # leak checker crashes scanning its modules' thread-local storage.
 ESCTOOL_NO_WEB_ENGINE=1 NO_AT_BRIDGE=1 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
-  stage "test asan windows" windows_ctest_in build-asan "$jobs" \
+  stage "test asan windows" tests_in build-asan "$jobs" -L '^(display|e2e)$' \
   -E '^(gui_web_display_tests|app_program_help_display_tests)$' || failed=1
 
 print_timings

@@ -5,8 +5,8 @@
 // encoding pixels into a picture container. Decoding uses gdk-pixbuf's
 // loaders (bmp, jpeg, png, tiff, gif, ico and whatever else is installed);
 // encoding writes bmp, png, jpeg and tiff through gdk-pixbuf and gif through
-// our own writer. There is no encoder for the WMP container on this
-// platform, and no loader hands out a thumbnail embedded in a file.
+// our own writer. Writing the WMP (JPEG XR) container and reading a
+// thumbnail embedded in a file are not built here.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdint>
@@ -29,8 +29,8 @@ class BitmapFrame {
   BitmapFrame& operator=(const BitmapFrame&) = delete;
 
   SizeU GetSize() const;
-  /// The thumbnail embedded in the file; nullptr when it holds none (always,
-  /// here: no loader of this platform reads embedded thumbnails).
+  /// The thumbnail embedded in the file; always nullptr: reading embedded
+  /// thumbnails is not built here.
   std::unique_ptr<BitmapFrame> GetThumbnail() const { return nullptr; }
   /// This frame scaled to size with linear interpolation; nullptr when a side is 0.
   std::unique_ptr<BitmapFrame> Scale(SizeU size) const;

@@ -15,6 +15,7 @@
 #include "tests/pdf/pdf_test_support.h"
 #include "tests/support/pdf_report_fixture.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/skip_or_fail.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using test_support::RunTool;
 using RunResult = test_support::ToolRun;
 
 #define REQUIRE_TOOL(tool) \
-  if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed"
+  if (!HaveTool(tool)) return test_support::SkipOrFail(tool)
 
 // The value after "key:" in pdfinfo's output.
 std::string InfoField(const std::string& output, const std::string& key) {

@@ -6,6 +6,7 @@
 
 #include "pdf/PdfTypes.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/skip_or_fail.h"
 
 namespace pdf {
 namespace {
@@ -66,7 +67,7 @@ TEST(PdfTypes, ScalarForms) {
 }
 
 TEST(PdfTypes, RealsIgnoreTheLocale) {
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 not available";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return test_support::SkipOrFail("the de_DE.UTF-8 locale");
   EXPECT_EQ(Written(new TPdfReal(0.5)), "0.5");
   EXPECT_EQ(FloatToPdfStr(28.9f), "28.9");
   std::setlocale(LC_NUMERIC, "C");

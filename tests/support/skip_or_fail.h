@@ -1,10 +1,11 @@
 #pragma once
 // For a test that needs what a machine may lack (a display, the web
-// engine). A developer who runs it by hand without one sees it skip; where
-// ESCTOOL_NO_SKIPS is set it fails instead. The window stages of
-// scripts/test.sh set it: they give every test an X server of its own and
-// install every package, so a skip there means a broken runner, which
-// would otherwise show a green stage that ran nothing.
+// engine, a locale, a PDF reader). A developer who runs it by hand without
+// one sees it skip; where ESCTOOL_NO_SKIPS is set it fails instead. Every
+// test stage of scripts/test.sh sets it: the script installs every package
+// and generates the locales, and gives every window test an X server of its
+// own, so a skip there means a broken runner, which would otherwise show a
+// green stage that ran nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -20,9 +20,4 @@ if ! read -r number <"$ready" || [[ -z $number ]]; then
   cat "$folder/xvfb.log" >&2
   exit 1
 fi
-# Where ESCTOOL_TEST_REPORTS names a folder (the window stages of
-# scripts/test.sh), the program leaves its report of the cases it ran there.
-if [[ -n ${ESCTOOL_TEST_REPORTS:-} ]]; then
-  export GTEST_OUTPUT=xml:$(mktemp "$ESCTOOL_TEST_REPORTS/report.XXXXXX.xml")
-fi
 DISPLAY=:$number "$@"

@@ -9,6 +9,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 #include "tests/platform/rtl/TextRows.h"
+#include "tests/support/skip_or_fail.h"
 
 using namespace rtl;
 
@@ -99,7 +100,7 @@ void ExpectRows() {
 TEST(NumberText, FormsAndParsesIndependentOfProcessLocale) {
   ExpectRows();
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-    GTEST_SKIP() << "locale de_DE.UTF-8 is not available (scripts/setup.sh generates it)";
+    return test_support::SkipOrFail("the de_DE.UTF-8 locale (scripts/setup.sh generates it)");
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   EXPECT_STREQ(probe, "1,5");  // the process locale is really in effect

@@ -12,6 +12,7 @@
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/vg_timed_oneshots.h"
 #include "tests/ui/controls/controls_fixture.h"
+#include "tests/support/skip_or_fail.h"
 
 using namespace vg;
 using namespace vgtest;
@@ -24,7 +25,7 @@ struct NumberScene : ControlScene {
   int changes = 0;
 
   void SetUp() override {
-    if (rtl::FormatSettings().DecimalSeparator != ",") GTEST_SKIP() << "needs a locale with a decimal comma";
+    if (rtl::FormatSettings().DecimalSeparator != ",") return test_support::SkipOrFail("a locale with a decimal comma");
     ControlScene::SetUp();
   }
   template <class T>

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "ui/core/vg_textforms.h"
+#include "tests/support/skip_or_fail.h"
 
 using namespace vg;
 
@@ -31,7 +32,7 @@ TEST(VgNumberText, StrToFloatAcceptsOnlyNumbers) {
 TEST(VgNumberText, IndependentOfTheProcessLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return test_support::SkipOrFail("the de_DE.UTF-8 locale");
   EXPECT_EQ(vgFloatToStr(2.5f), "2.500");
   EXPECT_EQ(vgStrToFloat("2.5"), 2.5f);
   std::setlocale(LC_NUMERIC, saved.c_str());
