@@ -86,8 +86,7 @@ void RecorderWithoutChecker(ProgramRun& run, bool* recorderKept, bool* lampLit) 
 }
 
 TEST(AdapterStates, ADeniedAdapterIsExplainedAndAMissingCheckerLeavesTheRecorderOpen) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   e2e::ShowEveryFeature(run.folder);
   Told told;
   std::string controllerAfter;

@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Packages, ChannelUpgrade, ::testing::Bool(),
                          });
 
 TEST_P(ChannelUpgrade, TheCheckedChannelGoesUpOrATamperedPackageIsRefused) {
-  setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
-  ProgramRun run;
+  ProgramRun run("PORTAVEX");
   e2e::ShowEveryFeature(run.folder);
   const bool tampered = GetParam();
   if (tampered) {

@@ -96,8 +96,7 @@ std::string LangText(const std::filesystem::path& folder, const std::string& key
 }
 
 TEST(ClassicController, PagesAreShownChangedWrittenReadAgainAndRestored) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   std::string controller, hardware, trackBefore, trackMin, trackChosen, written, connectCaption;
   std::string trackRead, restored, trackRestored;
   std::vector<std::string> listed, pagesShown, pagesByKeys, offAtStart, offRestored;
@@ -217,7 +216,6 @@ TEST(ClassicController, PagesAreShownChangedWrittenReadAgainAndRestored) {
       .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
 
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   ASSERT_EQ(run.timedOut, "");
 
   // The simulated controller's identity and the pages its description gives.

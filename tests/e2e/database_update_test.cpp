@@ -65,13 +65,11 @@ class DatabaseUpdate : public ::testing::Test {
  public:
   DatabaseUpdate() : server_([this](httplib::Server& server) { app_test::ServeFiles(server, served_, server_); }) {}
   void SetUp() override {
-    setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
     setenv("no_proxy", "*", 1);
     setenv(net::kWebHostVariable, server_.Host().c_str(), 1);
   }
   void TearDown() override {
     unsetenv(net::kWebHostVariable);
-    unsetenv("ESCTOOL_SIMULATED_HID");
   }
   void Serve(const std::string& path, std::string body) {
     std::lock_guard guard(served_.lock);
@@ -170,7 +168,7 @@ void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::stri
 }
 
 TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   const fs::path scratch = run.folder.parent_path() / ("database_update_scratch_" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::string langBefore = app::testing::ReadLang(run.folder);

@@ -120,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(EditorFromList, OkKeepsTheEditedTableAndCancelLeavesIt) {
   runCase = &GetParam();
-  setenv("ESCTOOL_SIMULATED_HID", Case().model, 1);
-  ProgramRun run;
+  ProgramRun run(Case().model);
   std::string before, customEntry;
   Round ok, cancel;
   run.Then("identified", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); })
@@ -139,7 +138,6 @@ TEST_P(EditorFromList, OkKeepsTheEditedTableAndCancelLeavesIt) {
   run.Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
 
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   ASSERT_EQ(run.timedOut, "");
   EXPECT_EQ(ok.entryShown, customEntry);
   EXPECT_FALSE(before.empty());

@@ -144,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade, ::testing::Values(&kClass
 
 TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   runCase = GetParam();
-  setenv("ESCTOOL_SIMULATED_HID", Case().model, 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run(Case().model);
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
   Seen seen;
   UpgradeSteps(run, seen, true);
@@ -188,8 +187,7 @@ TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
 }
 
 TEST(FirmwarePackage, AFlippedByteIsRefusedBeforeAnyFirmwareIsSent) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
   ASSERT_NO_FATAL_FAILURE(e2e::FlipPackageByte(run.folder / "CARFAMILY1_settings.db3", "V1.1A"));
   Seen seen;

@@ -43,8 +43,7 @@ const e2e::Texts kResults = {
     {"calcTextBox19", "166666.6"}};
 
 TEST(GovernorCalculator, ShowsTheSetUpForTypedInputsAndChosenBatteries) {
-  setenv("ESCTOOL_SIMULATED_HID", "AIRPLANE_ESC", 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("AIRPLANE_ESC");
   e2e::Texts seen;
   std::uint32_t colours[3] = {};
   bool shot = false;

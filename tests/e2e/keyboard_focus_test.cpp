@@ -169,8 +169,7 @@ void ExpectFocusShownOn(const FocusSeen& seen, const std::string& node) {
 app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("TfrmInput")); }
 
 TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   FocusSeen afterBox, afterShiftTab, afterTab;
   run.Then("identified", Identified)
       .Then("Write ESC focused", TabTo("btnUpdate"))
@@ -192,8 +191,7 @@ TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
 }
 
 TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   FocusSeen afterList, afterTab, afterShiftTab;
   run.Then("identified", Identified)
       .Then("its page opened", PageShowing(kSpeedCurve))
@@ -221,8 +219,7 @@ TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
 // Custom chosen with a key opens the curve editor; once it is closed, the
 // focus is on the list, not on the hidden box that keeps the curve.
 TEST(KeyboardFocus, AfterTheCurveEditorClosesTheFocusIsOnTheListShown) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   FocusSeen afterEditor, afterTab;
   run.Then("identified", Identified)
       .Then("its page opened", PageShowing(kSpeedCurve))
@@ -242,8 +239,7 @@ TEST(KeyboardFocus, AfterTheCurveEditorClosesTheFocusIsOnTheListShown) {
 }
 
 TEST(KeyboardFocus, ShiftTabRetracesTabInTheMainWindowAndTheRaceSheet) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC_QV4", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC_QV4");
   run.dialogs.ChooseFile((run.folder / "sheet.pdf").string());
   Round main, sheet;
   run.Then("identified", Identified)

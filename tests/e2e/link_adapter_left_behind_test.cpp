@@ -163,8 +163,7 @@ void MotorCheckerAfterACanScan(ProgramRun& run, AfterScan& seen) {
 }
 
 TEST(LinkAdapterLeftBehind, NoChannelsFromACutScanAndNoMotorCheckerAfterTheCanMode) {
-  setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
-  ProgramRun run;
+  ProgramRun run("PORTAVEX");
   e2e::ShowEveryFeature(run.folder);
   Seen seen;
   ScanCutShortByUnplugging(run, seen);
@@ -180,8 +179,7 @@ TEST(LinkAdapterLeftBehind, NoChannelsFromACutScanAndNoMotorCheckerAfterTheCanMo
 }
 
 TEST(LinkAdapterLeftBehind, TheMotorCheckerAfterAScanInTheCanMode) {
-  setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
-  ProgramRun run;
+  ProgramRun run("PORTAVEX");
   e2e::ShowEveryFeature(run.folder);
   AfterScan seen;
   MotorCheckerAfterACanScan(run, seen);

@@ -62,8 +62,7 @@ std::function<bool(TfrmInterface&)> ClickEach(std::vector<std::string> names) {
 }
 
 TEST(LinkAdapter, ModesScanAndChannelParameters) {
-  setenv("ESCTOOL_SIMULATED_HID", "PORTAVEX", 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("PORTAVEX");
   e2e::ShowEveryFeature(run.folder);
   std::string uartLabel, uartCaption, paramLabel, paramCaption, idleScan, scanning, scanned, channelController;
   std::string adapterController;  // the adapter itself, named before a channel is chosen

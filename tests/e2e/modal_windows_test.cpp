@@ -144,8 +144,7 @@ app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("
 app::TfrmGraph2* FrequencyEditor() { return dynamic_cast<app::TfrmGraph2*>(e2e::Dialog("TfrmGraph2")); }
 
 TEST(ModalWindows, ListsTakeThePointerAndBoxesSpeakTheProgramsLanguage) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC_BSD", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC_BSD");
   run.dialogs.ChooseFile((run.folder / "race day.pdf").string());
   BoxSeen chineseQuestion, chineseNotice, englishQuestion;
   bool rotorHovered = false, presetHovered = false, sheetShot = false;
@@ -210,7 +209,6 @@ TEST(ModalWindows, ListsTakeThePointerAndBoxesSpeakTheProgramsLanguage) {
       .Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
 
   EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
 
   EXPECT_EQ(rotorBefore, "A");

@@ -54,8 +54,7 @@ ProgramRun::Step KeysThen(std::string what, std::function<void()> keys, std::str
 }
 
 TEST(ModeName, FifteenCharactersAreKeptThroughTheKeysAndTheDevice) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   std::string written, readBack;
   const std::string pasted = "abcdefghijklXYZ";
   run.Then("identified", Identified)
@@ -100,7 +99,6 @@ TEST(ModeName, FifteenCharactersAreKeptThroughTheKeysAndTheDevice) {
       })
       .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(written, "设置成功");
   EXPECT_EQ(readBack, pasted);

@@ -20,8 +20,7 @@ namespace {
 using app::TfrmInterface;
 
 TEST(OutsideFiles, ADamagedLangIniAndAFifoConfigLeaveTheWindowInChineseAndTheFileKept) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   const std::vector<test_support::LangIniDamage> damages =
       test_support::LangIniDamages(app::testing::ReadLang(run.folder));
   const auto binary = std::find_if(damages.begin(), damages.end(), [](const test_support::LangIniDamage& d) {

@@ -206,8 +206,7 @@ void PlugBack(ProgramRun& run, Seen& seen) {
 }
 
 TEST(RegisterController, IdentifiesPagesWritesRestoresAndSurvivesAnUnplugDuringAWrite) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC_QV4", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC_QV4");
   Seen seen;
   Identify(run, seen);
   OpenEveryPage(run, seen);
@@ -226,7 +225,6 @@ TEST(RegisterController, IdentifiesPagesWritesRestoresAndSurvivesAnUnplugDuringA
       .Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
 
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(seen.controller, "CAR_ESC");
   EXPECT_EQ(seen.hardware, "QV4-ASD-2");

@@ -153,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Models, SettingsReportLayout,
 
 TEST_P(SettingsReportLayout, NothingLiesOnAnotherAndTheUsersPageStays) {
   const ReportCase& thisCase = GetParam();
-  setenv("ESCTOOL_SIMULATED_HID", thisCase.model, 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run(thisCase.model);
   if (thisCase.curvesOnFirstPage) MoveCurvesToFirstPage(run.folder);
   const std::string name = std::string(thisCase.model) + (thisCase.curvesOnFirstPage ? "_curves_first" : "");
   const fs::path reports[] = {run.folder / (name + "_zh.pdf"), run.folder / (name + "_en.pdf")};
@@ -208,7 +207,6 @@ TEST_P(SettingsReportLayout, NothingLiesOnAnotherAndTheUsersPageStays) {
   }
   run.Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(150)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   ASSERT_EQ(run.timedOut, "");
 
   EXPECT_EQ(listMarksPage, (std::vector<bool>{true, true}));

@@ -88,8 +88,7 @@ ProgramRun::Step After(std::chrono::milliseconds wait, std::function<bool(TfrmIn
 }
 
 TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   const fs::path report = run.folder / "race day.pdf";
   run.dialogs.ChooseFile(report.string());
   rtl::TBitmap pageAtRest, headerAtRest;
@@ -196,7 +195,6 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
         return true;
       });
   EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   ASSERT_EQ(run.timedOut, "");
   EXPECT_TRUE(listFocused);
   EXPECT_TRUE(boxFocusedBeforeOk);

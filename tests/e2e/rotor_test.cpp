@@ -44,7 +44,6 @@ std::string Throttle(int wanted, int maxHead) {
 }
 
 TEST(RotorCalculator, FollowsPolesGearSliderAndWantedSpeeds) {
-  setenv("ESCTOOL_SIMULATED_HID", "Corvanel_V4", 1);
   // 40 poles make 20 pole pairs; the motor's rpm is a multiple of 1000, so
   // every figure below is exact. The ratio box (10) counts until the teeth
   // mode (110/10 = 11) is chosen; the slider starts at 40 %.
@@ -64,7 +63,7 @@ TEST(RotorCalculator, FollowsPolesGearSliderAndWantedSpeeds) {
                                 {"lblRP2", Throttle(wanted[1], maxHead)}, {"lblRP2Tip", "油门过高"},
                                 {"lblRP3", Throttle(wanted[2], maxHead)}, {"lblRP3Tip", "油门过低"}};
 
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("Corvanel_V4");
   e2e::Texts ratioSeen, teethSeen, fullSeen, throttlesSeen;
   float thumbLabelY = 0;
   bool shot = false;

@@ -154,12 +154,11 @@ class ReadOnlyFolder {
 // is said once in Chinese, and the report is written all the same; Exit, with
 // no setting of its own changed, says nothing and leaves lang.ini as it was.
 TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   const fs::path reports = fs::path(::testing::TempDir()) / ("read_only_reports_" + std::to_string(::getpid()));
   fs::remove_all(reports);
   fs::create_directories(reports);
   const fs::path pdf = reports / "report.pdf";
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   run.dialogs.ChooseFile(pdf.string());
   const std::string langBefore = app::testing::ReadLang(run.folder);
   const ReadOnlyFolder readOnly(run.folder);
@@ -201,7 +200,6 @@ TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
             })
       .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   ASSERT_EQ(run.timedOut, "");
 
   EXPECT_EQ(said, "无法保存比赛记录的选择（报表照常生成）： " + (run.folder / "lang.ini").string());
@@ -214,13 +212,12 @@ TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
 }
 
 TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
   const fs::path folder = fs::path(::testing::TempDir()) / ("settings_files_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path txt = folder / "car settings.txt", otherFirmware = folder / "other firmware.txt",
                  pdf = folder / "spring_cup.pdf";
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   run.dialogs.ChooseFile(txt.string()).ChooseFile(txt.string()).ChooseFile(otherFirmware.string());
   run.dialogs.ChooseFile(pdf.string());
 
@@ -340,7 +337,6 @@ TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
       .Then("shot of the main window", e2e::ShotStep("e2e_after_print", &mainShot))
       .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   ASSERT_EQ(run.timedOut, "");
   EXPECT_EQ(before.controller, "CAR_ESC");
 

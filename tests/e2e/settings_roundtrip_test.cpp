@@ -664,8 +664,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored) {
   runModels = &GetParam();
-  setenv("ESCTOOL_SIMULATED_HID", Models()[0].name, 1);
-  ProgramRun run;
+  ProgramRun run(Models()[0].name);
   Session session;
   std::vector<ModelRun> models(Models().size());
   for (std::size_t m = 0; m < models.size(); ++m) {
@@ -685,7 +684,6 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
   session.Then("exit", [](TfrmInterface& form) { return Ready(form) && e2e::Choose(form, "Exit1"); });
   run.Then("round trips", [&session](TfrmInterface& form) { return session.Poll(form); });
   EXPECT_EQ(run.Run(std::chrono::seconds(160)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "") << "at " << session.Current();
 
   for (std::size_t m = 0; m < models.size(); ++m) {

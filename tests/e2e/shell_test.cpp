@@ -117,14 +117,13 @@ std::function<bool(TfrmInterface&)> NoteAndCancel(UpdateBoxSeen& seen) {
 }
 
 TEST(Shell, SwitchesLanguageBothWaysAndChecksForProgramUpdates) {
-  unsetenv("ESCTOOL_SIMULATED_HID");
   UpdateServer server;
   setenv("no_proxy", "*", 1);
   setenv(net::kWebHostVariable, server.Host().c_str(), 1);
   server.Serve("/notes.txt", "Version notes: faster settings reads.");
   server.Serve("/esctool-setup.exe", "not an installer");
 
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run(app::testing::kNoAdapter);
   const int installed = InstalledProgramCode(run.folder);
   ASSERT_GT(installed, 0);
   Seen chinese, english, chineseAgain;

@@ -17,8 +17,7 @@ bool Identified(TfrmInterface& form) {
 }
 
 TEST(Driver, ClicksChoosesAndAnswers) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   std::string answered, about;
   run.Then("identified", Identified)
       .Then("a page is clicked", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem2"); })

@@ -46,8 +46,7 @@ struct Seen {
 };
 
 TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run("CAR_ESC");
   Seen seen;
   run.Then("identified", Identified)
       .Then("page opened", [](TfrmInterface& form) { return e2e::Click(form, kPage); })
@@ -131,8 +130,7 @@ void ChooseChecked(app::testing::ProgramRun& run, const std::string& what,
 // English one; each is then seen after a switch to the other language and
 // after the switch back.
 TEST(UnwrittenEdits, ADemoModelKeepsTheValueChangedOnItsPageAcrossLanguageSwitches) {
-  unsetenv("ESCTOOL_SIMULATED_HID");
-  app::testing::ProgramRun run;
+  app::testing::ProgramRun run(app::testing::kNoAdapter);
   int seen[2][2] = {{-1, -1}, {-1, -1}};
   const char* const languages[2][3] = {{"Chinese1", "English1", "Chinese1"}, {"English1", "Chinese1", "English1"}};
   auto menuItem = [](std::string name) {

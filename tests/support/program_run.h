@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "app/common/Restart.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/gui_fakes.h"
+#include "tests/support/scoped_env.h"
 
 namespace app::testing {
 
@@ -41,10 +43,26 @@ inline std::string ReadLang(const std::filesystem::path& folder) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+/// The variable that starts the program on the simulated adapter with the
+/// model it names (platform/hid/HidBackendChoice.h).
+inline constexpr char kModelVariable[] = "ESCTOOL_SIMULATED_HID";
+
+/// A run on no simulated adapter: the program looks for real adapters, and
+/// a test machine has none plugged in.
+inline constexpr std::nullopt_t kNoAdapter = std::nullopt;
+
 class ProgramRun {
  public:
   using Step = std::function<bool(TfrmInterface& form)>;  ///< true when done
 
+  /// A run on `model` of the simulated adapter (a name of hid::SimModels, or
+  /// "PORTAVEX"), or on kNoAdapter. The model variable is put back as it was
+  /// when the run is destroyed, however the test ends.
+  explicit ProgramRun(const std::optional<std::string>& model) : ProgramRun() {
+    model_.emplace(kModelVariable, model);
+  }
+  /// A run on whatever adapter the model variable chooses as it stands; the
+  /// variable is left as it is found.
   ProgramRun() {
     namespace fs = std::filesystem;
     // One folder per process: several test programs run the program at once.
@@ -101,6 +119,7 @@ class ProgramRun {
     return G_SOURCE_REMOVE;
   }
 
+  std::optional<test_support::ScopedEnv> model_;
   std::deque<std::pair<std::string, Step>> steps_;
   std::chrono::steady_clock::time_point deadline_;
   bool finished_ = false;

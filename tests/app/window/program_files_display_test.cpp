@@ -62,8 +62,7 @@ std::vector<std::string> TemporariesOf(const fs::path& folder) {
 // the end of the process; temporaries of writers long gone are cleared at
 // start, those of a running writer are not.
 TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
-  unsetenv("ESCTOOL_SIMULATED_HID");
-  testing::ProgramRun run;
+  testing::ProgramRun run(testing::kNoAdapter);
   const fs::path stale = run.folder / ".lang.ini.999999999-0.tmp";  // above any process id
   const std::string live = ".lang.ini." + std::to_string(getpid()) + "-999.tmp";
   rtl::WriteFileBytes(stale.string(), "left by a crash");
@@ -98,8 +97,7 @@ TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
 // so the window shows the new texts, the version file is the new one, and
 // nothing of the install stays behind.
 TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
-  unsetenv("ESCTOOL_SIMULATED_HID");
-  testing::ProgramRun run;
+  testing::ProgramRun run(testing::kNoAdapter);
   const fs::path lang = run.folder / "lang.ini", versions = run.folder / "version_control.xml";
   std::string newLang = testing::ReadLang(run.folder);
   for (const char* line : {"chsInfoTitle=提示信息", "engInfoTitle=Information"})
@@ -141,8 +139,7 @@ TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
 
 // A start that fails tells the user, then ends with a failure status.
 TEST(ProgramFiles, AFailedStartEndsWithAFailureStatus) {
-  unsetenv("ESCTOOL_SIMULATED_HID");
-  testing::ProgramRun run;
+  testing::ProgramRun run(testing::kNoAdapter);
   fs::remove(run.folder / "lang.ini");
   fs::create_directory(run.folder / "lang.ini");
   run.dialogs.AnswerBox(gui::IDOK);
@@ -154,8 +151,7 @@ TEST(ProgramFiles, AFailedStartEndsWithAFailureStatus) {
 // number: its pages are not built, a translated box names the parameter,
 // the progress box goes and neither settings button can be used.
 TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  testing::ProgramRun run;
+  testing::ProgramRun run("CAR_ESC");
   EditLang(run, {{"item5_cvalue=10-50/10", "item5_cvalue=fast|slow"}, {"item5_evalue=10-50/10", "item5_evalue=fast|slow"}});
   std::string shown, expected;
   bool progressWithBox = true, progressAfter = true, writable = true, defaults = true;
@@ -180,7 +176,6 @@ TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
         return true;
       });
   EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(shown, expected);
   EXPECT_FALSE(expected.starts_with("?")) << "the text is in lang.ini";
@@ -194,8 +189,7 @@ TEST(ProgramFiles, AnUnreadableDescriptionBuildsNoPagesAndAllowsNoWrite) {
 // for every running mode: that selects nothing, as an index outside any
 // list does, and the settings are shown as ever.
 TEST(ProgramFiles, ASelectRuleBelowItsListSelectsNothing) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  testing::ProgramRun run;
+  testing::ProgramRun run("CAR_ESC");
   EditLang(run, {{"item1_link=2,0,2,0|2,1,6,0|2,1,3,0|2,2,3,0", "item1_link=0,2,3,-2|1,2,3,-2|2,2,3,-2"}});
   std::vector<std::string> boxes;
   int page = -1, timing = 0;
@@ -213,7 +207,6 @@ TEST(ProgramFiles, ASelectRuleBelowItsListSelectsNothing) {
     return true;
   });
   EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(boxes, std::vector<std::string>{});
   EXPECT_TRUE(run.dialogs.Messages.empty());
@@ -225,8 +218,7 @@ TEST(ProgramFiles, ASelectRuleBelowItsListSelectsNothing) {
 // which a value byte can choose 256 at most: the description cannot be read,
 // as one whose numbers are none, and no list is made of it.
 TEST(ProgramFiles, AnOptionListNoByteCanChooseFromIsAnUnreadableDescription) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  testing::ProgramRun run;
+  testing::ProgramRun run("CAR_ESC");
   std::string cells = "E0";
   for (int k = 1; k < 20000; ++k) cells += "|E" + std::to_string(k);
   EditLang(run, {{"item2_cvalue=自动(*)|2S|3S|4S|5S|6S", "item2_cvalue=" + cells},
@@ -251,7 +243,6 @@ TEST(ProgramFiles, AnOptionListNoByteCanChooseFromIsAnUnreadableDescription) {
         return true;
       });
   EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(shown, expected);
   EXPECT_FALSE(listMade);

@@ -65,8 +65,7 @@ bool Focus(TfrmInterface& form, const char* name) {
 
 TEST(ProgramHelp, PointsAtTheFocusedParameterAndShowsItsHelpBesideIt) {
   if (!gui::WebEngineAvailable()) return test_support::SkipOrFail("no web engine");
-  setenv("ESCTOOL_SIMULATED_HID", "AIRPLANE_ESC", 1);
-  testing::ProgramRun run;
+  testing::ProgramRun run("AIRPLANE_ESC");
   PanelState parameter, profile;
   float expectedOffset = -1;
   bool chinese = false, parameterShot = false, pageShot = false, pageShowing = false;
@@ -118,7 +117,6 @@ TEST(ProgramHelp, PointsAtTheFocusedParameterAndShowsItsHelpBesideIt) {
         return true;
       });
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
 
   EXPECT_EQ(parameter.x, -7);

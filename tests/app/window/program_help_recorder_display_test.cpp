@@ -50,7 +50,6 @@ class ProgramHelpAndRecorder : public ::testing::Test {
       : server_([this](httplib::Server& server) { app_test::ServeFiles(server, served_, server_); }) {}
 
   void SetUp() override {
-    unsetenv("ESCTOOL_SIMULATED_HID");
     setenv("no_proxy", "*", 1);
     setenv(net::kWebHostVariable, server_.Host().c_str(), 1);
     RestartFlag = false;
@@ -81,7 +80,7 @@ class ProgramHelpAndRecorder : public ::testing::Test {
 };
 
 TEST_F(ProgramHelpAndRecorder, RunsTheHelpMenuAndTheRecorderPage) {
-  testing::ProgramRun run;
+  testing::ProgramRun run(testing::kNoAdapter);
   const fs::path scratch = run.folder.parent_path() / "program_help_scratch";
   fs::create_directories(scratch);
   const std::string newSettings = "settings of the new controllers";

@@ -40,8 +40,7 @@ testing::ProgramRun::Step ShootAfter(std::function<void(TfrmInterface&)> act, st
 }
 
 TEST(ProgramLanguage, ShowsChineseEnglishAndADemoModel) {
-  unsetenv("ESCTOOL_SIMULATED_HID");
-  testing::ProgramRun run;
+  testing::ProgramRun run(testing::kNoAdapter);
   bool startShot = false, chineseShot = false, englishShot = false, demoShot = false, governorShot = false;
   std::string chineseTab, englishTab, englishHelpMenu, demoTab;
   int demoPage = 0, governorPage = 0;

@@ -30,8 +30,7 @@ struct InfoBoxUser {
 };
 
 TEST(ProgramWithoutAdapter, ShowsTheNoDeviceState) {
-  unsetenv("ESCTOOL_SIMULATED_HID");
-  testing::ProgramRun run;
+  testing::ProgramRun run(testing::kNoAdapter);
   bool connected = true, jobsEnabled = true, shot = false;
   int page = 0;
   std::uint32_t led = 0;

@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Models, ProgramPages,
 
 TEST_P(ProgramPages, ShowsTheControllersSettingsAndWritesAChangedValue) {
   const Model& model = GetParam();
-  setenv("ESCTOOL_SIMULATED_HID", model.name, 1);
-  testing::ProgramRun run;
+  testing::ProgramRun run(model.name);
   int shownIndex = -1, storedByte = -1, readBack = -1, drawsBefore = 0;
   std::vector<std::string> firstPage;
   std::string answer, saved;
@@ -122,7 +121,6 @@ TEST_P(ProgramPages, ShowsTheControllersSettingsAndWritesAChangedValue) {
         return true;
       });
   EXPECT_EQ(run.Run(std::chrono::seconds(40)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "") << boxShown;
   EXPECT_GE(shownIndex, 0);
   EXPECT_NE(shownIndex, model.choice);

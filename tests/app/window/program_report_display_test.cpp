@@ -51,8 +51,7 @@ void ClickPrintLater(TfrmInterface& form) {
 }
 
 TEST(ProgramReport, PrintsTheCarControllersReportWithItsRaceSheet) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  testing::ProgramRun run;
+  testing::ProgramRun run("CAR_ESC");
   const fs::path report = run.folder / "race day.pdf";
   run.dialogs.ChooseFile(report.string());
   bool sheetShot = false;
@@ -100,7 +99,6 @@ TEST(ProgramReport, PrintsTheCarControllersReportWithItsRaceSheet) {
         return true;
       });
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   ASSERT_EQ(run.timedOut, "");
   EXPECT_TRUE(sheetShot);
   EXPECT_EQ(pageAfter, pageBefore);  // back on the page shown before

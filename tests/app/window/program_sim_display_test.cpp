@@ -20,8 +20,7 @@ std::string BoxText(TfrmInterface& form, const char* name) {
 }
 
 TEST(ProgramOnSimulatedAdapter, IdentifiesShowsAndExitsWritingLangIni) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  testing::ProgramRun run;
+  testing::ProgramRun run("CAR_ESC");
   const std::string langBefore = testing::ReadLang(run.folder);
   rtl::TMemIniFile before((run.folder / "lang.ini").string());
   ASSERT_EQ(before.ReadString("common", "lang", "?"), "1");
@@ -68,7 +67,6 @@ TEST(ProgramOnSimulatedAdapter, IdentifiesShowsAndExitsWritingLangIni) {
         return true;
       });
   EXPECT_EQ(run.Run(std::chrono::seconds(30)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   if (!boxTexts.empty()) std::printf("messages shown on the way: %s\n", boxTexts.front().c_str());
   EXPECT_EQ(controller, "CAR_ESC");

@@ -8,6 +8,7 @@
 #include "platform/hid/HidBackendChoice.h"
 #include "platform/hid/SimulatedHid.h"
 #include "platform/hid/SimulatedHotplug.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -124,14 +125,16 @@ namespace {
 
 TEST(HidBackendChoice, EnvironmentSelectsTheSimulatedAdapter) {
   hid::VirtualClock clock;
-  setenv("ESCTOOL_SIMULATED_HID", "register", 1);
-  auto simulated = hid::CreateHidApi(clock);
-  ASSERT_NE(dynamic_cast<hid::SimulatedHid*>(simulated.get()), nullptr);
-  EXPECT_EQ(hid::SimulatedAdapterOfThisRun(), simulated.get());
-  auto devices = simulated->Enumerate();
-  ASSERT_EQ(devices.size(), 1u);
-  EXPECT_EQ(devices[0].vendorId, 0x10C4);
-  unsetenv("ESCTOOL_SIMULATED_HID");
+  {
+    const test_support::ScopedEnv model("ESCTOOL_SIMULATED_HID", "register");
+    auto simulated = hid::CreateHidApi(clock);
+    ASSERT_NE(dynamic_cast<hid::SimulatedHid*>(simulated.get()), nullptr);
+    EXPECT_EQ(hid::SimulatedAdapterOfThisRun(), simulated.get());
+    auto devices = simulated->Enumerate();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].vendorId, 0x10C4);
+  }
+  const test_support::ScopedEnv none("ESCTOOL_SIMULATED_HID", std::nullopt);
   EXPECT_EQ(dynamic_cast<hid::SimulatedHid*>(hid::CreateHidApi(clock).get()), nullptr);
   EXPECT_EQ(hid::SimulatedAdapterOfThisRun(), nullptr);
 }
