@@ -63,10 +63,12 @@ std::vector<std::string> TemporariesOf(const fs::path& folder) {
 // start, those of a running writer are not.
 TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
   testing::ProgramRun run(testing::kNoAdapter);
-  const fs::path stale = run.folder / ".lang.ini.999999999-0.tmp";  // above any process id
-  const std::string live = ".lang.ini." + std::to_string(getpid()) + "-999.tmp";
+  rtl::TAtomicFileWriter running((run.folder / "lang.ini").string());  // its file stays locked while it lives
+  running.Write("being written", 13);
+  const std::vector<std::string> live = TemporariesOf(run.folder);
+  ASSERT_EQ(live.size(), 1u);
+  const fs::path stale = run.folder / ".lang.ini.999999999-0.tmp";
   rtl::WriteFileBytes(stale.string(), "left by a crash");
-  rtl::WriteFileBytes((run.folder / live).string(), "being written");
   const std::string lang = testing::ReadLang(run.folder);
   run.dialogs.AnswerBox(gui::IDOK);  // the failed write-back's box
   rlimit unlimited{};
@@ -89,7 +91,7 @@ TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
   EXPECT_TRUE(ShownInABox(run, "The language and calculator settings could not be saved: " +
                                    (run.folder / "lang.ini").string()));
   EXPECT_EQ(testing::ReadLang(run.folder), lang);
-  EXPECT_EQ(TemporariesOf(run.folder), std::vector<std::string>{live});
+  EXPECT_EQ(TemporariesOf(run.folder), live);
 }
 
 // A database install killed after lang.ini went in but before
