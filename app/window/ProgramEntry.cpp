@@ -1,7 +1,9 @@
 #include "app/window/ProgramEntry.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -30,6 +32,18 @@
 
 namespace app {
 namespace {
+
+// Every file staged for a database install holds its lock, and with it a
+// descriptor, until the install is committed, and a package may hold more
+// files (up to the archive's entry limit) than the usual soft limit of 1024
+// descriptors allows.
+void RaiseOpenFileLimit() {
+  constexpr rlim_t kEnough = 16384;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kEnough) return;
+  limit.rlim_cur = std::min(limit.rlim_max, kEnough);
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 // Shows what escaped the loop as the application object does; an exception
 // of another kind shows an empty message.
@@ -76,6 +90,7 @@ int RunProgram(gui::IProcessLauncher& launcher) {
   // A file-size limit then fails the write that reaches it, which the writer
   // reports, instead of ending the program in the middle of it.
   signal(SIGXFSZ, SIG_IGN);
+  RaiseOpenFileLimit();
   // A database install cut short by a crash is finished or undone first:
   // its staged files look like any stale temporary file.
   rtl::RecoverInterruptedCommits(gui::ProgramFolder());
