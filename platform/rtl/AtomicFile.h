@@ -32,8 +32,9 @@ namespace rtl {
 // closes if still open and renames over the target. Write, Close and
 // Commit raise EWriteError. A writer destroyed before Commit removes its
 // temporary file and leaves the target as it was. The writer locks its file
-// from the start to its own end, also after Commit (rtl::LockNewSideFile):
-// while it lives, a start takes the file for a live writer's.
+// from the start to its own end, also after Commit (rtl::LockNewSideFile),
+// which costs it a descriptor: while it lives, a start takes the file for a
+// live writer's.
 class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(const std::string& fileName);
