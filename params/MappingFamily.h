@@ -39,8 +39,7 @@ inline std::string ValueLabelName(int i) { return "leItem" + std::to_string(i); 
 inline const std::string kModeList = "cbMode";
 inline const std::string kModeLabel = "lMode";
 inline const std::string kNameBox = "eName";
-// The most characters (UTF-16 units) the mode-name box takes: the device
-// keeps 15 bytes of name.
-inline constexpr int kNameLength = 15;
+// The bytes of mode name the device keeps (UTF-8, padded with blanks).
+inline constexpr int kNameBytes = 15;
 
 }  // namespace params

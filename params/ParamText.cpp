@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "params/MappingFamily.h"
 #include "platform/rtl/HexText.h"
 #include "platform/rtl/NumberText.h"
 
@@ -41,6 +42,12 @@ std::string CutUtf8(std::string_view text, std::size_t bytes) {
   std::size_t cut = bytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return std::string(text.substr(0, cut));
+}
+
+std::string KeptModeName(std::string_view name) {
+  std::string kept = CutUtf8(name, kNameBytes);
+  kept.erase(kept.find_last_not_of(' ') + 1);
+  return kept;
 }
 
 bool DecodeTable(std::string_view text, std::span<std::uint8_t> table) {

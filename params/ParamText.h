@@ -31,6 +31,10 @@ std::string TrimControlCharacters(std::string_view text);
 // At most `bytes` bytes of UTF-8 `text`, never cutting a character in two.
 std::string CutUtf8(std::string_view text, std::size_t bytes);
 
+// A mode name as the device keeps it: cut to kNameBytes as CutUtf8 cuts,
+// without the trailing blanks that pad it there.
+std::string KeptModeName(std::string_view name);
+
 // Decodes table hex text into `table` only when it holds exactly the
 // table's bytes; otherwise `table` is left as it was and false returned.
 bool DecodeTable(std::string_view text, std::span<std::uint8_t> table);

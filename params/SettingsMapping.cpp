@@ -15,8 +15,6 @@
 namespace params {
 namespace {
 
-constexpr int kNameBytes = 15;
-
 struct FixedRow {
   int position, defaultIndex, max;
 };
@@ -76,10 +74,11 @@ std::optional<long> StoredNumber(double value) {
 }
 
 // The mode name: the bytes up to the first zero, which a device may hold
-// in the legacy code page.
+// in the legacy code page, as the write would store it again (a legacy name
+// can grow past the bytes kept when it becomes UTF-8).
 std::string NameFromImage(std::span<const std::uint8_t> bytes) {
   auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-  return rtl::UnmarkedTextToUtf8(std::string(bytes.begin(), end), "the device's mode name");
+  return KeptModeName(rtl::UnmarkedTextToUtf8(std::string(bytes.begin(), end), "the device's mode name"));
 }
 
 }  // namespace

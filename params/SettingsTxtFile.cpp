@@ -87,8 +87,9 @@ std::string ParamEditor::SettingsTxtText() {
     report.Add(mode >= 0 && mode < static_cast<int>(modes.size()) ? modes[static_cast<std::size_t>(mode)] : "");
     report.Add("");
     report.Add("[" + form_.LangText("lName", "Name: ") + "]");
-    report.Add(controls_.Text(kNameBox));
-    data.Add("name=" + controls_.Text(kNameBox));
+    const std::string name = KeptModeName(controls_.Text(kNameBox));
+    report.Add(name);
+    data.Add("name=" + name);
   }
   report.Add("");
   const std::size_t width = static_cast<std::size_t>(std::max(0, form_.LayoutInteger("colwidth", 30)));
@@ -137,7 +138,7 @@ bool ParamEditor::ReadImport(const rtl::TMemIniFile& file, PageValues& plan) {
   const std::string section = texts[0] + " " + texts[1] + " " + texts[2];
   if (file.ReadString(section, "1", "").empty()) return false;
   if (controls_.Kind(kNameBox) == ControlKind::TextBox)
-    plan.name = file.ReadString(section, "name", controls_.Text(kNameBox));
+    plan.name = KeptModeName(file.ReadString(section, "name", controls_.Text(kNameBox)));
   for (int i : ListedItems(version_)) {
     const ItemMode mode = Item(i).mode;
     if (IsRowlessOrReadout(mode)) continue;

@@ -133,7 +133,8 @@ class ControlFactory {
     box->SetText(rtl::W(p.text));
     box->SetVisible(p.visible);
     if (p.name == params::kNameBox) {
-      box->SetMaxLength(params::kNameLength);
+      box->SetMaxLength(params::kNameBytes);
+      box->SetMaxLengthUnit(vg::vgLengthUtf8Bytes);
       box->SetCutPasteToRoom(true);
     } else if (!p.visible) {  // a table box opens its editor
       box->OnClick = [&editor = editor_, name = p.name](rtl::TObject*) { editor.itemClick(name); };

@@ -326,24 +326,25 @@ void DescribeRaceAndCrawl(EditorRig& rig) {
   rig.BuildPages();
 }
 
+// The blanks that pad a short name are the device's, not the name's: the
+// name read back is the name written.
 TEST(SettingsMappingTest, ModeNameTravelsAsUtf8InFifteenBytes) {
   struct Case {
-    std::string typed, stored;
+    std::string typed, stored, shown;
   };
   const Case cases[] = {
-      {"Race", "Race           "},
-      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO"},
-      {"Mode 攀爬攀爬攀", "Mode 攀爬攀\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20" + std::string()},
+      {"Race", "Race           ", "Race"},
+      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
+      {"Mode 攀爬攀爬攀", "Mode 攀爬攀 ", "Mode 攀爬攀"},
   };
   for (const Case& c : cases) {
     EditorRig rig;
     DescribeRaceAndCrawl(rig);
     rig.controls.SetText("eName", c.typed);
     rig.editor.CollectSettings();
-    std::string stored(rig.device.image.begin() + 49, rig.device.image.begin() + 64);
-    EXPECT_EQ(stored.substr(0, c.stored.size()), c.stored.substr(0, 15));
+    EXPECT_EQ(std::string(rig.device.image.begin() + 49, rig.device.image.begin() + 64), c.stored);
     rig.editor.ShowSettings();
-    EXPECT_EQ(rig.controls.Text("eName"), stored);  // all 15 bytes when none is zero
+    EXPECT_EQ(rig.controls.Text("eName"), c.shown);
   }
 }
 
@@ -355,6 +356,8 @@ TEST(SettingsMappingTest, ModeNameFromTheDeviceIsUtf8ElseGbk) {
       {"Race", "Race"},
       {"Mode \xE6\x94\x80\xE7\x88\xAC", "Mode 攀爬"},  // UTF-8
       {"\xC9\xB2\xB3\xB5 2", "刹车 2"},                  // GBK
+      // GBK of 刹车速度设置一, 21 bytes as UTF-8: cut as the write would cut it
+      {"\xC9\xB2\xB3\xB5\xCB\xD9\xB6\xC8\xC9\xE8\xD6\xC3\xD2\xBB", "刹车速度设"},
   };
   for (const Case& c : cases) {
     EditorRig rig;

@@ -141,6 +141,32 @@ TEST_F(SettingsTxtTest, ExportThenImportRestoresEveryControl) {
   EXPECT_TRUE(rig.controls.focused.empty());
 }
 
+// The mode name goes through the file as the device keeps it: a longer name
+// imported is cut to 15 bytes at a character, the blanks that pad a name
+// read from the device are not exported.
+TEST_F(SettingsTxtTest, TheModeNameGoesThroughTheFileAsTheDeviceKeepsIt) {
+  rig.form.saveFile = rig.form.openFile = (folder / "s.txt").string();
+  rig.controls.SetText("eName", "MODE 2         ");
+  rig.editor.Export1Click();
+  const std::string exported = ReadFile(folder / "s.txt");
+  const std::string line = "\r\nname=MODE 2\r\n";
+  ASSERT_NE(exported.find(line), std::string::npos);
+  const struct {
+    std::string inFile, inBox;
+  } imports[] = {
+      {"一二三四五六七八九十甲乙丙丁戊己庚辛", "一二三四五"},
+      {"A竞速模式一", "A竞速模式"},
+      {"abcdefghijklmnop", "abcdefghijklmno"},
+  };
+  for (const auto& [inFile, inBox] : imports) {
+    std::string file = exported;
+    file.replace(file.find(line), line.size(), "\r\nname=" + inFile + "\r\n");
+    std::ofstream(folder / "s.txt", std::ios::binary) << file;
+    rig.editor.Import1Click();
+    EXPECT_EQ(rig.controls.Text("eName"), inBox);
+  }
+}
+
 TEST_F(SettingsTxtTest, AListSelectingNothingGoesThroughTheFileAsZero) {
   const struct {
     const char* list;

@@ -30,6 +30,30 @@ bool IsCaretKey(std::uint16_t key) {
   return key == kKeyEnd || key == kKeyHome || key == kKeyLeft || key == kKeyRight;
 }
 
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+// A surrogate without its partner counts as the four bytes of the character
+// it is half of: the halves of a character typed one after the other are
+// then taken, or refused, together.
+int Utf8Length(std::u16string_view text) {
+  int bytes = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0x80) {
+      bytes += 1;
+    } else if (unit < 0x800) {
+      bytes += 2;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      bytes += 4;
+      if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;  // its partner
+    } else {
+      bytes += 3;
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 TvgCustomTextBox::TvgCustomTextBox(rtl::TComponent* owner)
@@ -337,7 +361,7 @@ void TvgCustomTextBox::InsertText(const rtl::WideString& text) {
   rtl::WideString candidate = FText;
   candidate.erase(start, GetSelLength());
   candidate.insert(start, text);
-  if (FMaxLength > 0 && static_cast<int>(candidate.size()) > FMaxLength) {
+  if (FMaxLength > 0 && LengthInUnit(candidate) > FMaxLength) {
     SetSelLength(0);
     return;
   }
@@ -377,13 +401,29 @@ void TvgCustomTextBox::PasteFromClipboard() {
   if (!text.empty()) InsertText(FCutPasteToRoom ? CutToRoom(text) : text);
 }
 
-rtl::WideString TvgCustomTextBox::CutToRoom(const rtl::WideString& text) const {
+rtl::WideString TvgCustomTextBox::FittingPart(const rtl::WideString& text) const {
   if (FMaxLength <= 0) return text;
-  const int kept = static_cast<int>(FText.size()) - GetSelLength();
-  int room = std::clamp(FMaxLength - kept, 0, static_cast<int>(text.size()));
-  if (vgSplitsSurrogatePair(text, room)) --room;
-  if (room == 0) return text;  // no room: refused whole, as a typed character is
-  return text.substr(0, static_cast<std::size_t>(room));
+  rtl::WideString kept = FText;
+  kept.erase(static_cast<std::size_t>(std::clamp(GetSelStart(), 0, static_cast<int>(FText.size()))),
+             static_cast<std::size_t>(GetSelLength()));
+  const int room = FMaxLength - LengthInUnit(kept);
+  std::size_t end = 0;
+  for (int used = 0; end < text.size();) {
+    const auto next = static_cast<std::size_t>(vgStepChar(text, static_cast<int>(end), 1));
+    used += LengthInUnit(std::u16string_view(text).substr(end, next - end));
+    if (used > room) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
+rtl::WideString TvgCustomTextBox::CutToRoom(const rtl::WideString& text) const {
+  const rtl::WideString part = FittingPart(text);
+  return part.empty() ? text : part;  // no room: refused whole, as a typed character is
+}
+
+int TvgCustomTextBox::LengthInUnit(std::u16string_view text) const {
+  return FMaxLengthUnit == vgLengthUtf8Bytes ? Utf8Length(text) : static_cast<int>(text.size());
 }
 
 // ----- input

@@ -5,10 +5,11 @@
 // The box keeps one text, a caret, a signed selection and a horizontal
 // scroll position counted in characters (FirstVisibleChar, 1-based), and
 // paints the visible part of the text into its style's "content" part.
-// Positions count UTF-16 units. The selection runs from the anchor
-// SelStart + SelLength to its moving end SelStart; reads (GetSelStart,
-// GetSelLength, GetSelText) normalise it. Texts are measured on the scene's
-// canvas; without a canvas every width is 0.
+// Positions count UTF-16 units (MaxLength may count UTF-8 bytes). The
+// selection runs from the anchor SelStart + SelLength to its moving end
+// SelStart; reads (GetSelStart, GetSelLength, GetSelText) normalise it.
+// Texts are measured on the scene's canvas; without a canvas every width
+// is 0.
 //
 // Changes: every new text raises OnChangeTracking (not while loading) and
 // marks the box changed; Enter and focus loss raise OnChange while it is
@@ -24,6 +25,9 @@
 #include "ui/core/vg_font.h"
 
 namespace vg {
+
+// What a text box's MaxLength counts.
+enum TvgLengthUnit { vgLengthUtf16Units, vgLengthUtf8Bytes };
 
 class TvgCustomTextBox : public TvgControl {
   RTL_CLASS(TvgCustomTextBox, TvgControl)
@@ -51,6 +55,10 @@ class TvgCustomTextBox : public TvgControl {
   // Longest text typing and pasting may produce; 0: no limit.
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int value) { FMaxLength = value; }
+  // What MaxLength counts: UTF-16 units (the default), or the text's bytes
+  // in UTF-8, for a text that is kept elsewhere in so many bytes.
+  TvgLengthUnit MaxLengthUnit() const { return FMaxLengthUnit; }
+  void SetMaxLengthUnit(TvgLengthUnit value) { FMaxLengthUnit = value; }
   // A paste longer than the room MaxLength leaves goes in cut to that room
   // (never inside a character) instead of being refused; off by default.
   bool CutPasteToRoom() const { return FCutPasteToRoom; }
@@ -117,6 +125,8 @@ class TvgCustomTextBox : public TvgControl {
   void EnterFocus() override;
   void KillFocus() override;
   TvgPoint ImeCaretPoint() override;
+  // The commit's beginning that fits the room MaxLength leaves.
+  std::size_t ImeResultTaken(const rtl::WideString& text) override { return FittingPart(text).size(); }
 
   rtl::TNotifyEvent OnChange, OnChangeTracking, OnTyping;
 
@@ -136,7 +146,11 @@ class TvgCustomTextBox : public TvgControl {
   // Width of the characters from 1-based index `first` through index `last`.
   float VisibleWidth(int first, int last);
   void DeleteKey(std::uint16_t key, TvgShiftState shift);
+  // The longest beginning of text, in whole characters, that may replace
+  // the selection within MaxLength.
+  rtl::WideString FittingPart(const rtl::WideString& text) const;
   rtl::WideString CutToRoom(const rtl::WideString& text) const;
+  int LengthInUnit(std::u16string_view text) const;
   void Typed() {
     if (OnTyping) OnTyping(this);
   }
@@ -151,6 +165,7 @@ class TvgCustomTextBox : public TvgControl {
   int FSelLength = 0;
   int FCaretPosition = 0;
   int FMaxLength = 0;
+  TvgLengthUnit FMaxLengthUnit = vgLengthUtf16Units;
   bool FCutPasteToRoom = false;
   int FFirstVisibleChar = 1;
   bool FLMouseSelecting = false;

@@ -493,7 +493,9 @@ bool TvgCustomScene::ImeCaret(TvgRect& area) {
 }
 
 void TvgCustomScene::ImeResult(const rtl::WideString& text) {
-  for (char16_t ch : text) {
+  TvgVisualObject* target = KeyTarget();
+  const std::size_t taken = target ? target->ImeResultTaken(text) : text.size();
+  for (char16_t ch : std::u16string_view(text).substr(0, taken)) {
     std::uint16_t key = 0;
     UnicodeKeyDown(key, ch, 0);
   }

@@ -152,7 +152,9 @@ class TvgCustomScene : public rtl::TComponent, public IvgScene {
   // without one), so the candidates open beside the line, not over it;
   // false with no focused node.
   bool ImeCaret(TvgRect& area);
-  // The composition ended: each character goes down with key 0.
+  // The composition ended: each character goes down with key 0, as far as
+  // the focused node takes the text (a text box refuses the characters
+  // from the first that does not fit on, so what goes in is a beginning).
   void ImeResult(const rtl::WideString& text);
   // The hint of the node under a client point when it shows hints: its
   // text and absolute rectangle in whole pixels.

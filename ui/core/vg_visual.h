@@ -297,6 +297,9 @@ class TvgVisualObject : public TvgObject {
   // Where typed text goes in (local coordinates): an input method opens
   // its composition there. Text controls answer their caret position.
   virtual TvgPoint ImeCaretPoint() { return {0, 0}; }
+  // How much of an input method's commit goes in here: the length of the
+  // beginning of text this node takes (all of it unless the node says less).
+  virtual std::size_t ImeResultTaken(const rtl::WideString& text) { return text.size(); }
   TvgVisualObject* Caret() const { return FCaret; }
   void CreateCaret();
   void ShowCaretProc();

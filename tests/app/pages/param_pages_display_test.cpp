@@ -185,7 +185,7 @@ TEST_F(ParamPagesOnScreen, CarPagesShowAndCollectTheDevicesSettings) {
   EXPECT_EQ(Control("cbItem0")->Width(), 200);
   EXPECT_FALSE(Control("eItem13")->Visible());
   EXPECT_EQ(controls->ItemIndex("cbMode"), 2);
-  EXPECT_EQ(controls->Text("eName"), "MODE 3         ");  // the fixture pads the name as a write does
+  EXPECT_EQ(controls->Text("eName"), "MODE 3");  // without the blanks the fixture pads it with, as a write does
 
   const std::vector<std::uint8_t> shown = rig.device.image;
   editor->CollectSettings();

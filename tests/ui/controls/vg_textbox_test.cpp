@@ -187,31 +187,49 @@ TEST_F(TextBoxScene, PasswordPositionsAndDots) {
   EXPECT_EQ(dots, 6);
 }
 
+// Characters typed one by one, or committed at once by an input method: a
+// limit in bytes takes a character only whole, a narrower one typed after a
+// refused one still fits, and a commit goes in only up to its first
+// character that does not fit.
 TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
+  constexpr TvgLengthUnit units = vgLengthUtf16Units, bytes = vgLengthUtf8Bytes;
   struct Case {
     const char* name;
     const char16_t* text;
     const char16_t* filter;
     int maxLength;
-    bool readOnly;
+    TvgLengthUnit unit;
+    bool readOnly, committed;
     const char16_t* typed;
     const char16_t* result;
   } cases[] = {
-      {"plain", u"ab", u"", 0, false, u"cd", u"abcd"},
-      {"filtered", u"12", u"0123456789", 0, false, u"3a4", u"1234"},
-      {"up to the limit", u"ab", u"", 3, false, u"cd", u"abc"},
-      {"already over the limit", u"abcde", u"", 3, false, u"f", u"abcde"},
-      {"read-only", u"ab", u"", 0, true, u"cd", u"ab"},
+      {"plain", u"ab", u"", 0, units, false, false, u"cd", u"abcd"},
+      {"filtered", u"12", u"0123456789", 0, units, false, false, u"3a4", u"1234"},
+      {"up to the limit", u"ab", u"", 3, units, false, false, u"cd", u"abc"},
+      {"already over the limit", u"abcde", u"", 3, units, false, false, u"f", u"abcde"},
+      {"read-only", u"ab", u"", 0, units, true, false, u"cd", u"ab"},
+      {"committed up to the limit", u"ab", u"", 3, units, false, true, u"cd", u"abc"},
+      {"bytes: whole characters", u"ab", u"", 5, bytes, false, false, u"一二", u"ab一"},
+      {"bytes: a narrower one after", u"abc", u"", 5, bytes, false, false, u"一x", u"abcx"},
+      {"bytes: no half of a pair", u"ab", u"", 5, bytes, false, false, u"\U0001F600", u"ab"},
+      {"bytes: a pair that fits", u"a", u"", 5, bytes, false, false, u"\U0001F600", u"a\U0001F600"},
+      {"bytes: a commit's beginning", u"a", u"", 5, bytes, false, true, u"一二x", u"a一"},
+      {"bytes: a commit cut before its first", u"abc", u"", 5, bytes, false, true, u"一x", u"abc"},
   };
   for (const Case& c : cases) {
     box->SetReadOnly(false);
     Enter(c.text, static_cast<int>(std::u16string(c.text).size()));
     box->SetFilterChar(c.filter);
     box->SetMaxLength(c.maxLength);
+    box->SetMaxLengthUnit(c.unit);
     box->SetReadOnly(c.readOnly);
-    Type(c.typed);
+    if (c.committed)
+      scene->ImeResult(c.typed);
+    else
+      Type(c.typed);
     EXPECT_EQ(box->Text(), c.result) << c.name;
   }
+  box->SetMaxLengthUnit(units);
 
   // A refused paste drops the selection and leaves the text.
   box->SetReadOnly(false);
@@ -228,24 +246,31 @@ TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
 // makes room, a character of two units is never split, and a box without
 // room refuses the paste as a box that does not cut.
 TEST_F(TextBoxScene, APasteCutToTheRoomLeftKeepsWhatFitsWhole) {
+  constexpr TvgLengthUnit units = vgLengthUtf16Units, bytes = vgLengthUtf8Bytes;
   struct Case {
     const char* name;
+    TvgLengthUnit unit;
     const char16_t* text;
     int caret, selected;
     const char16_t* pasted;
     const char16_t* result;
   } cases[] = {
-      {"cut", u"abc", 3, 0, u"wxyz", u"abcwx"},
-      {"into the middle", u"abc", 1, 0, u"wxyz", u"awxbc"},
-      {"over a selection", u"abcd", 1, 2, u"wxyz", u"awxyd"},
-      {"fits", u"ab", 2, 0, u"xy", u"abxy"},
-      {"a pair not split", u"abcd", 4, 0, u"\U0001F600z", u"abcd"},
-      {"a pair that fits", u"abc", 3, 0, u"\U0001F600z", u"abc\U0001F600"},
-      {"full", u"abcde", 5, 0, u"x", u"abcde"},
+      {"cut", units, u"abc", 3, 0, u"wxyz", u"abcwx"},
+      {"into the middle", units, u"abc", 1, 0, u"wxyz", u"awxbc"},
+      {"over a selection", units, u"abcd", 1, 2, u"wxyz", u"awxyd"},
+      {"fits", units, u"ab", 2, 0, u"xy", u"abxy"},
+      {"a pair not split", units, u"abcd", 4, 0, u"\U0001F600z", u"abcd"},
+      {"a pair that fits", units, u"abc", 3, 0, u"\U0001F600z", u"abc\U0001F600"},
+      {"full", units, u"abcde", 5, 0, u"x", u"abcde"},
+      {"bytes: cut at a character", bytes, u"a", 1, 0, u"一二", u"a一"},
+      {"bytes: over a selection", bytes, u"a一", 1, 1, u"二c", u"a二c"},
+      {"bytes: a pair that fits", bytes, u"a", 1, 0, u"\U0001F600\U0001F600", u"a\U0001F600"},
+      {"bytes: no character fits", bytes, u"abc", 3, 0, u"一", u"abc"},
   };
   box->SetMaxLength(5);
   box->SetCutPasteToRoom(true);
   for (const Case& c : cases) {
+    box->SetMaxLengthUnit(c.unit);
     Enter(c.text, c.caret);
     box->SetSelLength(c.selected);
     clipboard.text = c.pasted;
