@@ -123,8 +123,7 @@ TEST(ModeName, FifteenCharactersAreKeptThroughTheKeysAndTheDevice) {
 // still fits, and cuts a paste, or an input method's commit, before its
 // first character that does not fit.
 TEST(ModeName, AChineseNameTakesTheBytesTheDeviceKeeps) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   std::string written, readBack;
   bool shot = false;
   const std::string kept = "竞速模式abc";
@@ -153,7 +152,6 @@ TEST(ModeName, AChineseNameTakesTheBytesTheDeviceKeeps) {
   WriteAndReadBack(run, &written, &readBack);
   run.Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   EXPECT_TRUE(shot);
   EXPECT_EQ(written, "设置成功");
@@ -163,8 +161,7 @@ TEST(ModeName, AChineseNameTakesTheBytesTheDeviceKeeps) {
 // A short name comes back without the blanks the device pads it with: the
 // box takes a letter typed at its end, and the export has none either.
 TEST(ModeName, AShortNameComesBackWithoutThePadding) {
-  setenv("ESCTOOL_SIMULATED_HID", "CAR_ESC", 1);
-  ProgramRun run;
+  ProgramRun run("CAR_ESC");
   const std::filesystem::path txt = run.folder / "mode_name.txt";
   run.dialogs.ChooseFile(txt.string());
   std::string written, readBack;
@@ -181,7 +178,6 @@ TEST(ModeName, AShortNameComesBackWithoutThePadding) {
            }, "MODE 2X", 7))
       .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
-  unsetenv("ESCTOOL_SIMULATED_HID");
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(written, "设置成功");
   EXPECT_EQ(readBack, "MODE 2");
