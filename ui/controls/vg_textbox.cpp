@@ -30,9 +30,6 @@ bool IsCaretKey(std::uint16_t key) {
   return key == kKeyEnd || key == kKeyHome || key == kKeyLeft || key == kKeyRight;
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
-
 // A surrogate without its partner counts as the four bytes of the character
 // it is half of: the halves of a character typed one after the other are
 // then taken, or refused, together.
@@ -44,9 +41,9 @@ int Utf8Length(std::u16string_view text) {
       bytes += 1;
     } else if (unit < 0x800) {
       bytes += 2;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    } else if (rtl::IsHighSurrogate(unit) || rtl::IsLowSurrogate(unit)) {
       bytes += 4;
-      if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;  // its partner
+      if (rtl::IsHighSurrogate(unit) && i + 1 < text.size() && rtl::IsLowSurrogate(text[i + 1])) ++i;  // its partner
     } else {
       bytes += 3;
     }
