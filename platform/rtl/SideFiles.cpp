@@ -15,16 +15,6 @@
 namespace rtl {
 namespace {
 
-enum class LockOutcome { Taken, HeldElsewhere, NoLocks };
-
-LockOutcome TryLock(int fd) {
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? LockOutcome::HeldElsewhere : LockOutcome::NoLocks;
-  }
-  return LockOutcome::Taken;
-}
-
 // Whether `path` still names the file open as `fd`: a start that judged it
 // may have removed it, or its writer renamed a new one over it.
 bool NamesOpenFile(const std::string& path, int fd) {
@@ -36,6 +26,14 @@ bool NamesOpenFile(const std::string& path, int fd) {
 bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
+
+LockOutcome TryExclusiveLock(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? LockOutcome::HeldElsewhere : LockOutcome::NoLocks;
+  }
+  return LockOutcome::Taken;
+}
 
 std::string SideFileName(const std::filesystem::path& file, std::string_view kind) {
   static std::atomic<unsigned> counter{0};
@@ -54,7 +52,7 @@ std::optional<pid_t> SideFileMaker(const std::string& name, std::string_view kin
 std::optional<TFileDescriptor> LockNewSideFile(int fd, const std::string& path) {
   TFileDescriptor lock(fcntl(fd, F_DUPFD_CLOEXEC, 0));
   if (!lock.IsOpen()) return TFileDescriptor();
-  switch (TryLock(lock.Get())) {
+  switch (TryExclusiveLock(lock.Get())) {
     case LockOutcome::HeldElsewhere:
       return std::nullopt;
     case LockOutcome::NoLocks:
@@ -70,7 +68,7 @@ std::optional<TFileDescriptor> ClaimAbandonedSideFile(const std::string& path, p
   TFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   if (!file.IsOpen() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  switch (TryLock(file.Get())) {
+  switch (TryExclusiveLock(file.Get())) {
     case LockOutcome::HeldElsewhere:
       return std::nullopt;
     case LockOutcome::NoLocks:
@@ -84,9 +82,19 @@ std::optional<TFileDescriptor> ClaimAbandonedSideFile(const std::string& path, p
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  const std::optional<TFileIdentity> first = IdentityOf(a), second = IdentityOf(b);
+  return first && second && first->device == second->device && first->inode == second->inode;
+}
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+TFileIdentity IdentityOf(const struct stat& status) {
+  return {status.st_dev, status.st_ino, status.st_size,
+          std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 int SyncFolder(const std::filesystem::path& folder) {

@@ -9,8 +9,10 @@
 // live writer from those of a dead one: the lock dies with its process and
 // does not outlive a reboot, while the number in the name may by then belong
 // to another process.
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +28,11 @@ std::string SideFileName(const std::filesystem::path& file, std::string_view kin
 // The process that made the side file `name` (a name without its folder)
 // when it is one of that kind; none for other names.
 std::optional<pid_t> SideFileMaker(const std::string& name, std::string_view kind);
+
+// An exclusive lock (flock) asked for without waiting: taken, held by
+// another open file, or not to be had on this file system (no locks there).
+enum class LockOutcome { Taken, HeldElsewhere, NoLocks };
+LockOutcome TryExclusiveLock(int fd);
 
 // Takes the lock of the side file just made and opened as `fd` at `path`.
 // The lock lasts as long as the returned descriptor, whatever becomes of
@@ -45,6 +52,23 @@ std::optional<TFileDescriptor> ClaimAbandonedSideFile(const std::string& path, p
 
 // Whether both names are links of one file (links are not followed).
 bool SameFile(const std::string& a, const std::string& b);
+
+// What tells a file from every other, also from one made later under the
+// number of a file since removed: its device, inode, size and time of last
+// change of its content, as lstat gives them.
+struct TFileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+// The identity of the file `path` names (links are not followed); none
+// when nothing is there or it cannot be read.
+std::optional<TFileIdentity> IdentityOf(const std::string& path);
+// The identity of a file from what stat or lstat says of it.
+TFileIdentity IdentityOf(const struct stat& status);
 
 // Flushes `folder`, so the renames made in it last. Returns 0, or the error
 // of a failed flush. A file system that cannot flush a folder says so with
