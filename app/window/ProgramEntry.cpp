@@ -21,7 +21,6 @@
 #include "platform/gui/WebBrowser.h"
 #include "platform/hid/HidBackendChoice.h"
 #include "platform/hid/SimulatedHotplug.h"
-#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
@@ -91,10 +90,9 @@ int RunProgram(gui::IProcessLauncher& launcher) {
   // reports, instead of ending the program in the middle of it.
   signal(SIGXFSZ, SIG_IGN);
   RaiseOpenFileLimit();
-  // A database install cut short by a crash is finished or undone first:
-  // its staged files look like any stale temporary file.
-  rtl::RecoverInterruptedCommits(gui::ProgramFolder());
-  rtl::RemoveStaleTemporaryFiles(gui::ProgramFolder());
+  // A database install cut short by a crash is finished or undone before
+  // any file of the program folder is read.
+  rtl::RecoverInterruptedWrites(gui::ProgramFolder());
   if (!gui::InitGui()) {
     std::fputs("esctool: no display could be opened.\n", stderr);
     return 1;

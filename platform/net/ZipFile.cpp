@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/Handle.h"
 
 namespace net {
@@ -186,8 +187,12 @@ std::unique_ptr<rtl::TAtomicFileWriter> Stage(zip_t* archive, const Entry& entry
 
 // Members in this order: the staged files go before the folders that hold them.
 struct TZipInstall::Staging {
+  Staging(const std::string& folder, TZipLimits limits)
+      : base(folder), limits(std::move(limits)), commits(folder), budget(this->limits.maxUnpackedBytes) {}
+
   fs::path base;
   TZipLimits limits;
+  rtl::TCommitFolder commits;  // opened before anything is staged
   FolderMaker folders;
   std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> files;
   std::map<fs::path, std::size_t> fileIndex;  // where each path stands in `files`
@@ -204,11 +209,7 @@ struct TZipInstall::Staging {
 };
 
 TZipInstall::TZipInstall(const std::string& folder, TZipLimits limits)
-    : staging_(std::make_unique<Staging>()) {
-  staging_->base = folder;
-  staging_->budget = limits.maxUnpackedBytes;
-  staging_->limits = std::move(limits);
-}
+    : staging_(std::make_unique<Staging>(folder, std::move(limits))) {}
 
 TZipInstall::~TZipInstall() = default;
 
@@ -241,7 +242,7 @@ void TZipInstall::Commit() {
   std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> writers;
   for (auto& file : files) writers.push_back(std::move(file.second));
   files.clear();
-  rtl::CommitAll(writers, staging_->base.string());
+  rtl::CommitAll(writers, staging_->commits);
   staging_->folders.Keep();
 }
 

@@ -43,7 +43,8 @@ struct TZipLimits {
 //   only when all entries have been read and checked are they renamed over
 //   their targets, as one (rtl::CommitAll, its record in `folder`): if any
 //   rename fails, every old file is put back, and a crash in the middle is
-//   finished or undone by rtl::RecoverInterruptedCommits on `folder`.
+//   finished or undone by rtl::RecoverInterruptedWrites on `folder`, or by
+//   the next commit into it.
 // A refused or failed archive leaves the folder as it was, without the
 // folders made for it. Raises EZipError naming the archive for an archive
 // that cannot be opened or read and for a refused entry, and the atomic
@@ -57,7 +58,8 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
 // unpack to at most the limits' maxUnpackedBytes. Commit puts every staged
 // file of every archive in as one; a file that a later archive holds too
 // comes from the later one. An install dropped without Commit leaves the
-// folder as it was.
+// folder as it was. The constructor opens the folder for its commit
+// (rtl::TCommitFolder) and raises its error.
 class TZipInstall {
  public:
   TZipInstall(const std::string& folder, TZipLimits limits);

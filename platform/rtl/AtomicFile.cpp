@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileDescriptor.h"
@@ -108,19 +110,24 @@ class TAtomicFileWriter::TemporaryFile {
     SyncFolder();
   }
 
-  // The name the target's old file will be kept under by KeepOld, chosen
-  // now so the commit's record can hold it; empty when the target does not
-  // exist. What came in its place that is no regular file (a folder) is not
-  // the writer's to replace.
-  const std::string& PlanKeep() {
+  // The step of a commit that puts this file in: the target, the staged
+  // file, the name the target's old file will be kept under by KeepOld
+  // (chosen now so the commit's record can hold it; empty when the target
+  // does not exist), and what the target is before and after. What came in
+  // the target's place that is no regular file (a folder) is not the
+  // writer's to replace.
+  TCommitStep PlanStep() {
+    std::optional<TFileIdentity> old;
     struct stat status {};
-    if (lstat(target_.c_str(), &status) != 0) {
-      if (errno == ENOENT) return keptPath_;
+    if (lstat(target_.c_str(), &status) == 0) {
+      if (!S_ISREG(status.st_mode)) Fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+      old = IdentityOf(status);
+      keptPath_ = SideFileName(target_, kKeptKind);
+    } else if (errno != ENOENT) {
       Fail(errno);
     }
-    if (!S_ISREG(status.st_mode)) Fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-    keptPath_ = SideFileName(target_, kKeptKind);
-    return keptPath_;
+    if (lstat(path_.c_str(), &status) != 0) Fail(errno);
+    return {TargetPath(), StagedPath(), keptPath_, TCommitStep::TFiles{old, IdentityOf(status)}};
   }
 
   // Keeps the target's file under the planned name, for an undo: as a
@@ -177,14 +184,15 @@ void TAtomicFileWriter::Write(const void* data, std::size_t size) { file_->Write
 void TAtomicFileWriter::Close() { file_->Close(); }
 void TAtomicFileWriter::Commit() { file_->Commit(); }
 
-void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, const std::string& recordFolder) {
+void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, TCommitFolder& folder) {
+  const TCommitFolder::TTurn turn = folder.WaitTurn();
+  SettleAbandonedCommits(folder);
   std::vector<TCommitStep> steps;
   for (const auto& writer : writers) {
-    TAtomicFileWriter::TemporaryFile& file = *writer->file_;
-    file.Close();
-    steps.push_back({file.TargetPath(), file.StagedPath(), file.PlanKeep()});
+    writer->file_->Close();
+    steps.push_back(writer->file_->PlanStep());
   }
-  TCommitRecord record(recordFolder, steps);
+  TCommitRecord record(folder.Path(), steps);
   try {
     for (const auto& writer : writers) {
       writer->file_->KeepOld();
@@ -203,11 +211,18 @@ void WriteFileBytes(const std::string& fileName, const void* data, std::size_t s
   writer.Commit();
 }
 
-void RemoveStaleTemporaryFiles(const std::string& folder) {
+void RemoveStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& spared) {
+  std::vector<TFileIdentity> sparedFiles;
+  for (const std::string& path : spared)
+    if (const std::optional<TFileIdentity> file = IdentityOf(path)) sparedFiles.push_back(*file);
+  const auto isSpared = [&](const fs::path& path) {
+    const std::optional<TFileIdentity> file = IdentityOf(path.string());
+    return file && std::find(sparedFiles.begin(), sparedFiles.end(), *file) != sparedFiles.end();
+  };
   std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::optional<pid_t> owner = SideFileMaker(entry->path().filename().string(), kTemporaryKind);
-    if (!owner) continue;
+    if (!owner || isSpared(entry->path())) continue;
     const std::optional<TFileDescriptor> claim = ClaimAbandonedSideFile(entry->path().string(), *owner);
     if (claim) unlink(entry->path().c_str());
   }

@@ -2,8 +2,9 @@
 // A real crash at a chosen step of a file commit: work run in a child
 // process that is killed just before its n-th change of a file name
 // (rename, link or unlink); a child whose renames fail from a chosen
-// change on, as an undo that cannot put a file back; or a child that stops
-// there alive, as a commit still in hand.
+// change on, as an undo that cannot put a file back, or whose first rename
+// from there fails once, as a passing I/O error; or a child that stops there
+// alive, as a commit still in hand, until it is let go on.
 //
 // This header defines rename, link and unlink for the whole program: they
 // count the changes a child may still make and pass each call on to the C
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <utility>
 
 namespace test_support {
 namespace crash_detail {
@@ -24,24 +26,33 @@ inline int nameChangesBeforeKill = 0;
 // Name changes before every rename fails with EIO; 0: renames never fail.
 inline int nameChangesBeforeRenamesFail = 0;
 inline bool renamesFail = false;
-// Name changes before the child stops for good; 0: it never stops. It
-// writes a byte to `stoppedSignal` when it does.
+// Name changes before the next rename fails once with EIO; 0: none does.
+inline int nameChangesBeforeRenameFailsOnce = 0;
+inline bool renameFailsOnce = false;
+// Name changes before the child stops; 0: it never stops. It writes a byte
+// to `stoppedSignal` when it does, and goes on when a byte comes on
+// `goOnSignal`.
 inline int nameChangesBeforeStop = 0;
 inline int stoppedSignal = -1;
+inline int goOnSignal = -1;
 
 inline void CountNameChange() {
   if (nameChangesBeforeKill > 0 && --nameChangesBeforeKill == 0) raise(SIGKILL);
   if (nameChangesBeforeStop > 0 && --nameChangesBeforeStop == 0) {
-    const char stopped = 1;
-    if (write(stoppedSignal, &stopped, 1) == 1)
+    char signal = 1;
+    if (write(stoppedSignal, &signal, 1) == 1 && read(goOnSignal, &signal, 1) != 1)
       for (;;) pause();
   }
   if (nameChangesBeforeRenamesFail > 0 && --nameChangesBeforeRenamesFail == 0) renamesFail = true;
+  if (nameChangesBeforeRenameFailsOnce > 0 && --nameChangesBeforeRenameFailsOnce == 0) renameFailsOnce = true;
 }
 
+// Whether a child ended by _exit(0).
+inline bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
 // Runs `work` in a child process set up by `setUp`, and waits for it, so its
-// process is gone on return; an exception of `work` ends the child. Returns
-// the child's status.
+// process is gone on return; an exception of `work` ends the child with
+// status 1. Returns the child's status.
 inline int RunInChild(const std::function<void()>& setUp, const std::function<void()>& work) {
   const pid_t child = fork();
   if (child == 0) {
@@ -49,6 +60,7 @@ inline int RunInChild(const std::function<void()>& setUp, const std::function<vo
     try {
       work();
     } catch (...) {
+      _exit(1);
     }
     _exit(0);
   }
@@ -77,30 +89,50 @@ inline void RunWithRenamesFailingFrom(int n, const std::function<void()>& work) 
   crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeRenamesFail = n; }, work);
 }
 
+// Runs `work` in a child process, as another copy of the program, and waits
+// for it. With n >= 1 the child's first rename from its n-th name change on
+// fails once with EIO. Returns whether `work` ended without an exception.
+inline bool RunInOtherProcess(const std::function<void()>& work, int renameFailingOnce = 0) {
+  return crash_detail::Succeeded(crash_detail::RunInChild(
+      [renameFailingOnce] { crash_detail::nameChangesBeforeRenameFailsOnce = renameFailingOnce; }, work));
+}
+
 // `work` in a child process that stops before its n-th name change (n >= 1)
-// and stays alive, holding what it holds, until the object goes.
+// and stays alive, holding what it holds, until it is let go on or the
+// object goes (which kills it).
 class ChildStoppedBeforeNameChange {
  public:
   ChildStoppedBeforeNameChange(int n, const std::function<void()>& work) {
-    int signal[2];
-    if (pipe(signal) != 0) return;
+    int stopped[2], goOn[2];
+    if (pipe(stopped) != 0) return;
+    if (pipe(goOn) != 0) {
+      close(stopped[0]);
+      close(stopped[1]);
+      return;
+    }
     child_ = fork();
     if (child_ == 0) {
-      close(signal[0]);
+      close(stopped[0]);
+      close(goOn[1]);
       crash_detail::nameChangesBeforeStop = n;
-      crash_detail::stoppedSignal = signal[1];
+      crash_detail::stoppedSignal = stopped[1];
+      crash_detail::goOnSignal = goOn[0];
       try {
         work();
       } catch (...) {
+        _exit(1);
       }
-      _exit(0);  // closes the pipe unwritten: not stopped
+      _exit(0);  // closes the pipe unwritten when it did not stop
     }
-    close(signal[1]);
-    char stopped = 0;
-    stopped_ = child_ > 0 && read(signal[0], &stopped, 1) == 1;
-    close(signal[0]);
+    close(stopped[1]);
+    close(goOn[0]);
+    goOn_ = goOn[1];
+    char signal = 0;
+    stopped_ = child_ > 0 && read(stopped[0], &signal, 1) == 1;
+    close(stopped[0]);
   }
   ~ChildStoppedBeforeNameChange() {
+    if (goOn_ >= 0) close(goOn_);
     if (child_ <= 0) return;
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
@@ -111,8 +143,20 @@ class ChildStoppedBeforeNameChange {
   // Whether the child stopped there (false: `work` ended first).
   bool Stopped() const { return stopped_; }
 
+  // Lets the stopped child go on to its end and waits for it. Returns
+  // whether `work` ended without an exception.
+  bool GoOn() {
+    const char signal = 1;
+    if (child_ <= 0 || write(goOn_, &signal, 1) != 1) return false;
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return crash_detail::Succeeded(status);
+  }
+
  private:
   pid_t child_ = -1;
+  int goOn_ = -1;
   bool stopped_ = false;
 };
 
@@ -120,7 +164,7 @@ class ChildStoppedBeforeNameChange {
 
 extern "C" int rename(const char* from, const char* to) noexcept {
   test_support::crash_detail::CountNameChange();
-  if (test_support::crash_detail::renamesFail) {
+  if (test_support::crash_detail::renamesFail || std::exchange(test_support::crash_detail::renameFailsOnce, false)) {
     errno = EIO;
     return -1;
   }

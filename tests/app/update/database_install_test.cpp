@@ -70,8 +70,7 @@ TEST(DatabasePackageInstall, AKillMidwayLeavesTheOldVersionFileAndTheNextStartFi
       EXPECT_EQ(Read(program / "version_control.xml"), "<old/>");
     }
 
-    rtl::RecoverInterruptedCommits(program.string());
-    rtl::RemoveStaleTemporaryFiles(program.string());
+    rtl::RecoverInterruptedWrites(program.string());
     Files after;
     for (const auto& entry : fs::directory_iterator(program)) after[entry.path().filename()] = Read(entry.path());
     const bool recorded = n > 1;  // the first name change puts the commit's record in place

@@ -17,6 +17,7 @@
 
 #include "app/window/MainFormDevice.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/crash_at_name_change.h"
 #include "tests/support/program_run.h"
@@ -108,12 +109,13 @@ TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
   // Commits as the install does, killed before its fifth change of a name
   // (the record, lang.ini kept and put in, the version file kept).
   const bool killed = test_support::RunKilledBeforeNameChange(5, [&] {
+    rtl::TCommitFolder commits(run.folder.string());
     std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> writers;
     for (const auto& [path, content] : {std::pair{lang, newLang}, std::pair{versions, newVersions}}) {
       writers.push_back(std::make_unique<rtl::TAtomicFileWriter>(path.string()));
       writers.back()->Write(content.data(), content.size());
     }
-    rtl::CommitAll(writers, run.folder.string());
+    rtl::CommitAll(writers, commits);
   });
   ASSERT_TRUE(killed);
   const auto read = [](const fs::path& path) {

@@ -1,9 +1,12 @@
 // A commit of several files cut short by a crash at any of its steps, then
-// the recovery a later start runs: every file old, or every file new.
+// the recovery a later start runs, or a later commit: every file old, or
+// every file new, and never an older file over a newer commit.
 //
 // The crash is real: a child process commits and is killed just before a
 // chosen change of a file name.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/SideFiles.h"
 #include "platform/rtl/Streams.h"
@@ -32,7 +36,30 @@ const Files kNew = {{"lang.ini", "NEW TEXTS"},
                     {"help/new.htm", "NEW PAGE"},
                     {"CAR_settings.db3", "NEW DB"},
                     {"version_control.xml", "NEW XML"}};
+const Files kNewer = {{"lang.ini", "NEWER TEXTS"},
+                      {"help/new.htm", "NEWER PAGE"},
+                      {"CAR_settings.db3", "NEWER DB"},
+                      {"version_control.xml", "NEWER XML"}};
 const char* const kOrder[] = {"lang.ini", "help/new.htm", "CAR_settings.db3", "version_control.xml"};
+
+// The files whose names are not hidden: those a user sees.
+Files WithoutSideFiles(Files files) {
+  std::erase_if(files, [](const auto& file) { return fs::path(file.first).filename().string().starts_with("."); });
+  return files;
+}
+
+// Leaves the process `spare` free descriptors and no more, as a large
+// install under a low limit on open files does.
+void LeaveFreeDescriptors(int spare) {
+  const rlimit limit{64, 64};
+  setrlimit(RLIMIT_NOFILE, &limit);
+  std::vector<int> held;
+  for (int fd; (fd = dup(STDERR_FILENO)) >= 0;) held.push_back(fd);
+  for (int i = 0; i < spare; ++i) {
+    close(held.back());
+    held.pop_back();
+  }
+}
 
 class CommitRecovery : public ::testing::Test {
  protected:
@@ -52,16 +79,31 @@ class CommitRecovery : public ::testing::Test {
   // Commits the new files in a child process killed before its n-th name
   // change. Returns whether it was killed (false: the commit ran to its end).
   bool CommitKilledAt(int n) {
-    return test_support::RunKilledBeforeNameChange(n, [&] { CommitNewFiles(); });
+    return test_support::RunKilledBeforeNameChange(n, [&] { Commit(kNew); });
   }
 
-  void CommitNewFiles() const {
+  // Stages the files as an install does, each closed once written, then
+  // commits them.
+  void Commit(const Files& files) const {
+    TCommitFolder commits(folder_.string());
     std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
     for (const char* path : kOrder) {
       writers.push_back(std::make_unique<TAtomicFileWriter>((folder_ / path).string()));
-      writers.back()->Write(kNew.at(path).data(), kNew.at(path).size());
+      writers.back()->Write(files.at(path).data(), files.at(path).size());
+      writers.back()->Close();
     }
-    CommitAll(writers, folder_.string());
+    CommitAll(writers, commits);
+  }
+
+  // What the program's start does first.
+  void Start() const { RecoverInterruptedWrites(folder_.string()); }
+
+  // The staged files are lost, as if removed by hand.
+  void RemoveStagedFiles() const {
+    std::vector<fs::path> staged;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_))
+      if (entry.path().extension() == ".tmp") staged.push_back(entry.path());
+    for (const fs::path& path : staged) fs::remove(path);
   }
 
   // Every regular file of the folder, temporary or not.
@@ -73,13 +115,6 @@ class CommitRecovery : public ::testing::Test {
       files[fs::relative(entry.path(), folder_).generic_string()] = std::string(bytes.begin(), bytes.end());
     }
     return files;
-  }
-
-  // What a start that ran the clean-up of stale temporary files before the
-  // recovery would do: the staged files go, the kept old files must stay.
-  void RemoveStaleFiles() const {
-    RemoveStaleTemporaryFiles(folder_.string());
-    RemoveStaleTemporaryFiles((folder_ / "help").string());
   }
 
   // Gives every side file of the folder, and every path in the commit
@@ -117,11 +152,10 @@ constexpr pid_t kNoProcess = 999999999;
 
 // At each step of the commit (the record, keeping each old file, renaming
 // each new one in, marking the record, dropping the old copies and the
-// record) a kill, then the
-// start's recovery and its removal of stale temporary files: with the staged
-// files there, the commit is finished once its record exists; with them lost
-// (a clean-up of stale temporaries ran first), it is undone from the kept
-// old files unless every new file was in. Nothing else stays behind.
+// record) a kill, then what the next start does: with the staged files
+// there, the commit is finished once its record exists; with them lost, it
+// is undone from the kept old files unless every new file was in. Nothing
+// else stays behind, also not below the folder.
 TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
   int steps = 0;
   for (bool stagedLost : {false, true}) {
@@ -131,9 +165,8 @@ TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
       const bool killed = CommitKilledAt(n);
       const bool recorded = n > 1;  // the first change puts the record in place
       const bool allNewIn = Tree().count("version_control.xml") && Tree().at("version_control.xml") == "NEW XML";
-      if (stagedLost) RemoveStaleFiles();
-      RecoverInterruptedCommits(folder_.string());
-      RemoveStaleFiles();
+      if (stagedLost) RemoveStagedFiles();
+      Start();
       const Files expected = recorded && (!stagedLost || allNewIn) ? kNew : kOld;
       EXPECT_EQ(Tree(), expected);
       if (!killed) {
@@ -153,10 +186,9 @@ TEST_F(CommitRecovery, AnUndoCutShortIsCarriedOnAtTheNextStart) {
     SCOPED_TRACE("recovery killed before name change " + std::to_string(n));
     PutOldFiles();
     ASSERT_TRUE(CommitKilledAt(6));  // lang.ini and the page are in, the database not yet
-    RemoveStaleFiles();              // so the commit can only be undone
-    test_support::RunKilledBeforeNameChange(n, [&] { RecoverInterruptedCommits(folder_.string()); });
-    RecoverInterruptedCommits(folder_.string());
-    RemoveStaleTemporaryFiles(folder_.string());
+    RemoveStagedFiles();             // so the commit can only be undone
+    test_support::RunKilledBeforeNameChange(n, [&] { Start(); });
+    Start();
     EXPECT_EQ(Tree(), kOld);
   }
 }
@@ -168,30 +200,88 @@ TEST_F(CommitRecovery, ACommitThatCannotUndoItselfLeavesItsRecordForTheNextStart
   for (int n = 5; n <= 8; ++n) {  // the renames of the four new files
     SCOPED_TRACE("renames fail from name change " + std::to_string(n));
     PutOldFiles();
-    test_support::RunWithRenamesFailingFrom(n, [&] { CommitNewFiles(); });
-    RecoverInterruptedCommits(folder_.string());
-    RemoveStaleFiles();
+    test_support::RunWithRenamesFailingFrom(n, [&] { Commit(kNew); });
+    Start();
     EXPECT_EQ(Tree(), kOld);
+  }
+}
+
+// A start whose recovery fails once (a passing I/O error) keeps what the
+// next start needs to finish the commit rather than undo it: the staged
+// files a record still names are no stale temporary files.
+TEST_F(CommitRecovery, AStartWhoseRecoveryFailsOnceLeavesTheCommitToTheNextStart) {
+  for (int n : {4, 6}) {  // lang.ini is in; the page too
+    SCOPED_TRACE("killed before name change " + std::to_string(n));
+    PutOldFiles();
+    ASSERT_TRUE(CommitKilledAt(n));
+    test_support::RunInOtherProcess([&] { Start(); }, 1);
+    Start();
+    EXPECT_EQ(Tree(), kNew);
+  }
+}
+
+// A commit cut short by the death of its writer while another copy of the
+// program runs, then a newer commit by that copy, then a start: the newer
+// files stay, whole, and nothing of the older commit is left; also where a
+// passing I/O error stopped the recovery of the start before the newer
+// commit (which must then keep the older commit's staged files), or the
+// newer commit's own settling of the older one.
+TEST_F(CommitRecovery, ACommitCutShortNeverGoesInOverANewerOne) {
+  enum class FailingOnce { Nothing, TheStartBefore, TheNewerCommit };
+  for (const FailingOnce failing : {FailingOnce::Nothing, FailingOnce::TheStartBefore, FailingOnce::TheNewerCommit}) {
+    for (int n : {2, 4, 6}) {  // the record is in; lang.ini too; the page too
+      SCOPED_TRACE("older commit killed before name change " + std::to_string(n) + ", failing once: " +
+                   std::to_string(static_cast<int>(failing)));
+      PutOldFiles();
+      ASSERT_TRUE(CommitKilledAt(n));
+      if (failing == FailingOnce::TheStartBefore) test_support::RunInOtherProcess([&] { Start(); }, 1);
+      const int newerFailing = failing == FailingOnce::TheNewerCommit ? 1 : 0;
+      ASSERT_TRUE(test_support::RunInOtherProcess([&] { Commit(kNewer); }, newerFailing));
+      // The newer commit settled the older one first, unless that failed.
+      const Files afterNewer = Tree();
+      EXPECT_EQ(failing == FailingOnce::TheNewerCommit ? WithoutSideFiles(afterNewer) : afterNewer, kNewer);
+      Start();
+      EXPECT_EQ(Tree(), kNewer);
+    }
   }
 }
 
 // A commit still in hand is its process's, whatever number its files
 // bear: a start leaves the record and the staged files alone while the
-// writer holds their locks, and carries the commit out once it is gone.
+// writer runs, another commit waits for it and gives up, changing nothing,
+// and a start carries the commit out once its writer is gone.
 TEST_F(CommitRecovery, ACommitWhoseWriterHoldsItsLockIsLeftAloneWhateverItsNumber) {
   PutOldFiles();
   Files inHand;
   {
-    test_support::ChildStoppedBeforeNameChange writer(6, [&] { CommitNewFiles(); });
+    test_support::ChildStoppedBeforeNameChange writer(6, [&] { Commit(kNew); });
     ASSERT_TRUE(writer.Stopped());
     RenumberSideFiles(kNoProcess);
     inHand = Tree();
-    RecoverInterruptedCommits(folder_.string());
-    RemoveStaleFiles();
+    Start();
+    EXPECT_EQ(Tree(), inHand);
+    EXPECT_FALSE(test_support::RunInOtherProcess([&] { Commit(kNewer); }));
     EXPECT_EQ(Tree(), inHand);
   }
-  RecoverInterruptedCommits(folder_.string());
-  RemoveStaleFiles();
+  Start();
+  EXPECT_EQ(Tree(), kNew);
+}
+
+// A writer that gets no lock for most of its files and for the record of
+// its commit (every descriptor it may have is taken) is still known to be
+// at work: a start in the middle of its commit leaves the folder as it is,
+// and the commit then goes in whole and says so.
+TEST_F(CommitRecovery, ACommitWithoutLocksOfItsFilesIsLeftToItsWriter) {
+  PutOldFiles();
+  test_support::ChildStoppedBeforeNameChange writer(6, [&] {
+    LeaveFreeDescriptors(3);
+    Commit(kNew);
+  });
+  ASSERT_TRUE(writer.Stopped());
+  const Files inHand = Tree();
+  Start();
+  EXPECT_EQ(Tree(), inHand);
+  EXPECT_TRUE(writer.GoOn());
   EXPECT_EQ(Tree(), kNew);
 }
 
@@ -202,8 +292,7 @@ TEST_F(CommitRecovery, ACommitCutShortIsRecoveredWhileItsNumberBelongsToARunning
   PutOldFiles();
   ASSERT_TRUE(CommitKilledAt(6));  // lang.ini and the page are in, the database not yet
   RenumberSideFiles(getppid());
-  RecoverInterruptedCommits(folder_.string());
-  RemoveStaleFiles();
+  Start();
   EXPECT_EQ(Tree(), kNew);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileDescriptor.h"
 #include "platform/rtl/Streams.h"
@@ -211,7 +212,8 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   {
     const auto writers = Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
     fs::create_directory(PathOf("help/a"));  // in the way of the last rename
-    EXPECT_THROW(CommitAll(writers, folder_.string()), EWriteError);
+    TCommitFolder commits(folder_.string());
+    EXPECT_THROW(CommitAll(writers, commits), EWriteError);
   }
   EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
   EXPECT_FALSE(fs::exists(PathOf("added.txt")));
@@ -219,7 +221,8 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   EXPECT_EQ(FilesInFolder(), 2) << "a temporary file stayed";
   fs::remove(PathOf("help/a"));
 
-  CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}), folder_.string());
+  TCommitFolder commits(folder_.string());
+  CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}), commits);
   EXPECT_EQ(Read(PathOf("lang.ini")), "NEW");
   EXPECT_EQ(Read(PathOf("added.txt")), "added");
   EXPECT_EQ(Read(PathOf("help/a")), "x");
@@ -237,7 +240,8 @@ TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
     const auto writers = Stage({{"lang.ini", "NEW"}, {"version_control.xml", "NEW XML"}});
     for (const auto& entry : fs::directory_iterator(folder_))
       if (entry.path().filename().string().starts_with(".version_control.xml.")) fs::remove(entry.path());
-    EXPECT_THROW(CommitAll(writers, folder_.string()), EWriteError);
+    TCommitFolder commits(folder_.string());
+    EXPECT_THROW(CommitAll(writers, commits), EWriteError);
   }
   EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
   EXPECT_EQ(Read(PathOf("version_control.xml")), "OLD XML");
