@@ -4,7 +4,8 @@
 # with AddressSanitizer + UndefinedBehaviorSanitizer runs the unit, sim,
 # display and end-to-end tests, a ThreadSanitizer build runs the tests labelled tsan, and a
 # clang build runs each fuzz target briefly. Each of these builds compiles
-# only the targets it runs. At the end it prints each stage's wall and CPU time,
+# only the targets it runs. A stage that runs no test fails, and so does a
+# missing clang. At the end it prints each stage's wall and CPU time,
 # and for the test stages the cases that ran and that skipped.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,17 +48,19 @@ print_timings() {
   printf '%-22s %4d:%02d %6d:%02d\n' total $((wall / 60)) $((wall % 60)) $((cpu / 60)) $((cpu % 60))
 }
 
-ctest_in() {  # build-dir, ctest arguments...
-  local dir=$1; shift
-  ctest --test-dir "$root/$dir" --output-on-failure -j"$jobs" "$@"
+# A renamed label or a build that compiled no test program selects no
+# entry, which ctest would call a pass.
+ctest_in() {  # build-dir, lanes, more ctest arguments
+  ctest --test-dir "$root/$1" --output-on-failure --no-tests=error -j"$2" "${@:3}"
 }
 
 # Every test stage runs with ESCTOOL_NO_SKIPS: setup.sh has installed every
 # package and generated the locales, and each window test has an X server of
 # its own, so a case that would skip for want of one of them fails instead.
 # The stage counts the cases the programs report (each CTest entry leaves its
-# GoogleTest report in the build's test-reports folder), and a skipped one
-# fails it too, also one that skips some other way.
+# GoogleTest report in the build's test-reports folder): a stage in which no
+# case ran fails, and a skipped one fails it too, also one that skips some
+# other way.
 # The window tests (display and e2e) run in parallel lanes. In the release
 # build they mostly wait on the protocol's pauses and the X server, not on
 # the CPU, so they take twice as many lanes as there are cores; under the
@@ -66,18 +69,28 @@ ctest_in() {  # build-dir, ctest arguments...
 tests_in() {  # build-dir, lanes, more ctest arguments
   local reports=$root/$1/test-reports status ran skipped
   rm -rf "$reports"
-  ESCTOOL_NO_SKIPS=1 ctest --test-dir "$root/$1" --output-on-failure -j"$2" "${@:3}"
+  ESCTOOL_NO_SKIPS=1 ctest_in "$@"
   status=$?
   ran=$(grep -rho 'result="completed"' "$reports" 2>/dev/null | wc -l)
   skipped=$(grep -rho 'result="skipped"' "$reports" 2>/dev/null | wc -l)
   stage_note="  $ran cases ran, $skipped skipped"
-  ((status == 0 && skipped == 0))
+  ((status == 0 && ran > 0 && skipped == 0))
 }
 
 stage_or_stop() {  # name, command...: a stage whose failure ends the run
   stage "$@" && return
   print_timings
   exit 1
+}
+
+# setup.sh installs clang; without it the fuzz stages cannot run, and the
+# run fails rather than leave them out.
+fuzz_build() {
+  if ! command -v clang++ >/dev/null; then
+    echo "test.sh: clang++ not found: the fuzz build needs it" >&2
+    return 1
+  fi
+  "$root/scripts/build.sh" fuzz fuzz_targets
 }
 
 build_or_stop() {  # stage name, build.sh arguments...
@@ -97,10 +110,8 @@ stage "test release windows" tests_in build $((2 * jobs)) -L '^(display|e2e)$' |
 build_or_stop "build tsan" tsan tsan_tests
 TSAN_OPTIONS=halt_on_error=1 stage "test tsan" tests_in build-tsan "$jobs" -L '^tsan$' || failed=1
 
-if command -v clang++ >/dev/null; then
-  build_or_stop "build fuzz" fuzz fuzz_targets
-  stage "run fuzz" ctest_in build-fuzz -L '^fuzz$' || failed=1
-fi
+stage_or_stop "build fuzz" fuzz_build
+stage "run fuzz" ctest_in build-fuzz "$jobs" -L '^fuzz$' || failed=1
 
 build_or_stop "build asan" asan unit_tests sim_tests display_tests e2e_tests
 # The unit tests that draw text meet fontconfig's caches too, so every stage

@@ -16,14 +16,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "app/window/MainForm.h"
-#include "platform/net/WebHost.h"
 #include "platform/rtl/MemIniFile.h"
 #include "tests/support/lang_ini_damages.h"
 #include "tests/support/program_run.h"
@@ -64,13 +62,6 @@ std::string DatabaseOffer(const std::string& packageUrl) {
 class DatabaseUpdate : public ::testing::Test {
  public:
   DatabaseUpdate() : server_([this](httplib::Server& server) { app_test::ServeFiles(server, served_, server_); }) {}
-  void SetUp() override {
-    setenv("no_proxy", "*", 1);
-    setenv(net::kWebHostVariable, server_.Host().c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv(net::kWebHostVariable);
-  }
   void Serve(const std::string& path, std::string body) {
     std::lock_guard guard(served_.lock);
     served_.files[path] = std::move(body);
@@ -97,6 +88,7 @@ class DatabaseUpdate : public ::testing::Test {
 
   app_test::ServedFiles served_;
   test_support::LoopbackHttpServer server_;
+  const test_support::ScopedWebHost webHost_{server_.Host()};
 };
 
 // What the user saw of an update that failed, and the settings reads the

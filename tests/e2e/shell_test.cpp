@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +16,6 @@
 #include <string>
 
 #include "app/window/MainForm.h"
-#include "platform/net/WebHost.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
@@ -118,8 +116,7 @@ std::function<bool(TfrmInterface&)> NoteAndCancel(UpdateBoxSeen& seen) {
 
 TEST(Shell, SwitchesLanguageBothWaysAndChecksForProgramUpdates) {
   UpdateServer server;
-  setenv("no_proxy", "*", 1);
-  setenv(net::kWebHostVariable, server.Host().c_str(), 1);
+  const test_support::ScopedWebHost webHost(server.Host());
   server.Serve("/notes.txt", "Version notes: faster settings reads.");
   server.Serve("/esctool-setup.exe", "not an installer");
 
@@ -169,7 +166,6 @@ TEST(Shell, SwitchesLanguageBothWaysAndChecksForProgramUpdates) {
       .Then("shot in Chinese again", e2e::ShotStep("e2e_shell_chinese_again", &shots[4]))
       .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(50)), 0);
-  unsetenv(net::kWebHostVariable);
   EXPECT_EQ(run.timedOut, "");
 
   EXPECT_EQ(chinese.file, "文件(F)");

@@ -12,6 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/net/WebHost.h"
+#include "tests/support/scoped_env.h"
+
 namespace test_support {
 
 class LoopbackHttpServer {
@@ -61,5 +64,17 @@ inline void ServeEndlessBody(httplib::Response& response, const LoopbackHttpServ
     return true;
   });
 }
+
+// While it lives, the program's web requests go to `host` (a loopback
+// server's Host()) and past any proxy the machine names; both variables are
+// put back as they were when it goes.
+class ScopedWebHost {
+ public:
+  explicit ScopedWebHost(const std::string& host) : noProxy_("no_proxy", "*"), host_(net::kWebHostVariable, host) {}
+
+ private:
+  ScopedEnv noProxy_;
+  ScopedEnv host_;
+};
 
 }  // namespace test_support

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/scoped_env.h"
 
 namespace app::testing {
 
@@ -33,7 +34,7 @@ class MainFormTest : public ::testing::Test {
     folder = fs::path(::testing::TempDir()) / ("main_form_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    setenv("ESCTOOL_PROGRAM_DIR", folder.c_str(), 1);
+    programFolder_.emplace("ESCTOOL_PROGRAM_DIR", folder.string());
     rtl::WriteFileBytes((folder / "lang.ini").string(),
                         "\xEF\xBB\xBF[common]\r\nlang=1\r\ncacl7=3.7V\r\nengProcess=Working\r\nchsProcess=处理中\r\n");
     RegisterProgramClasses();
@@ -42,7 +43,6 @@ class MainFormTest : public ::testing::Test {
   void TearDown() override {
     if (form) form->Free();
     rtl::SetDebugSink(previousSink);
-    unsetenv("ESCTOOL_PROGRAM_DIR");
     fs::remove_all(folder);
   }
   void Create(bool notificationsWork = true) {
@@ -73,6 +73,9 @@ class MainFormTest : public ::testing::Test {
   TfrmInterface* form = nullptr;
   std::vector<std::string> debugLines;
   rtl::TDebugSink previousSink;
+
+ private:
+  std::optional<test_support::ScopedEnv> programFolder_;
 };
 
 }  // namespace app::testing

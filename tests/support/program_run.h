@@ -46,6 +46,9 @@ inline std::string ReadLang(const std::filesystem::path& folder) {
 /// The variable that starts the program on the simulated adapter with the
 /// model it names (platform/hid/HidBackendChoice.h).
 inline constexpr char kModelVariable[] = "ESCTOOL_SIMULATED_HID";
+/// The variable that points the program at a program folder other than its
+/// executable's (platform/gui/ProcessLauncher.h).
+inline constexpr char kProgramFolderVariable[] = "ESCTOOL_PROGRAM_DIR";
 
 /// A run on no simulated adapter: the program looks for real adapters, and
 /// a test machine has none plugged in.
@@ -56,30 +59,22 @@ class ProgramRun {
   using Step = std::function<bool(TfrmInterface& form)>;  ///< true when done
 
   /// A run on `model` of the simulated adapter (a name of hid::SimModels, or
-  /// "PORTAVEX"), or on kNoAdapter. The model variable is put back as it was
-  /// when the run is destroyed, however the test ends.
-  explicit ProgramRun(const std::optional<std::string>& model) : ProgramRun() {
-    model_.emplace(kModelVariable, model);
-  }
-  /// A run on whatever adapter the model variable chooses as it stands; the
-  /// variable is left as it is found.
-  ProgramRun() {
+  /// "PORTAVEX"), or on kNoAdapter. The model and program folder variables
+  /// are put back as they were when the run is destroyed, however the test
+  /// ends.
+  explicit ProgramRun(const std::optional<std::string>& model)
+      : folder(FolderOfThisProcess()), programFolder_(kProgramFolderVariable, folder.string()),
+        model_(kModelVariable, model) {
     namespace fs = std::filesystem;
-    // One folder per process: several test programs run the program at once.
-    folder = fs::path(::testing::TempDir()) / ("program_run_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     const char* binary = std::getenv("ESCTOOL_BINARY_DIR");
     fs::copy(fs::path(binary ? binary : ".") / "esctool", folder, fs::copy_options::recursive);
     fs::remove(folder / "esctool");
-    setenv("ESCTOOL_PROGRAM_DIR", folder.c_str(), 1);
     // Where no hot-plug monitor can be had (a container without netlink),
     // the registration error box is answered instead of waiting for a user.
     dialogs.AnswerBox(gui::IDOK);
   }
-  ~ProgramRun() {
-    unsetenv("ESCTOOL_PROGRAM_DIR");
-    std::filesystem::remove_all(folder);
-  }
+  ~ProgramRun() { std::filesystem::remove_all(folder); }
 
   /// Adds a step; `what` names it when it times out.
   ProgramRun& Then(std::string what, Step step) {
@@ -119,7 +114,13 @@ class ProgramRun {
     return G_SOURCE_REMOVE;
   }
 
-  std::optional<test_support::ScopedEnv> model_;
+  // One folder per process: several test programs run the program at once.
+  static std::filesystem::path FolderOfThisProcess() {
+    return std::filesystem::path(::testing::TempDir()) / ("program_run_" + std::to_string(::getpid()));
+  }
+
+  test_support::ScopedEnv programFolder_;
+  test_support::ScopedEnv model_;
   std::deque<std::pair<std::string, Step>> steps_;
   std::chrono::steady_clock::time_point deadline_;
   bool finished_ = false;

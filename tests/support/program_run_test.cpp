@@ -1,7 +1,7 @@
-// A whole-program run chooses the simulated model for itself alone: once it
-// is gone the model variable is as it was before, also when the test that
-// made it stopped at a failed assertion, so the next test of the process
-// does not inherit the model.
+// A whole-program run chooses the simulated model and the program folder
+// for itself alone: once it is gone both variables are as they were before,
+// also when the test that made it stopped at a failed assertion, so the next
+// test of the process inherits neither.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -16,25 +16,35 @@ namespace {
 
 using Value = std::optional<std::string>;
 
-Value ModelNow() { return test_support::ScopedEnv::Get(kModelVariable); }
+Value Now(const char* variable) { return test_support::ScopedEnv::Get(variable); }
+
+// What the run set while it lived.
+struct During {
+  Value model, programFolder;
+  std::string runFolder;
+};
 
 // What a test does when an assertion fails while its run lives: it returns
-// at once. Notes the model variable the run saw.
-void StopAtAFailedAssertion(const Value& model, Value& during) {
+// at once.
+void StopAtAFailedAssertion(const Value& model, During& during) {
   ProgramRun run(model);
-  during = ModelNow();
+  during = {Now(kModelVariable), Now(kProgramFolderVariable), run.folder.string()};
   ASSERT_TRUE(false) << "stopped early";
 }
 
-TEST(ProgramRunModel, IsTheRunsOwnAndPutBackWhenATestStopsEarly) {
+TEST(ProgramRunVariables, AreTheRunsOwnAndPutBackWhenATestStopsEarly) {
   struct Case {
-    Value before, model;
+    Value modelBefore, folderBefore, model;
   };
-  const Case cases[] = {{std::nullopt, "CAR_ESC"}, {"BOAT_ESC", "CAR_ESC_QV4"}, {"BOAT_ESC", kNoAdapter}};
+  const Case cases[] = {{std::nullopt, std::nullopt, "CAR_ESC"},
+                        {"BOAT_ESC", "/elsewhere", "CAR_ESC_QV4"},
+                        {"BOAT_ESC", std::nullopt, kNoAdapter}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.before.value_or("(unset)") + " -> " + c.model.value_or("no adapter"));
-    const test_support::ScopedEnv before(kModelVariable, c.before);
-    Value during = "(not run)";
+    SCOPED_TRACE(c.modelBefore.value_or("(unset)") + ", " + c.folderBefore.value_or("(unset)") + " -> " +
+                 c.model.value_or("no adapter"));
+    const test_support::ScopedEnv modelBefore(kModelVariable, c.modelBefore);
+    const test_support::ScopedEnv folderBefore(kProgramFolderVariable, c.folderBefore);
+    During during;
     ::testing::TestPartResultArray failures;
     {
       const ::testing::ScopedFakeTestPartResultReporter intercept(
@@ -43,20 +53,10 @@ TEST(ProgramRunModel, IsTheRunsOwnAndPutBackWhenATestStopsEarly) {
     }
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
-    EXPECT_EQ(during, c.model);
-    EXPECT_EQ(ModelNow(), c.before);
-  }
-}
-
-TEST(ProgramRunModel, ARunWithoutAModelLeavesTheVariableAsItFindsIt) {
-  for (const Value& found : {Value(std::nullopt), Value("BOAT_ESC")}) {
-    SCOPED_TRACE(found.value_or("(unset)"));
-    const test_support::ScopedEnv before(kModelVariable, found);
-    {
-      const ProgramRun run;
-      EXPECT_EQ(ModelNow(), found);
-    }
-    EXPECT_EQ(ModelNow(), found);
+    EXPECT_EQ(during.model, c.model);
+    EXPECT_EQ(during.programFolder, during.runFolder);
+    EXPECT_EQ(Now(kModelVariable), c.modelBefore);
+    EXPECT_EQ(Now(kProgramFolderVariable), c.folderBefore);
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/artifacts.h"
+#include "tests/support/scoped_env.h"
 
 namespace test_support {
 namespace {
@@ -18,20 +18,20 @@ namespace fs = std::filesystem;
 class ReferenceImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(::testing::TempDir()) / "reference_image";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    setenv("ESCTOOL_SOURCE_DIR", folder_.c_str(), 1);
-    setenv("ESCTOOL_UPDATE_REFERENCES", "1", 1);
-    EXPECT_TRUE(MatchesReferenceImage(View(), "ref.png"));
-    unsetenv("ESCTOOL_UPDATE_REFERENCES");
+    {
+      const ScopedEnv update("ESCTOOL_UPDATE_REFERENCES", "1");
+      EXPECT_TRUE(MatchesReferenceImage(View(), "ref.png"));
+    }
     fs::remove(ArtifactDir() / "ref.diff.png");
   }
   void TearDown() override { fs::remove_all(folder_); }
 
   PixelView View() const { return {pixels.data(), 4, 3, 4}; }
 
-  fs::path folder_;
+  const fs::path folder_ = fs::path(::testing::TempDir()) / "reference_image";
+  const ScopedEnv sourceFolder_{"ESCTOOL_SOURCE_DIR", folder_.string()};  // where the references are kept
   std::vector<std::uint32_t> pixels{0xFF102030, 0x80402010, 0, 0xFFFFFFFF, 0xFF000000, 0xFF2873C7,
                                     0xFF2873C7, 0xFF2873C7, 0x00000000, 0xFFE8A33D, 0xFF333333, 0xFF010203};
 };

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -120,8 +121,7 @@ class WebCommandTest : public ::testing::Test {
   WebCommandTest() : server_([this](httplib::Server& server) { ServeFiles(server, served_, server_); }) {}
 
   void SetUp() override {
-    setenv("no_proxy", "*", 1);
-    setenv("ESCTOOL_WEB_HOST", server_.Host().c_str(), 1);
+    UseWebHost(server_.Host());
     folder_ = fs::path(::testing::TempDir()) / ("app-update-" + std::to_string(getpid())) / "";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
@@ -130,10 +130,13 @@ class WebCommandTest : public ::testing::Test {
     app::RestartFlag = false;
   }
   void TearDown() override {
-    unsetenv("ESCTOOL_WEB_HOST");
     app::RestartFlag = false;
     fs::remove_all(folder_);
   }
+
+  // The web host the commands ask from now until the test ends (or the
+  // next call).
+  void UseWebHost(const std::string& host) { webHost_.emplace(host); }
 
   void Serve(const std::string& path, std::string body) {
     std::lock_guard guard(served_.lock);
@@ -166,6 +169,7 @@ class WebCommandTest : public ::testing::Test {
   fs::path folder_;
   test_support::TFakeMainWindow window_;
   test_support::TRecordingShell shell_;
+  std::optional<test_support::ScopedWebHost> webHost_;
 };
 
 }  // namespace app_test

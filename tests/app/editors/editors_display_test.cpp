@@ -98,7 +98,7 @@ TEST(EditorsOnScreen, EachEditorOpensFromItsParameterAndWritesTheEditBack) {
          table.btnOk->Click();
        }},
   };
-  testing::ProgramRun run;
+  testing::ProgramRun run(testing::kNoAdapter);  // the test loads each description itself
   std::vector<std::string> before(cases.size()), after(cases.size()), shots;
   std::vector<std::string> boxes(cases.size());
   run.Then("the window has started", [](TfrmInterface& form) {

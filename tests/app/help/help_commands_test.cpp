@@ -64,7 +64,7 @@ TEST_F(HelpCommandsTest, HistoryOpensTheOnlinePageWhenTheServerAnswersElseTheLoc
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     shell_.Opened.clear();
-    setenv("ESCTOOL_WEB_HOST", (c.serverUp ? server_.Host() : deadHost).c_str(), 1);
+    UseWebHost(c.serverUp ? server_.Host() : deadHost);
     window_.Language = c.language;
     window_.Texts.clear();
     if (c.historyText) window_.Texts[app::LangKey(c.language, "History")] = c.historyText;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/web_command_fixture.h"
 #include "tests/support/gui_fakes.h"
+#include "tests/support/scoped_env.h"
 
 namespace app_test {
 namespace {
@@ -102,7 +104,7 @@ TEST_F(UpdateCheckTest, ShowsTheOfferOrTheLatestNoteOrSaysTheNetworkFailed) {
        UpdateTarget::Database, "Databases up to date", false, false, {}},
       {"a package that is missing", [&] { Fail("/a.exe", 404); }, UpdateTarget::Software, "A new version", true, false,
        {}},
-      {"server down", [&] { setenv("ESCTOOL_WEB_HOST", deadHost.c_str(), 1); }, UpdateTarget::Software, nullptr,
+      {"server down", [&] { UseWebHost(deadHost); }, UpdateTarget::Software, nullptr,
        false, false, {{"No network", 2}}},
       {"404", [&] { Fail(app::kVersionFilePath, 404); }, UpdateTarget::Database, nullptr, false, false,
        {{"No network", 2}}},
@@ -116,7 +118,7 @@ TEST_F(UpdateCheckTest, ShowsTheOfferOrTheLatestNoteOrSaysTheNetworkFailed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     window_.Infos.clear();
-    setenv("ESCTOOL_WEB_HOST", server_.Host().c_str(), 1);
+    UseWebHost(server_.Host());
     c.arrange();
     std::string label, notes;
     bool installShown = false, installEnabled = false;
@@ -561,13 +563,12 @@ TEST(PackageFileNameTest, NamesTheDownloadAfterTheAddress) {
 
 TEST(UpdateHostTest, TheTestVariableWinsOverLangIniWhichWinsOverTheBuiltInAddress) {
   test_support::TFakeMainWindow window;
-  unsetenv("ESCTOOL_WEB_HOST");
+  const test_support::ScopedEnv noHost(net::kWebHostVariable, std::nullopt);
   EXPECT_EQ(app::UpdateHost(window), net::kDefaultWebHost);
   window.Settings["update_host"] = "http://mirror.example";
   EXPECT_EQ(app::UpdateHost(window), "http://mirror.example");
-  setenv("ESCTOOL_WEB_HOST", "http://127.0.0.1:9", 1);
+  const test_support::ScopedEnv host(net::kWebHostVariable, "http://127.0.0.1:9");
   EXPECT_EQ(app::UpdateHost(window), "http://127.0.0.1:9");
-  unsetenv("ESCTOOL_WEB_HOST");
 }
 
 TEST(FinishRunTest, WritesTheSettingsBackBeforeTheRestart) {

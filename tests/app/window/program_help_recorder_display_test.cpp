@@ -16,7 +16,6 @@
 #include "app/common/Restart.h"
 #include "app/update/UpdateCheck.h"
 #include "app/update/UpdateForm.h"
-#include "platform/net/WebHost.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/program_run.h"
 #include "tests/support/web_command_fixture.h"
@@ -49,15 +48,8 @@ class ProgramHelpAndRecorder : public ::testing::Test {
   ProgramHelpAndRecorder()
       : server_([this](httplib::Server& server) { app_test::ServeFiles(server, served_, server_); }) {}
 
-  void SetUp() override {
-    setenv("no_proxy", "*", 1);
-    setenv(net::kWebHostVariable, server_.Host().c_str(), 1);
-    RestartFlag = false;
-  }
-  void TearDown() override {
-    unsetenv(net::kWebHostVariable);
-    RestartFlag = false;
-  }
+  void SetUp() override { RestartFlag = false; }
+  void TearDown() override { RestartFlag = false; }
 
   void Serve(const std::string& path, std::string body) {
     std::lock_guard guard(served_.lock);
@@ -77,6 +69,7 @@ class ProgramHelpAndRecorder : public ::testing::Test {
 
   app_test::ServedFiles served_;
   test_support::LoopbackHttpServer server_;
+  const test_support::ScopedWebHost webHost_{server_.Host()};
 };
 
 TEST_F(ProgramHelpAndRecorder, RunsTheHelpMenuAndTheRecorderPage) {

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
+
+#include "tests/support/scoped_env.h"
 
 namespace gui {
 namespace {
@@ -14,12 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden) {
-  unsetenv("ESCTOOL_PROGRAM_DIR");
+  const test_support::ScopedEnv notSet("ESCTOOL_PROGRAM_DIR", std::nullopt);
   EXPECT_EQ(fs::path(ExecutablePath()).filename(), "gui_core_tests");
   EXPECT_EQ(ProgramFolder(), fs::path(ExecutablePath()).parent_path().string() + "/");
-  setenv("ESCTOOL_PROGRAM_DIR", "/tmp/somewhere", 1);
+  const test_support::ScopedEnv overridden("ESCTOOL_PROGRAM_DIR", "/tmp/somewhere");
   EXPECT_EQ(ProgramFolder(), "/tmp/somewhere/");
-  unsetenv("ESCTOOL_PROGRAM_DIR");
 }
 
 TEST(ProcessLauncher, StartsAnExecutableWithoutWaiting) {

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "platform/net/XmlDocument.h"
 #include "platform/rtl/AtomicFile.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -128,13 +132,13 @@ struct CountingPump : net::IMessagePump {
 class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("no_proxy", "*", 1);  // every request of these tests stays on this machine
     folder_ = fs::path(::testing::TempDir()) / ("net-http-" + std::to_string(getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
+  const test_support::ScopedEnv noProxy_{"no_proxy", "*"};  // every request of these tests stays on this machine
   LoopbackServer server_;
   net::THttpClient client_;
   fs::path folder_;
@@ -391,13 +395,17 @@ TEST_F(HttpClientTest, AFetchedDescriptionParsesAndAMalformedOneIsRefused) {
 }
 
 TEST(WebHostTest, TheEnvironmentOverridesTheBuiltInAddress) {
-  unsetenv(net::kWebHostVariable);
-  EXPECT_EQ(net::WebHostAddress(), net::kDefaultWebHost);
-  setenv(net::kWebHostVariable, "", 1);
-  EXPECT_EQ(net::WebHostAddress(), net::kDefaultWebHost);
-  setenv(net::kWebHostVariable, "http://127.0.0.1:8080/", 1);
-  EXPECT_EQ(net::WebHostAddress(), "http://127.0.0.1:8080");
-  unsetenv(net::kWebHostVariable);
+  struct Case {
+    std::optional<std::string> variable;
+    std::string_view address;
+  };
+  const Case cases[] = {{std::nullopt, net::kDefaultWebHost},
+                        {"", net::kDefaultWebHost},
+                        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"}};
+  for (const Case& c : cases) {
+    const test_support::ScopedEnv host(net::kWebHostVariable, c.variable);
+    EXPECT_EQ(net::WebHostAddress(), c.address) << c.variable.value_or("(unset)");
+  }
 }
 
 }  // namespace
