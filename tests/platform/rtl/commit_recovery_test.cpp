@@ -144,6 +144,23 @@ class CommitRecovery : public ::testing::Test {
     }
   }
 
+  // Rewrites the commit record in the form the program's first versions
+  // wrote: without what each target was before and after.
+  void WriteRecordInTheFirstForm() const {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().extension() != ".commit") continue;
+      const TBytes bytes = ReadFileBytes(entry.path().string());
+      const std::string record(bytes.begin(), bytes.end());
+      std::vector<std::string> fields;
+      for (std::size_t at = 0, end; (end = record.find('\0', at)) != std::string::npos; at = end + 1)
+        fields.push_back(record.substr(at, end - at));
+      std::string text = std::string("esctool commit record 1") + '\0' + fields[1] + '\0';
+      for (std::size_t at = 2; at + 5 <= fields.size(); at += 5)
+        for (std::size_t i = at; i < at + 3; ++i) (text += fields[i]) += '\0';
+      WriteFileBytes(entry.path().string(), text);
+    }
+  }
+
   fs::path folder_;
 };
 
@@ -283,6 +300,20 @@ TEST_F(CommitRecovery, ACommitWithoutLocksOfItsFilesIsLeftToItsWriter) {
   EXPECT_EQ(Tree(), inHand);
   EXPECT_TRUE(writer.GoOn());
   EXPECT_EQ(Tree(), kNew);
+}
+
+// A record that a first version of the program left, which says nothing of
+// what the targets were, is still carried out as that version did.
+TEST_F(CommitRecovery, ARecordOfTheFirstFormIsStillFinishedOrUndone) {
+  for (bool stagedLost : {false, true}) {
+    SCOPED_TRACE(stagedLost ? "staged files lost" : "staged files there");
+    PutOldFiles();
+    ASSERT_TRUE(CommitKilledAt(6));  // lang.ini and the page are in, the database not yet
+    WriteRecordInTheFirstForm();
+    if (stagedLost) RemoveStagedFiles();
+    Start();
+    EXPECT_EQ(Tree(), stagedLost ? kOld : kNew);
+  }
 }
 
 // After a crash and a reboot the number in the names of the files left may
