@@ -220,7 +220,9 @@ void RemoveStaleTemporaryFiles(const std::string& folder, const std::vector<std:
     return file && std::find(sparedFiles.begin(), sparedFiles.end(), *file) != sparedFiles.end();
   };
   std::error_code error;
-  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+  constexpr auto kSkipUnreadableFolders = fs::directory_options::skip_permission_denied;
+  for (fs::recursive_directory_iterator entry(folder, kSkipUnreadableFolders, error), end; !error && entry != end;
+       entry.increment(error)) {
     const std::optional<pid_t> owner = SideFileMaker(entry->path().filename().string(), kTemporaryKind);
     if (!owner || isSpared(entry->path())) continue;
     const std::optional<TFileDescriptor> claim = ClaimAbandonedSideFile(entry->path().string(), *owner);
