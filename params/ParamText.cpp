@@ -7,6 +7,17 @@
 #include "platform/rtl/NumberText.h"
 
 namespace params {
+namespace {
+
+// At most `bytes` bytes of UTF-8 `text`, never cutting a character in two.
+std::string CutUtf8(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  std::size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut));
+}
+
+}  // namespace
 
 int LeadingInteger(std::string_view text) {
   std::size_t start = text.find_first_not_of(' ');
@@ -37,15 +48,8 @@ std::string TrimControlCharacters(std::string_view text) {
   return std::string(text);
 }
 
-std::string CutUtf8(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return std::string(text);
-  std::size_t cut = bytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(text.substr(0, cut));
-}
-
 std::string KeptModeName(std::string_view name) {
-  std::string kept = CutUtf8(name, kNameBytes);
+  std::string kept = CutUtf8(name.substr(0, name.find_first_of("\r\n")), kNameBytes);
   kept.erase(kept.find_last_not_of(' ') + 1);
   return kept;
 }

@@ -28,11 +28,9 @@ int ItemOffset(const ITEM& item);
 // `text` without leading and trailing characters up to 0x20.
 std::string TrimControlCharacters(std::string_view text);
 
-// At most `bytes` bytes of UTF-8 `text`, never cutting a character in two.
-std::string CutUtf8(std::string_view text, std::size_t bytes);
-
-// A mode name as the device keeps it: cut to kNameBytes as CutUtf8 cuts,
-// without the trailing blanks that pad it there.
+// A mode name as the device keeps it: its first line (the name box holds
+// one), cut to kNameBytes without cutting a character in two, and without
+// the trailing blanks that pad it there.
 std::string KeptModeName(std::string_view name);
 
 // Decodes table hex text into `table` only when it holds exactly the

@@ -399,7 +399,7 @@ void ParamEditor::CollectModeSelector(bool trimName) {
   std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(w) + 1, kNameBytes, std::uint8_t{0x20});
   std::string name = controls_.Text(kNameBox);
   if (trimName) name = TrimControlCharacters(name);
-  name = CutUtf8(name, kNameBytes);
+  name = KeptModeName(name);
   std::copy(name.begin(), name.end(), image.begin() + static_cast<std::ptrdiff_t>(w) + 1);
 }
 

@@ -301,19 +301,18 @@ struct TSceneWindow::Signals {
     return TRUE;
   }
 
+  // The one character a key press commits is that key's character, with its
+  // modifiers. A longer text, committed during a key press or at the end of
+  // a composition, is an input method's result, of which the focused node
+  // takes what it will (a single-line box stops at a line break).
   static void Commit(GtkIMContext*, gchar* text, gpointer data) {
     TSceneWindow& self = Self(data);
-    const rtl::WideString wide = rtl::Utf8ToUtf16(text);
-    if (self.typing_ && !self.preediting_) {
-      const rtl::TLifeToken::TWatch life = self.life_.Watch();
-      const TShiftState shift = self.typingShift_;
-      for (const gchar* p = text; *p && life.Alive(); p = g_utf8_next_char(p)) {
-        const char32_t c = g_utf8_get_char(p);
-        Guarded(nullptr, [&] { self.host_.Char(c, shift); });
-      }
+    if (self.typing_ && !self.preediting_ && g_utf8_strlen(text, -1) == 1) {
+      const char32_t c = g_utf8_get_char(text);
+      Guarded(nullptr, [&] { self.host_.Char(c, self.typingShift_); });
       return;
     }
-    Guarded(nullptr, [&] { self.host_.ImeResult(wide); });
+    Guarded(nullptr, [&] { self.host_.ImeResult(rtl::Utf8ToUtf16(text)); });
   }
 
   static void PreeditStart(GtkIMContext*, gpointer data) {

@@ -75,7 +75,8 @@ class ISceneHost {
   // An input-method composition starts; the host answers where the caret
   // is (client pixels), so the candidate window opens beside it.
   virtual std::optional<TRect> ImeCaret() = 0;
-  // The composition ended with this text.
+  // The input method committed this text: a composition's result, or more
+  // than one character at a key press.
   virtual void ImeResult(const rtl::WideString& text) = 0;
 
   // The tooltip for the point: true with the text and the area it belongs

@@ -1,8 +1,8 @@
 // A keyboard user of the car controller's mode name, with keys made by the X
 // server (XTest): the box takes the fifteen bytes the device keeps and
 // refuses more, caret and focus keys only move the caret or the focus, a
-// paste goes in cut to the room left, and the name written is the name read
-// back, without the blanks the device pads it with.
+// paste goes in cut to the room left and to its first line, and the name
+// written is the name read back, without the blanks the device pads it with.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -183,6 +183,35 @@ TEST(ModeName, AShortNameComesBackWithoutThePadding) {
   EXPECT_EQ(readBack, "MODE 2");
   const rtl::TBytes exported = rtl::ReadFileBytes(txt.string());
   EXPECT_NE(std::string(exported.begin(), exported.end()).find("\r\nname=MODE 2\r\n"), std::string::npos);
+}
+
+// Text copied with a line break in it: the paste, Ctrl+V as a user presses
+// it, keeps the line before the break, and that line is what the device
+// keeps and the export writes, on one line.
+TEST(ModeName, APastedLineBreakEndsTheName) {
+  ProgramRun run("CAR_ESC");
+  const std::filesystem::path txt = run.folder / "mode_name.txt";
+  run.dialogs.ChooseFile(txt.string());
+  std::string written, readBack;
+  bool shot = false;
+  run.Then("identified", Identified);
+  ClickIntoTheName(run);
+  run.Then("two lines pasted", KeysThen("two lines pasted", [] {
+             gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "AB\nCD", -1);
+             test_support::TypeKey(GDK_KEY_v, GDK_CONTROL_MASK);
+           }, "AB", 2))
+      .Then("the first line shown", e2e::ShotStep("e2e_mode_name_pasted_line_break", &shot));
+  WriteAndReadBack(run, &written, &readBack);
+  run.Then("exported", [](TfrmInterface& form) { return e2e::Choose(form, "Export1"); })
+      .Then("the file written", [&](TfrmInterface&) { return std::filesystem::exists(txt); })
+      .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
+  EXPECT_EQ(run.Run(std::chrono::seconds(90)), 0);
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(written, "设置成功");
+  EXPECT_EQ(readBack, "AB");
+  const rtl::TBytes exported = rtl::ReadFileBytes(txt.string());
+  EXPECT_NE(std::string(exported.begin(), exported.end()).find("\r\nname=AB\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -327,7 +327,8 @@ void DescribeRaceAndCrawl(EditorRig& rig) {
 }
 
 // The blanks that pad a short name are the device's, not the name's: the
-// name read back is the name written.
+// name read back is the name written. A name is written up to its first
+// line break.
 TEST(SettingsMappingTest, ModeNameTravelsAsUtf8InFifteenBytes) {
   struct Case {
     std::string typed, stored, shown;
@@ -336,6 +337,7 @@ TEST(SettingsMappingTest, ModeNameTravelsAsUtf8InFifteenBytes) {
       {"Race", "Race           ", "Race"},
       {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
       {"Mode 攀爬攀爬攀", "Mode 攀爬攀 ", "Mode 攀爬攀"},
+      {"AB\r\nCD", "AB             ", "AB"},
   };
   for (const Case& c : cases) {
     EditorRig rig;
@@ -358,6 +360,8 @@ TEST(SettingsMappingTest, ModeNameFromTheDeviceIsUtf8ElseGbk) {
       {"\xC9\xB2\xB3\xB5 2", "刹车 2"},                  // GBK
       // GBK of 刹车速度设置一, 21 bytes as UTF-8: cut as the write would cut it
       {"\xC9\xB2\xB3\xB5\xCB\xD9\xB6\xC8\xC9\xE8\xD6\xC3\xD2\xBB", "刹车速度设"},
+      {"AB\nCD", "AB"},   // a name ends at its first line break
+      {"竞速模式\r", "竞速模式"},
   };
   for (const Case& c : cases) {
     EditorRig rig;

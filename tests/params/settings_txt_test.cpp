@@ -143,13 +143,17 @@ TEST_F(SettingsTxtTest, ExportThenImportRestoresEveryControl) {
 
 // The mode name goes through the file as the device keeps it: a longer name
 // imported is cut to 15 bytes at a character, the blanks that pad a name
-// read from the device are not exported.
+// read from the device are not exported, and a name with a line break goes
+// out and comes in up to the break.
 TEST_F(SettingsTxtTest, TheModeNameGoesThroughTheFileAsTheDeviceKeepsIt) {
   rig.form.saveFile = rig.form.openFile = (folder / "s.txt").string();
-  rig.controls.SetText("eName", "MODE 2         ");
-  rig.editor.Export1Click();
-  const std::string exported = ReadFile(folder / "s.txt");
   const std::string line = "\r\nname=MODE 2\r\n";
+  for (const char* inBox : {"MODE 2\nCD", "MODE 2         "}) {
+    rig.controls.SetText("eName", inBox);
+    rig.editor.Export1Click();
+    EXPECT_NE(ReadFile(folder / "s.txt").find(line), std::string::npos) << inBox;
+  }
+  const std::string exported = ReadFile(folder / "s.txt");
   ASSERT_NE(exported.find(line), std::string::npos);
   const struct {
     std::string inFile, inBox;
@@ -157,6 +161,7 @@ TEST_F(SettingsTxtTest, TheModeNameGoesThroughTheFileAsTheDeviceKeepsIt) {
       {"一二三四五六七八九十甲乙丙丁戊己庚辛", "一二三四五"},
       {"A竞速模式一", "A竞速模式"},
       {"abcdefghijklmnop", "abcdefghijklmno"},
+      {"AB\nCD", "AB"},
   };
   for (const auto& [inFile, inBox] : imports) {
     std::string file = exported;

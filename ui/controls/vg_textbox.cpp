@@ -51,6 +51,11 @@ int Utf8Length(std::u16string_view text) {
   return bytes;
 }
 
+// A single-line box takes a pasted or committed text up to its first line
+// break, as single-line entries on this desktop do: a trailing line end is
+// dropped, and what follows a break never joins the line.
+std::u16string_view FirstLine(std::u16string_view text) { return text.substr(0, text.find_first_of(u"\r\n")); }
+
 }  // namespace
 
 TvgCustomTextBox::TvgCustomTextBox(rtl::TComponent* owner)
@@ -394,8 +399,12 @@ void TvgCustomTextBox::PasteFromClipboard() {
   if (FReadOnly) return;
   IvgClipboard* clipboard = vgClipboard();
   if (!clipboard) return;
-  const rtl::WideString text = clipboard->AsText();
+  const rtl::WideString text(FirstLine(clipboard->AsText()));
   if (!text.empty()) InsertText(FCutPasteToRoom ? CutToRoom(text) : text);
+}
+
+std::size_t TvgCustomTextBox::ImeResultTaken(const rtl::WideString& text) {
+  return FittingPart(rtl::WideString(FirstLine(text))).size();
 }
 
 rtl::WideString TvgCustomTextBox::FittingPart(const rtl::WideString& text) const {

@@ -9,7 +9,8 @@
 // selection runs from the anchor SelStart + SelLength to its moving end
 // SelStart; reads (GetSelStart, GetSelLength, GetSelText) normalise it.
 // Texts are measured on the scene's canvas; without a canvas every width
-// is 0.
+// is 0. The box holds one line: a paste or an input method's commit goes
+// in up to its first line break (CR or LF).
 //
 // Changes: every new text raises OnChangeTracking (not while loading) and
 // marks the box changed; Enter and focus loss raise OnChange while it is
@@ -94,6 +95,8 @@ class TvgCustomTextBox : public TvgControl {
   void ClearSelection();
   void CopyToClipboard();
   void CutToClipboard();
+  // Inserts the clipboard's text up to its first line break (nothing when
+  // the text begins with one).
   void PasteFromClipboard();
 
   // Geometry in local coordinates. The content rectangle is that of the
@@ -125,8 +128,9 @@ class TvgCustomTextBox : public TvgControl {
   void EnterFocus() override;
   void KillFocus() override;
   TvgPoint ImeCaretPoint() override;
-  // The commit's beginning that fits the room MaxLength leaves.
-  std::size_t ImeResultTaken(const rtl::WideString& text) override { return FittingPart(text).size(); }
+  // The commit's beginning, up to its first line break, that fits the room
+  // MaxLength leaves.
+  std::size_t ImeResultTaken(const rtl::WideString& text) override;
 
   rtl::TNotifyEvent OnChange, OnChangeTracking, OnTyping;
 

@@ -3,7 +3,9 @@
 // window, Chinese committed by the input method, and a copy from one box
 // pasted into another through the clipboard; a spin box's held button
 // repeating on the real timers; a number box clicked and typed into through
-// the X server, as a user would. Saved as screenshots.
+// the X server, as a user would; a text an input method commits on a key
+// press (the test input method of tests/support, which the test entry
+// selects). Saved as screenshots.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -12,6 +14,7 @@
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/vg_scene_form.h"
 #include "tests/support/window_shot.h"
 #include "tests/ui/window/xtest_input.h"
@@ -156,6 +159,24 @@ TEST_F(TextBoxOnScreen, ANumberBoxClickedAndTypedIntoTakesTheTypedNumber) {
   }
   PumpFor(200ms);
   EXPECT_TRUE(test_support::SaveWindowShot(form->Handle(), "numberbox_typed"));
+}
+
+// An input method that commits a whole text while a key is down (the test
+// module does on F8, pressed through the X server) gives the box the text
+// up to its first line break, as a paste does.
+TEST_F(TextBoxOnScreen, TextCommittedOnAKeyPressGoesInUpToItsFirstLineBreak) {
+  TvgTextBox* box = AddBox(20, u"");
+  Show(300, 60);
+  const gui::TPoint client = form->ClientWindow()->ClientToScreen({0, 0});
+  const TvgPoint p = box->LocalToAbsolute({box->Width() / 2, box->Height() / 2});
+  test_support::ClickAt(client.X + int(p.X), client.Y + int(p.Y));
+  ASSERT_TRUE(PumpUntil([&] { return box->IsFocused(); }, 2000ms));
+  const test_support::ScopedEnv commit("ESCTOOL_FAKE_IM_COMMIT", "AB\nCD");
+  test_support::TypeKey(GDK_KEY_F8);
+  PumpUntil([&] { return !box->Text().empty(); }, 2000ms);
+  PumpFor(100ms);
+  EXPECT_EQ(rtl::Utf16ToUtf8(box->Text()), "AB");
+  EXPECT_TRUE(test_support::SaveWindowShot(form->Handle(), "textbox_committed_line"));
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(TextBoxScene, PasswordPositionsAndDots) {
 // Characters typed one by one, or committed at once by an input method: a
 // limit in bytes takes a character only whole, a narrower one typed after a
 // refused one still fits, and a commit goes in only up to its first
-// character that does not fit.
+// character that does not fit, and never past its first line.
 TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
   constexpr TvgLengthUnit units = vgLengthUtf16Units, bytes = vgLengthUtf8Bytes;
   struct Case {
@@ -215,6 +215,7 @@ TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
       {"bytes: a pair that fits", u"a", u"", 5, bytes, false, false, u"\U0001F600", u"a\U0001F600"},
       {"bytes: a commit's beginning", u"a", u"", 5, bytes, false, true, u"一二x", u"a一"},
       {"bytes: a commit cut before its first", u"abc", u"", 5, bytes, false, true, u"一x", u"abc"},
+      {"a commit's first line", u"ab", u"", 0, units, false, true, u"cd\nef", u"abcd"},
   };
   for (const Case& c : cases) {
     box->SetReadOnly(false);
@@ -244,7 +245,9 @@ TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
 
 // A box that cuts a paste to its room: what fits goes in, a selection
 // makes room, a character of two units is never split, and a box without
-// room refuses the paste as a box that does not cut.
+// room refuses the paste as a box that does not cut. Only the text before
+// the first line break is pasted: a trailing line end is dropped, and a
+// text that begins with a break pastes nothing.
 TEST_F(TextBoxScene, APasteCutToTheRoomLeftKeepsWhatFitsWhole) {
   constexpr TvgLengthUnit units = vgLengthUtf16Units, bytes = vgLengthUtf8Bytes;
   struct Case {
@@ -266,6 +269,10 @@ TEST_F(TextBoxScene, APasteCutToTheRoomLeftKeepsWhatFitsWhole) {
       {"bytes: over a selection", bytes, u"a一", 1, 1, u"二c", u"a二c"},
       {"bytes: a pair that fits", bytes, u"a", 1, 0, u"\U0001F600\U0001F600", u"a\U0001F600"},
       {"bytes: no character fits", bytes, u"abc", 3, 0, u"一", u"abc"},
+      {"up to a line feed", units, u"", 0, 0, u"AB\nCD", u"AB"},
+      {"up to a return and line feed", units, u"x", 1, 0, u"AB\r\nCD", u"xAB"},
+      {"a trailing line end dropped", units, u"", 0, 0, u"竞速模式\n", u"竞速模式"},
+      {"a break first", units, u"abc", 1, 0, u"\rxy", u"abc"},
   };
   box->SetMaxLength(5);
   box->SetCutPasteToRoom(true);
@@ -400,6 +407,12 @@ TEST_F(TextBoxScene, ClipboardCutCopyPaste) {
   EXPECT_EQ(clipboard.text, u"worldhello hello ") << "read-only boxes still copy";
   box->CutToClipboard();
   EXPECT_EQ(box->Text(), u"worldhello hello ");
+
+  box->SetReadOnly(false);
+  Key(kEnd);
+  clipboard.text = u"x\r\ny";
+  box->PasteFromClipboard();
+  EXPECT_EQ(box->Text(), u"worldhello hello x") << "a line break ends the paste";
 }
 
 TEST_F(TextBoxScene, ChangeFiresOnEnterAndFocusLossUntilReentered) {
