@@ -87,9 +87,15 @@ class CalculatorPagesOnScreen : public MainFormTest {
   }
   std::string Box(int n) { return form->Governor().BoxText(n).value_or("(none)"); }
   std::string Label(const char* name) { return rtl::Utf16ToUtf8(form->Node<vg::TvgTextControl>(name)->Text()); }
-  bool Shot(const std::string& name) {
+  void WaitForDraw() {
     const int draws = form->ControlsScene->DrawCount();
     test_support::PumpUntil([&] { return form->ControlsScene->DrawCount() > draws; }, 1000ms);
+  }
+  bool Shot(const std::string& name) {
+    WaitForDraw();
+    return ShootNow(name);
+  }
+  bool ShootNow(const std::string& name) {
     test_support::PumpFor(100ms);
     return test_support::SaveWindowShot(form->Handle(), name).has_value();
   }
@@ -97,13 +103,21 @@ class CalculatorPagesOnScreen : public MainFormTest {
   // that no animation changes the window between two shots.
   void Unfocus() {
     form->ControlsScene->SetFocused(nullptr);
+    WaitForAnimations();
+  }
+  // Until no animation changes the window any more (a page shown fades its
+  // radio buttons' checks in), so that two shots differ only where a change
+  // left something behind, not by a later frame of a fade.
+  void WaitForAnimations() {
     EXPECT_TRUE(test_support::PumpUntil([] { return !vg::aniThread || !vg::aniThread->Ticking(); }, 2000ms));
   }
   // Shoots what the window shows after a change, then again after a repaint
   // of the whole scene; the number of pixels that differ between the two:
   // what the change left behind on screen.
   int LeftBehind(const std::string& name) {
-    if (!Shot(name)) return -1;
+    WaitForDraw();
+    WaitForAnimations();
+    if (!ShootNow(name)) return -1;
     vg::TvgScene& scene = *form->ControlsScene;
     scene.AddUpdateRect({0, 0, static_cast<float>(scene.Width()), static_cast<float>(scene.Height())});
     if (!Shot(name + "_redrawn")) return -1;
