@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <regex>
+#include <string>
 
 #include "platform/rtl/FileDescriptor.h"
 
@@ -24,6 +24,24 @@ bool NamesOpenFile(const std::string& path, int fd) {
 }
 
 bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes `suffix` from the end of `text`; false when it does not end so.
+bool DropSuffix(std::string_view& text, std::string_view suffix) {
+  if (!text.ends_with(suffix)) return false;
+  text.remove_suffix(suffix.size());
+  return true;
+}
+
+// Removes the digits that end `text` and returns them; none when there are
+// none or more than `most`.
+std::string_view TakeDigits(std::string_view& text, std::size_t most) {
+  std::size_t count = 0;
+  while (count < text.size() && text[text.size() - 1 - count] >= '0' && text[text.size() - 1 - count] <= '9') ++count;
+  if (count > most) return {};
+  const std::string_view digits = text.substr(text.size() - count);
+  text.remove_suffix(count);
+  return digits;
+}
 
 }  // namespace
 
@@ -43,10 +61,16 @@ std::string SideFileName(const std::filesystem::path& file, std::string_view kin
 }
 
 std::optional<pid_t> SideFileMaker(const std::string& name, std::string_view kind) {
-  static const std::regex kSideFileName(R"(\..+\.([0-9]{1,9})-[0-9]+\.([a-z]+))");
-  std::smatch match;
-  if (!std::regex_match(name, match, kSideFileName) || match[2].str() != kind) return std::nullopt;
-  return static_cast<pid_t>(std::stol(match[1].str()));
+  // Read from the end: ".<kind>", then "<n>", "-", "<pid>" and "." before the
+  // file's own name, which is not empty.
+  std::string_view rest(name);
+  if (!rest.starts_with('.') || !rest.ends_with(kind)) return std::nullopt;
+  rest.remove_prefix(1);
+  rest.remove_suffix(kind.size());
+  if (!DropSuffix(rest, ".") || TakeDigits(rest, 20).empty() || !DropSuffix(rest, "-")) return std::nullopt;
+  const std::string_view pid = TakeDigits(rest, 9);
+  if (pid.empty() || !DropSuffix(rest, ".") || rest.empty()) return std::nullopt;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
 std::optional<TFileDescriptor> LockNewSideFile(int fd, const std::string& path) {

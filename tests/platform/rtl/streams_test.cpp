@@ -8,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileDescriptor.h"
+#include "platform/rtl/SideFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "tests/support/fifo_read.h"
@@ -44,6 +46,30 @@ TEST(FileDescriptor, ClosesWhenItsHolderGoesAndReportsAFailedClose) {
   EXPECT_EQ(errno, EBADF);
   EXPECT_FALSE(copy.IsOpen());
   EXPECT_TRUE(copy.Close()) << "nothing held any more";
+}
+
+// The process that made a side file is read from its name, and only from a
+// name of the kind asked for.
+TEST(SideFiles, TheMakerIsReadFromANameOfItsKind) {
+  const struct {
+    const char* name;
+    const char* kind;
+    std::optional<pid_t> maker;
+  } cases[] = {{".lang.ini.123-0.tmp", "tmp", 123},
+               {".install.42-7.commit", "commit", 42},
+               {".a.1-2.tmp.3-4.tmp", "tmp", 3},
+               {".lang.ini.123-0.tmp", "old", std::nullopt},
+               {".lang.ini.123-0.tmpx", "tmp", std::nullopt},
+               {"lang.ini", "tmp", std::nullopt},
+               {".123-0.tmp", "tmp", std::nullopt},
+               {"..123-0.tmp", "tmp", std::nullopt},
+               {".lang.ini.1234567890-0.tmp", "tmp", std::nullopt},
+               {".lang.ini.12-.tmp", "tmp", std::nullopt},
+               {".lang.ini.-3.tmp", "tmp", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(SideFileMaker(c.name, c.kind), c.maker) << c.name << " as " << c.kind;
+  const std::filesystem::path made = SideFileName("/folder/lang.ini", "tmp");
+  EXPECT_EQ(made.parent_path(), "/folder");
+  EXPECT_EQ(SideFileMaker(made.filename().string(), "tmp"), getpid());
 }
 
 TEST(Streams, MemoryStreamReadsWritesSeeksAndGrows) {
