@@ -275,9 +275,14 @@ TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
   EXPECT_EQ(fs::hard_link_count(PathOf("version_control.xml")), 1u);
 }
 
-TEST(Streams, FileStreamWriteToAFullDeviceRaises) {
-  TFileStream full("/dev/full", fmOpenWrite);
-  EXPECT_THROW(full.WriteBuffer("abc", 3), EWriteError);
+TEST(Streams, FileStreamWriteToAFullDiskRaises) {
+  const auto path = fs::temp_directory_path() / ("esctool_full_" + std::to_string(getpid()));
+  const auto writePastTheRoom = [&] {
+    TFileStream file(path.string(), fmCreate);
+    file.WriteBuffer("abc", 3);
+  };
+  EXPECT_EQ(RunWithFileSizeLimit(2, writePastTheRoom), LimitedRun::WriteError);
+  fs::remove(path);
 }
 
 TEST(Streams, FileStreamReadsAfterWritesWithoutASeek) {
