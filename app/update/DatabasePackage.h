@@ -17,7 +17,9 @@ bool IsDatabasePackageEntry(const std::string& path, bool folder);
 // The database packages of one offer, installed into the program folder as
 // one (net::TZipInstall) within the entries above, 4000 entries a package
 // and 256 MiB in all. version_control.xml goes in last, so the installed version
-// changes only with the files it describes.
+// changes only with the files it describes. From the first package on, the
+// install holds the program folder's turn (rtl::TFolderTurn), so another
+// copy of the program neither writes there nor judges the staged files.
 class TDatabaseInstall {
  public:
   explicit TDatabaseInstall(const std::string& programFolder);
@@ -25,7 +27,9 @@ class TDatabaseInstall {
   // Checks the package and stages its files. Raises net::EZipError for a
   // package refused as net::ExtractZipFile refuses one, and for one that
   // holds no settings database (an empty archive, texts only): such a
-  // package would install no database. Nothing is replaced yet.
+  // package would install no database, and the turn's errors (another copy
+  // keeps the turn, an install cut short cannot be settled). Nothing is
+  // replaced yet.
   void Add(const std::string& zipFileName);
   // Puts every staged file in; raises the atomic writer's errors, and then
   // the program folder is as it was.

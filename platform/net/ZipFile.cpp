@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/CommitFolder.h"
+#include "platform/rtl/FolderTurn.h"
 #include "platform/rtl/Handle.h"
 
 namespace net {
@@ -185,18 +185,23 @@ std::unique_ptr<rtl::TAtomicFileWriter> Stage(zip_t* archive, const Entry& entry
 
 }  // namespace
 
-// Members in this order: the staged files go before the folders that hold them.
+// Members in this order: the staged files go before the folders that hold
+// them, and the folder's turn after both.
 struct TZipInstall::Staging {
   Staging(const std::string& folder, TZipLimits limits)
-      : base(folder), limits(std::move(limits)), commits(folder), budget(this->limits.maxUnpackedBytes) {}
+      : base(folder), limits(std::move(limits)), budget(this->limits.maxUnpackedBytes) {}
 
   fs::path base;
   TZipLimits limits;
-  rtl::TCommitFolder commits;  // opened before anything is staged
+  std::optional<rtl::TFolderTurn> turn;  // taken before the first file is staged
   FolderMaker folders;
   std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> files;
   std::map<fs::path, std::size_t> fileIndex;  // where each path stands in `files`
   std::int64_t budget = 0;                     // what the install's archives may still unpack to
+
+  void TakeTurn() {
+    if (!turn) turn.emplace(base.string());
+  }
 
   // A file of a later archive replaces the same file of an earlier one.
   void Take(fs::path path, std::unique_ptr<rtl::TAtomicFileWriter> writer) {
@@ -214,6 +219,7 @@ TZipInstall::TZipInstall(const std::string& folder, TZipLimits limits)
 TZipInstall::~TZipInstall() = default;
 
 std::vector<std::string> TZipInstall::Add(const std::string& zipFileName) {
+  staging_->TakeTurn();
   const TZipLimits& limits = staging_->limits;
   const ZipArchive archive = OpenArchive(zipFileName);
   const std::vector<Entry> entries = CheckedEntries(archive.get(), zipFileName, limits);
@@ -242,7 +248,8 @@ void TZipInstall::Commit() {
   std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> writers;
   for (auto& file : files) writers.push_back(std::move(file.second));
   files.clear();
-  rtl::CommitAll(writers, staging_->commits);
+  staging_->TakeTurn();
+  staging_->turn->CommitAll(writers);
   staging_->folders.Keep();
 }
 

@@ -41,10 +41,12 @@ struct TZipLimits {
 //   file whose target is an existing folder.
 // - Every file is first written beside its target under a temporary name;
 //   only when all entries have been read and checked are they renamed over
-//   their targets, as one (rtl::CommitAll, its record in `folder`): if any
-//   rename fails, every old file is put back, and a crash in the middle is
-//   finished or undone by rtl::RecoverInterruptedWrites on `folder`, or by
-//   the next commit into it.
+//   their targets, as one (rtl::TFolderTurn::CommitAll, its record in
+//   `folder`): if any rename fails, every old file is put back, and a crash
+//   in the middle is finished or undone by the next writer that takes the
+//   folder's turn (rtl::RecoverInterruptedWrites at a start).
+// - The unpacking holds the turn of `folder` (rtl::TFolderTurn) from before
+//   its first file is staged to its end, and raises its errors.
 // A refused or failed archive leaves the folder as it was, without the
 // folders made for it. Raises EZipError naming the archive for an archive
 // that cannot be opened or read and for a refused entry, and the atomic
@@ -58,8 +60,9 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
 // unpack to at most the limits' maxUnpackedBytes. Commit puts every staged
 // file of every archive in as one; a file that a later archive holds too
 // comes from the later one. An install dropped without Commit leaves the
-// folder as it was. The constructor opens the folder for its commit
-// (rtl::TCommitFolder) and raises its error.
+// folder as it was. The install holds the folder's turn (rtl::TFolderTurn)
+// from its first Add to its end: the first Add, or a Commit without one,
+// takes it and raises its errors.
 class TZipInstall {
  public:
   TZipInstall(const std::string& folder, TZipLimits limits);

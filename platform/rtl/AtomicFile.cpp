@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileDescriptor.h"
@@ -43,9 +41,6 @@ fs::path ResolveTarget(const std::string& fileName) {
   return target;
 }
 
-constexpr std::string_view kTemporaryKind = "tmp";
-constexpr std::string_view kKeptKind = "old";
-
 // The error of a link() on a file system that has no hard links.
 bool LacksHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
@@ -67,7 +62,7 @@ class TAtomicFileWriter::TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& target) : target_(target) {
     for (int attempt = 0; attempt < 100 && !fd_.IsOpen(); ++attempt) {
-      path_ = SideFileName(target, kTemporaryKind);
+      path_ = SideFileName(target, kTemporaryFileKind);
       fd_ = TFileDescriptor(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (!fd_.IsOpen() && errno != EEXIST) break;
       if (fd_.IsOpen() && !TakeLock()) errno = EEXIST;
@@ -111,23 +106,19 @@ class TAtomicFileWriter::TemporaryFile {
   }
 
   // The step of a commit that puts this file in: the target, the staged
-  // file, the name the target's old file will be kept under by KeepOld
+  // file, and the name the target's old file will be kept under by KeepOld
   // (chosen now so the commit's record can hold it; empty when the target
-  // does not exist), and what the target is before and after. What came in
-  // the target's place that is no regular file (a folder) is not the
-  // writer's to replace.
+  // does not exist). What came in the target's place that is no regular
+  // file (a folder) is not the writer's to replace.
   TCommitStep PlanStep() {
-    std::optional<TFileIdentity> old;
     struct stat status {};
     if (lstat(target_.c_str(), &status) == 0) {
       if (!S_ISREG(status.st_mode)) Fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-      old = IdentityOf(status);
-      keptPath_ = SideFileName(target_, kKeptKind);
+      keptPath_ = SideFileName(target_, kKeptFileKind);
     } else if (errno != ENOENT) {
       Fail(errno);
     }
-    if (lstat(path_.c_str(), &status) != 0) Fail(errno);
-    return {TargetPath(), StagedPath(), keptPath_, TCommitStep::TFiles{old, IdentityOf(status)}};
+    return {TargetPath(), StagedPath(), keptPath_};
   }
 
   // Keeps the target's file under the planned name, for an undo: as a
@@ -184,50 +175,20 @@ void TAtomicFileWriter::Write(const void* data, std::size_t size) { file_->Write
 void TAtomicFileWriter::Close() { file_->Close(); }
 void TAtomicFileWriter::Commit() { file_->Commit(); }
 
-void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, TCommitFolder& folder) {
-  const TCommitFolder::TTurn turn = folder.WaitTurn();
-  SettleAbandonedCommits(folder);
-  std::vector<TCommitStep> steps;
-  for (const auto& writer : writers) {
-    writer->file_->Close();
-    steps.push_back(writer->file_->PlanStep());
-  }
-  TCommitRecord record(folder.Path(), steps);
-  try {
-    for (const auto& writer : writers) {
-      writer->file_->KeepOld();
-      writer->file_->Commit();
-    }
-  } catch (...) {
-    record.Undo();
-    throw;
-  }
-  record.Finish();
+TCommitStep TAtomicFileWriter::PlanCommitStep() {
+  file_->Close();
+  return file_->PlanStep();
+}
+
+void TAtomicFileWriter::PutInKeepingOld() {
+  file_->KeepOld();
+  file_->Commit();
 }
 
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size) {
   TAtomicFileWriter writer(fileName);
   writer.Write(data, size);
   writer.Commit();
-}
-
-void RemoveStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& spared) {
-  std::vector<TFileIdentity> sparedFiles;
-  for (const std::string& path : spared)
-    if (const std::optional<TFileIdentity> file = IdentityOf(path)) sparedFiles.push_back(*file);
-  const auto isSpared = [&](const fs::path& path) {
-    const std::optional<TFileIdentity> file = IdentityOf(path.string());
-    return file && std::find(sparedFiles.begin(), sparedFiles.end(), *file) != sparedFiles.end();
-  };
-  std::error_code error;
-  constexpr auto kSkipUnreadableFolders = fs::directory_options::skip_permission_denied;
-  for (fs::recursive_directory_iterator entry(folder, kSkipUnreadableFolders, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::optional<pid_t> owner = SideFileMaker(entry->path().filename().string(), kTemporaryKind);
-    if (!owner || isSpared(entry->path())) continue;
-    const std::optional<TFileDescriptor> claim = ClaimAbandonedSideFile(entry->path().string(), *owner);
-    if (claim) unlink(entry->path().c_str());
-  }
 }
 
 }  // namespace rtl

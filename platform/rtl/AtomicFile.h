@@ -21,11 +21,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace rtl {
 
-class TCommitFolder;
+struct TCommitStep;
 
 // The same writer for content that arrives in pieces (a download, an entry
 // of an archive). Construction makes the temporary file (EFCreateError);
@@ -36,7 +35,8 @@ class TCommitFolder;
 // temporary file and leaves the target as it was. The writer locks its file
 // from the start to its own end, also after Commit (rtl::LockNewSideFile),
 // which costs it a descriptor: while it lives, a start takes the file for a
-// live writer's.
+// live writer's. Several writers are committed as one by
+// rtl::TFolderTurn::CommitAll.
 class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(const std::string& fileName);
@@ -49,38 +49,19 @@ class TAtomicFileWriter {
   void Commit();
 
  private:
-  friend void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, TCommitFolder& folder);
+  friend class TFolderTurn;
+  // Closes the file and plans its part of a commit of several files.
+  TCommitStep PlanCommitStep();
+  // Keeps the target's old file under the planned name, then puts the new
+  // one in.
+  void PutInKeepingOld();
+
   class TemporaryFile;
   std::unique_ptr<TemporaryFile> file_;
 };
 
-// Commits several writers as one (the files of an archive), in order, all
-// or nothing, into `folder` (whose turn it waits for: TCommitFolder::WaitTurn).
-// First it settles the commits that writers no longer running left in the
-// folder (rtl::SettleAbandonedCommits), so that none of them is carried out
-// later over this one. Then a record of the commit is written into the
-// folder (rtl::TCommitRecord): each target, its new file, the name its old
-// file will be kept under, and what both files are. Then each old file is
-// kept under that name beside it (a second link to it, so the target never
-// goes missing, or, on a file system without hard links, the file moved
-// there) before its new file is renamed in. When every new file is in, the
-// old copies and the record are removed; when any step fails, every target
-// committed so far gets its old file back, one that did not exist before is
-// removed again, and the error raises (EWriteError; the record's own errors
-// before anything changed). After a crash in the middle, the next
-// rtl::RecoverInterruptedWrites on the folder, or the next commit into it,
-// finishes or undoes the commit. The writers must name different targets.
-void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers, TCommitFolder& folder);
-
 void WriteFileBytes(const std::string& fileName, const void* data, std::size_t size);
 
-// Removes the temporary files anywhere below `folder` that writers no
-// longer running left behind (a crash or power loss in the middle of a
-// write): those whose lock is free, whatever process has the number in
-// their name now, except the files `spared` names. Those of running writers
-// stay, and so do the old files an interrupted commit keeps. Errors are
-// ignored.
-void RemoveStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& spared);
 inline void WriteFileBytes(const std::string& fileName, std::string_view bytes) {
   WriteFileBytes(fileName, bytes.data(), bytes.size());
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FolderTurn.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextFileEncoding.h"
@@ -99,6 +100,11 @@ bool ParseInteger(std::string_view text, int& value) {
   }
   const auto [end, error] = std::from_chars(digits.data(), last, value, 10);
   return error == std::errc() && end == last;
+}
+
+std::string FolderOf(const std::string& fileName) {
+  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+  return folder.empty() ? "." : folder.string();
 }
 
 }  // namespace
@@ -276,16 +282,15 @@ std::vector<TMemIniFile::PendingPair> TMemIniFile::PendingPairs() {
 void TMemIniFile::UpdateFile() {
   std::unique_lock lock(mutex_);
   const std::vector<PendingPair> pending = PendingPairs();
+  const auto notWritten = [this] { OutputDebugString(fileName_ + " could not be read; it is not written"); };
   if (pending.empty()) return;
-  TMemIniFile onDisk(fileName_);  // as another program may have left it meanwhile
-  if (unread_ || onDisk.unread_) {
-    OutputDebugString(fileName_ + " could not be read; it is not written");
-    return;
-  }
-  for (const auto& [section, line] : pending) {
-    onDisk.WriteString(section->name, line->key, line->value);
-    line->saved = line->value;  // tried once: a failure is reported now, not again later
-  }
+  if (unread_) return notWritten();
+  // Tried once: a failure is reported now, not again later.
+  for (const auto& [section, line] : pending) line->saved = line->value;
+  const TFolderTurn turn(FolderOf(fileName_));  // an install there may bring this file too
+  TMemIniFile onDisk(fileName_);                // as another program may have left it meanwhile
+  if (onDisk.unread_) return notWritten();
+  for (const auto& [section, line] : pending) onDisk.WriteString(section->name, line->key, line->value);
   const std::string text = onDisk.Text();
   if (text != onDisk.body_.Bytes()) WriteFileBytes(fileName_, onDisk.body_.FileBytes(text));
 }

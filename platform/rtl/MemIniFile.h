@@ -15,11 +15,13 @@
 // Writing back (UpdateFile) writes only the values written since the file
 // was read or last written back that differ from them, and writes them into
 // the file as it is then, read anew: another program's changes made
-// meanwhile stay. It changes only the line of each such pair and adds pairs
-// and sections; every other byte stays as it is (comments, blank lines, line
-// ends, lines that do not decode), and so do the byte-order mark and the
-// encoding (UTF-8, UTF-8 with its mark, UTF-16, GBK). With nothing changed
-// it writes nothing.
+// meanwhile stay. It reads and writes in the turn of the file's folder
+// (rtl::TFolderTurn), so it never meets an install there in the middle. It
+// changes only the line of each such pair and adds pairs and sections;
+// every other byte stays as it is (comments, blank lines, line ends, lines
+// that do not decode), and so do the byte-order mark and the encoding
+// (UTF-8, UTF-8 with its mark, UTF-16, GBK). With nothing changed it writes
+// nothing.
 //
 // Every operation may be called from any thread: reads share a lock, writes
 // take it alone. A worker that keeps its own reference to the object it began
@@ -92,7 +94,8 @@ class TMemIniFile {
   // tried once: after a failure a later call does not write it again.
   // Raises rtl::EFOpenError or rtl::EReadError when the file as it is now
   // cannot be read (rtl::ReadFileBytes), rtl::EFCreateError or
-  // rtl::EWriteError when it cannot be written (rtl::WriteFileBytes).
+  // rtl::EWriteError when it cannot be written (rtl::WriteFileBytes) or
+  // the folder's turn cannot be had (rtl::TFolderTurn).
   void UpdateFile();
 
  private:

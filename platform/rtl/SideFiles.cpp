@@ -23,8 +23,6 @@ bool NamesOpenFile(const std::string& path, int fd) {
          named.st_ino == opened.st_ino;
 }
 
-bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
-
 // Removes `suffix` from the end of `text`; false when it does not end so.
 bool DropSuffix(std::string_view& text, std::string_view suffix) {
   if (!text.ends_with(suffix)) return false;
@@ -105,20 +103,17 @@ std::optional<TFileDescriptor> ClaimAbandonedSideFile(const std::string& path, p
   return file;
 }
 
+bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
 bool SameFile(const std::string& a, const std::string& b) {
-  const std::optional<TFileIdentity> first = IdentityOf(a), second = IdentityOf(b);
-  return first && second && first->device == second->device && first->inode == second->inode;
+  const std::optional<TFileIdentity> first = IdentityOf(a);
+  return first && first == IdentityOf(b);
 }
 
 std::optional<TFileIdentity> IdentityOf(const std::string& path) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) return std::nullopt;
-  return IdentityOf(status);
-}
-
-TFileIdentity IdentityOf(const struct stat& status) {
-  return {status.st_dev, status.st_ino, status.st_size,
-          std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
+  return TFileIdentity{status.st_dev, status.st_ino};
 }
 
 int SyncFolder(const std::filesystem::path& folder) {

@@ -4,15 +4,13 @@
 // ".<name>.<pid>-<n>.<kind>" after the file it serves and the process that
 // made it; and the folder flush that makes its renames last.
 //
-// A writer holds an exclusive lock (flock) on each temporary file and record
-// from the moment it makes it, so that a later start can tell the files of a
-// live writer from those of a dead one: the lock dies with its process and
-// does not outlive a reboot, while the number in the name may by then belong
-// to another process.
-#include <sys/stat.h>
+// A writer holds an exclusive lock (flock) on each temporary file from the
+// moment it makes it, so that a later start can tell the files of a live
+// writer from those of a dead one: the lock dies with its process and does
+// not outlive a reboot, while the number in the name may by then belong to
+// another process.
 #include <sys/types.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +19,12 @@
 #include "platform/rtl/FileDescriptor.h"
 
 namespace rtl {
+
+// The kinds of side file: the temporary file of a writer, a target's old
+// file kept while a commit runs, the record of a commit.
+inline constexpr std::string_view kTemporaryFileKind = "tmp";
+inline constexpr std::string_view kKeptFileKind = "old";
+inline constexpr std::string_view kCommitRecordKind = "commit";
 
 // A name beside `file`, unique in this process: ".<name>.<pid>-<n>.<kind>".
 std::string SideFileName(const std::filesystem::path& file, std::string_view kind);
@@ -50,25 +54,24 @@ std::optional<TFileDescriptor> LockNewSideFile(int fd, const std::string& path);
 // number.
 std::optional<TFileDescriptor> ClaimAbandonedSideFile(const std::string& path, pid_t maker);
 
+// Whether no process has the number `pid` now.
+bool ProcessIsGone(pid_t pid);
+
 // Whether both names are links of one file (links are not followed).
 bool SameFile(const std::string& a, const std::string& b);
 
-// What tells a file from every other, also from one made later under the
-// number of a file since removed: its device, inode, size and time of last
-// change of its content, as lstat gives them.
+// Which file a name stands for now: its device and inode, as lstat gives
+// them. Good for telling names of one file apart from others at one
+// moment; after a remount the same file may have other numbers.
 struct TFileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modifiedNs = 0;
   bool operator==(const TFileIdentity&) const = default;
 };
 
 // The identity of the file `path` names (links are not followed); none
 // when nothing is there or it cannot be read.
 std::optional<TFileIdentity> IdentityOf(const std::string& path);
-// The identity of a file from what stat or lstat says of it.
-TFileIdentity IdentityOf(const struct stat& status);
 
 // Flushes `folder`, so the renames made in it last. Returns 0, or the error
 // of a failed flush. A file system that cannot flush a folder says so with

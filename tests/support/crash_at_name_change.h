@@ -4,7 +4,8 @@
 // (rename, link or unlink); a child whose renames fail from a chosen
 // change on, as an undo that cannot put a file back, or whose first rename
 // from there fails once, as a passing I/O error; or a child that stops there
-// alive, as a commit still in hand, until it is let go on.
+// (or at a point of its work) alive, as a commit still in hand, until it is
+// let go on.
 //
 // This header defines rename, link and unlink for the whole program: they
 // count the changes a child may still make and pass each call on to the C
@@ -36,13 +37,17 @@ inline int nameChangesBeforeStop = 0;
 inline int stoppedSignal = -1;
 inline int goOnSignal = -1;
 
+// Says that the child stopped, and waits until it is let go on (or, when
+// the parent is gone, for ever).
+inline void StopUntilLetGo() {
+  char signal = 1;
+  if (write(stoppedSignal, &signal, 1) == 1 && read(goOnSignal, &signal, 1) != 1)
+    for (;;) pause();
+}
+
 inline void CountNameChange() {
   if (nameChangesBeforeKill > 0 && --nameChangesBeforeKill == 0) raise(SIGKILL);
-  if (nameChangesBeforeStop > 0 && --nameChangesBeforeStop == 0) {
-    char signal = 1;
-    if (write(stoppedSignal, &signal, 1) == 1 && read(goOnSignal, &signal, 1) != 1)
-      for (;;) pause();
-  }
+  if (nameChangesBeforeStop > 0 && --nameChangesBeforeStop == 0) StopUntilLetGo();
   if (nameChangesBeforeRenamesFail > 0 && --nameChangesBeforeRenamesFail == 0) renamesFail = true;
   if (nameChangesBeforeRenameFailsOnce > 0 && --nameChangesBeforeRenameFailsOnce == 0) renameFailsOnce = true;
 }
@@ -99,7 +104,8 @@ inline bool RunInOtherProcess(const std::function<void()>& work, int renameFaili
 
 // `work` in a child process that stops before its n-th name change (n >= 1)
 // and stays alive, holding what it holds, until it is let go on or the
-// object goes (which kills it).
+// object goes (which kills it). With n = 0 it stops where `work` calls
+// StopHere().
 class ChildStoppedBeforeNameChange {
  public:
   ChildStoppedBeforeNameChange(int n, const std::function<void()>& work) {
@@ -159,6 +165,10 @@ class ChildStoppedBeforeNameChange {
   int goOn_ = -1;
   bool stopped_ = false;
 };
+
+// In the work of a ChildStoppedBeforeNameChange made with n = 0: stops
+// there.
+inline void StopHere() { crash_detail::StopUntilLetGo(); }
 
 }  // namespace test_support
 

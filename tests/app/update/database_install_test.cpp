@@ -1,6 +1,7 @@
 // A database install killed in the middle of its commit: until the next
 // start, version_control.xml still names the old databases (it goes in
-// last), and the next start finishes the install.
+// last), and the next start finishes the install. A start beside an install
+// still at work leaves it alone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zip.h>
@@ -12,9 +13,10 @@
 
 #include "app/update/DatabasePackage.h"
 #include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/CommitRecord.h"
+#include "platform/rtl/FolderTurn.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/crash_at_name_change.h"
+#include "tests/support/free_descriptors.h"
 
 namespace app {
 namespace {
@@ -80,6 +82,42 @@ TEST(DatabasePackageInstall, AKillMidwayLeavesTheOldVersionFileAndTheNextStartFi
       for (const auto& [name, content] : entries) expected[name] = content;
     EXPECT_EQ(after, expected);
   }
+  fs::remove_all(root);
+}
+
+// Every file below `folder`, hidden ones too.
+Files TreeOf(const fs::path& folder) {
+  Files files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = Read(entry.path());
+  return files;
+}
+
+// An install still staging its files, most of them without a lock of their
+// own (it is short of descriptors, as a large package under a low limit on
+// open files is), and a start of another copy meanwhile: the start changes
+// nothing, and the install then goes in whole.
+TEST(DatabasePackageInstall, AStartBesideAnInstallStillStagingLeavesItAlone) {
+  const fs::path root = fs::temp_directory_path() / ("esctool_db_staging_" + std::to_string(getpid()));
+  const fs::path program = root / "program", package = root / "package.zip";
+  fs::remove_all(root);
+  fs::create_directories(program);
+  rtl::WriteFileBytes((program / "lang.ini").string(), "old texts");
+  MakeZip(package, {{"lang.ini", "new texts"}, {"AIR_settings.db3", "new air"}, {"help/page.htm", "new page"}});
+  test_support::ChildStoppedBeforeNameChange install(0, [&] {
+    TDatabaseInstall staging(program.string());
+    test_support::LeaveFreeDescriptors(3);
+    staging.Add(package.string());
+    test_support::StopHere();
+    staging.Commit();
+  });
+  ASSERT_TRUE(install.Stopped());
+  const Files staged = TreeOf(program);
+  rtl::RecoverInterruptedWrites(program.string());
+  EXPECT_EQ(TreeOf(program), staged);
+  EXPECT_TRUE(install.GoOn());
+  const Files installed = {{"lang.ini", "new texts"}, {"AIR_settings.db3", "new air"}, {"help/page.htm", "new page"}};
+  EXPECT_EQ(TreeOf(program), installed);
   fs::remove_all(root);
 }
 

@@ -17,7 +17,8 @@
 
 #include "app/window/MainFormDevice.h"
 #include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/CommitFolder.h"
+#include "platform/rtl/FolderTurn.h"
+#include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/crash_at_name_change.h"
 #include "tests/support/program_run.h"
@@ -95,35 +96,56 @@ TEST(ProgramFiles, ASizeLimitIsAWriteErrorAndLeftTemporariesGo) {
   EXPECT_EQ(TemporariesOf(run.folder), live);
 }
 
+std::string Read(const fs::path& path) {
+  const rtl::TBytes bytes = rtl::ReadFileBytes(path.string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A database install of the program folder's lang.ini, in which the title
+// of information boxes reads "Installed", and of a version file.
+struct NewTexts {
+  explicit NewTexts(const fs::path& folder)
+      : lang(folder / "lang.ini"), versions(folder / "version_control.xml"), langText(Read(lang)) {
+    for (const char* line : {"chsInfoTitle=提示信息", "engInfoTitle=Information"})
+      langText.replace(langText.find(line), std::strlen(line),
+                       std::string(line, std::strchr(line, '=') + 1) + "Installed");
+  }
+
+  // Commits the files as the install does. Its fifth change of a name puts
+  // the version file in (the record, lang.ini kept and put in, the version
+  // file kept come first).
+  void Commit() const {
+    rtl::TFolderTurn turn(lang.parent_path().string());
+    std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> writers;
+    for (const auto& [path, content] : {std::pair{lang, langText}, std::pair{versions, versionsText}}) {
+      writers.push_back(std::make_unique<rtl::TAtomicFileWriter>(path.string()));
+      writers.back()->Write(content.data(), content.size());
+    }
+    turn.CommitAll(writers);
+  }
+
+  fs::path lang, versions;
+  std::string langText;
+  std::string versionsText = "<VersionControl><Database><Version>new</Version></Database></VersionControl>";
+};
+
+void ExpectNoSideFileIn(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".old") || name.ends_with(".commit") || name.ends_with(".tmp")) << name;
+  }
+}
+
 // A database install killed after lang.ini went in but before
 // version_control.xml did: the start finishes it before the texts are read,
 // so the window shows the new texts, the version file is the new one, and
 // nothing of the install stays behind.
 TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
   testing::ProgramRun run(testing::kNoAdapter);
-  const fs::path lang = run.folder / "lang.ini", versions = run.folder / "version_control.xml";
-  std::string newLang = testing::ReadLang(run.folder);
-  for (const char* line : {"chsInfoTitle=提示信息", "engInfoTitle=Information"})
-    newLang.replace(newLang.find(line), std::strlen(line), std::string(line, std::strchr(line, '=') + 1) + "Installed");
-  const std::string newVersions = "<VersionControl><Database><Version>new</Version></Database></VersionControl>";
-  // Commits as the install does, killed before its fifth change of a name
-  // (the record, lang.ini kept and put in, the version file kept).
-  const bool killed = test_support::RunKilledBeforeNameChange(5, [&] {
-    rtl::TCommitFolder commits(run.folder.string());
-    std::vector<std::unique_ptr<rtl::TAtomicFileWriter>> writers;
-    for (const auto& [path, content] : {std::pair{lang, newLang}, std::pair{versions, newVersions}}) {
-      writers.push_back(std::make_unique<rtl::TAtomicFileWriter>(path.string()));
-      writers.back()->Write(content.data(), content.size());
-    }
-    rtl::CommitAll(writers, commits);
-  });
-  ASSERT_TRUE(killed);
-  const auto read = [](const fs::path& path) {
-    const rtl::TBytes bytes = rtl::ReadFileBytes(path.string());
-    return std::string(bytes.begin(), bytes.end());
-  };
-  ASSERT_EQ(read(lang), newLang);
-  ASSERT_NE(read(versions), newVersions) << "the install is not cut short in the middle";
+  const NewTexts install(run.folder);
+  ASSERT_TRUE(test_support::RunKilledBeforeNameChange(5, [&] { install.Commit(); }));
+  ASSERT_EQ(Read(install.lang), install.langText);
+  ASSERT_NE(Read(install.versions), install.versionsText) << "the install is not cut short in the middle";
   std::string title;
   run.Then("the window shows", [&](TfrmInterface& form) {
     if (form.ControlsScene->DrawCount() == 0) return false;
@@ -134,11 +156,33 @@ TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
   EXPECT_EQ(run.Run(std::chrono::seconds(20)), 0);
   EXPECT_EQ(run.timedOut, "");
   EXPECT_TRUE(title.ends_with("Installed")) << title;
-  EXPECT_EQ(read(versions), newVersions);
-  for (const auto& entry : fs::directory_iterator(run.folder)) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_FALSE(name.ends_with(".old") || name.ends_with(".commit") || name.ends_with(".tmp")) << name;
-  }
+  EXPECT_EQ(Read(install.versions), install.versionsText);
+  ExpectNoSideFileIn(run.folder);
+}
+
+// Another copy of the program installs into the program folder while this
+// one starts, and dies in the middle of its install; this one then closes
+// in English, writing the language back into lang.ini: the install is made
+// whole first, and the language goes into its lang.ini.
+TEST(ProgramFiles, AWindowClosingAfterAnotherCopyDiedInItsInstallMakesTheInstallWholeFirst) {
+  testing::ProgramRun run(testing::kNoAdapter);
+  const NewTexts install(run.folder);
+  auto otherCopy = std::make_unique<test_support::ChildStoppedBeforeNameChange>(5, [&] { install.Commit(); });
+  ASSERT_TRUE(otherCopy->Stopped());
+  run.Then("the window shows", [](TfrmInterface& form) { return form.ControlsScene->DrawCount() > 0; })
+      .Then("the other copy dies, and the window closes in English", [&](TfrmInterface& form) {
+        otherCopy.reset();
+        form.English1->SetChecked(true);
+        form.Close();
+        return true;
+      });
+  EXPECT_EQ(run.Run(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(Read(install.versions), install.versionsText);
+  const rtl::TMemIniFile lang(install.lang.string());
+  EXPECT_EQ(lang.ReadString("common", "engInfoTitle", ""), "Installed");
+  EXPECT_EQ(lang.ReadString("common", "lang", ""), "0");
+  ExpectNoSideFileIn(run.folder);
 }
 
 // A start that fails tells the user, then ends with a failure status.

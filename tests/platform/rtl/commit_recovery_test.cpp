@@ -1,26 +1,28 @@
 // A commit of several files cut short by a crash at any of its steps, then
-// the recovery a later start runs, or a later commit: every file old, or
-// every file new, and never an older file over a newer commit.
+// the recovery a later start runs, a later commit or a write-back of
+// lang.ini: every file old, or every file new, and never an older file over
+// a newer commit.
 //
 // The crash is real: a child process commits and is killed just before a
 // chosen change of a file name.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/CommitFolder.h"
-#include "platform/rtl/CommitRecord.h"
+#include "platform/rtl/FolderTurn.h"
+#include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/SideFiles.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/crash_at_name_change.h"
+#include "tests/support/free_descriptors.h"
 
 namespace rtl {
 namespace {
@@ -31,12 +33,14 @@ using Files = std::map<std::string, std::string>;  // path below the folder, con
 
 // The four files of a database package, version_control.xml last; the page
 // is new, the others replace files of the folder.
-const Files kOld = {{"lang.ini", "OLD TEXTS"}, {"CAR_settings.db3", "OLD DB"}, {"version_control.xml", "OLD XML"}};
-const Files kNew = {{"lang.ini", "NEW TEXTS"},
+const Files kOld = {{"lang.ini", "[texts]\nversion=OLD\n"},
+                    {"CAR_settings.db3", "OLD DB"},
+                    {"version_control.xml", "OLD XML"}};
+const Files kNew = {{"lang.ini", "[texts]\nversion=NEW\n"},
                     {"help/new.htm", "NEW PAGE"},
                     {"CAR_settings.db3", "NEW DB"},
                     {"version_control.xml", "NEW XML"}};
-const Files kNewer = {{"lang.ini", "NEWER TEXTS"},
+const Files kNewer = {{"lang.ini", "[texts]\nversion=NEWER\n"},
                       {"help/new.htm", "NEWER PAGE"},
                       {"CAR_settings.db3", "NEWER DB"},
                       {"version_control.xml", "NEWER XML"}};
@@ -46,19 +50,6 @@ const char* const kOrder[] = {"lang.ini", "help/new.htm", "CAR_settings.db3", "v
 Files WithoutSideFiles(Files files) {
   std::erase_if(files, [](const auto& file) { return fs::path(file.first).filename().string().starts_with("."); });
   return files;
-}
-
-// Leaves the process `spare` free descriptors and no more, as a large
-// install under a low limit on open files does.
-void LeaveFreeDescriptors(int spare) {
-  const rlimit limit{64, 64};
-  setrlimit(RLIMIT_NOFILE, &limit);
-  std::vector<int> held;
-  for (int fd; (fd = dup(STDERR_FILENO)) >= 0;) held.push_back(fd);
-  for (int i = 0; i < spare; ++i) {
-    close(held.back());
-    held.pop_back();
-  }
 }
 
 class CommitRecovery : public ::testing::Test {
@@ -82,17 +73,17 @@ class CommitRecovery : public ::testing::Test {
     return test_support::RunKilledBeforeNameChange(n, [&] { Commit(kNew); });
   }
 
-  // Stages the files as an install does, each closed once written, then
-  // commits them.
+  // Stages the files as an install does, in the folder's turn, each closed
+  // once written, then commits them.
   void Commit(const Files& files) const {
-    TCommitFolder commits(folder_.string());
+    TFolderTurn turn(folder_.string());
     std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
     for (const char* path : kOrder) {
       writers.push_back(std::make_unique<TAtomicFileWriter>((folder_ / path).string()));
       writers.back()->Write(files.at(path).data(), files.at(path).size());
       writers.back()->Close();
     }
-    CommitAll(writers, commits);
+    turn.CommitAll(writers);
   }
 
   // What the program's start does first.
@@ -139,14 +130,16 @@ class CommitRecovery : public ::testing::Test {
       fs::rename(path, moved);
       if (moved.extension() != ".commit") continue;
       const TBytes record = ReadFileBytes(moved.string());
-      // In place, so a writer that holds the record's lock goes on holding it.
-      std::ofstream(moved, std::ios::binary | std::ios::trunc) << renumbered(std::string(record.begin(), record.end()));
+      WriteFileBytes(moved.string(), renumbered(std::string(record.begin(), record.end())));
     }
   }
 
-  // Rewrites the commit record in the form the program's first versions
-  // wrote: without what each target was before and after.
-  void WriteRecordInTheFirstForm() const {
+  // Rewrites the commit record as a version of the program wrote it that
+  // also noted what each target was before and after, with numbers of
+  // files that no longer match (the disk came back under another device
+  // number, or its file system numbers its files anew at each mount).
+  void WriteRecordWithIdentitiesOfAnotherDisk() const {
+    const std::string foreign = "1:1:1:1";  // device, inode, size, time of change
     for (const auto& entry : fs::directory_iterator(folder_)) {
       if (entry.path().extension() != ".commit") continue;
       const TBytes bytes = ReadFileBytes(entry.path().string());
@@ -154,15 +147,44 @@ class CommitRecovery : public ::testing::Test {
       std::vector<std::string> fields;
       for (std::size_t at = 0, end; (end = record.find('\0', at)) != std::string::npos; at = end + 1)
         fields.push_back(record.substr(at, end - at));
-      std::string text = std::string("esctool commit record 1") + '\0' + fields[1] + '\0';
-      for (std::size_t at = 2; at + 5 <= fields.size(); at += 5)
+      std::string text = std::string("esctool commit record 2") + '\0' + fields[1] + '\0';
+      for (std::size_t at = 2; at + 3 <= fields.size(); at += 3) {
         for (std::size_t i = at; i < at + 3; ++i) (text += fields[i]) += '\0';
+        for (int identity = 0; identity < 2; ++identity) (text += foreign) += '\0';
+      }
       WriteFileBytes(entry.path().string(), text);
     }
   }
 
+  // Gives every file a user sees a new number, as a disk mounted again
+  // under another device number, or a file system that numbers its files
+  // anew at each mount, does: each becomes a copy of the same bytes and
+  // time of change.
+  void NumberFilesAnewAsARemountDoes() const {
+    for (const auto& [path, content] : WithoutSideFiles(Tree())) {
+      const fs::path file = folder_ / path, copy = folder_ / (path + "~");
+      fs::copy_file(file, copy);
+      fs::last_write_time(copy, fs::last_write_time(file));
+      fs::rename(copy, file);
+    }
+  }
+
+  // What a window of another copy of the program writes back into
+  // lang.ini when it closes after a change of language.
+  void WriteBackLanguage() const {
+    TMemIniFile ini((folder_ / "lang.ini").string());
+    ini.WriteString("common", "lang", "0");
+    ini.UpdateFile();
+  }
+
   fs::path folder_;
 };
+
+// The files with the language of WriteBackLanguage written back.
+Files WithLanguageWrittenBack(Files files) {
+  files["lang.ini"] += "[common]\nlang=0\n\n";
+  return files;
+}
 
 // A process number no process has: above the largest the system hands out.
 constexpr pid_t kNoProcess = 999999999;
@@ -170,21 +192,25 @@ constexpr pid_t kNoProcess = 999999999;
 // At each step of the commit (the record, keeping each old file, renaming
 // each new one in, marking the record, dropping the old copies and the
 // record) a kill, then what the next start does: with the staged files
-// there, the commit is finished once its record exists; with them lost, it
-// is undone from the kept old files unless every new file was in. Nothing
-// else stays behind, also not below the folder.
+// there, the commit is finished once its record exists, also where every
+// file has another number by then; with them lost, it is undone from the
+// kept old files unless every new file was in. Nothing else stays behind,
+// also not below the folder.
 TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
+  enum class Meanwhile { Nothing, StagedFilesLost, FilesNumberedAnew };
   int steps = 0;
-  for (bool stagedLost : {false, true}) {
+  for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::StagedFilesLost, Meanwhile::FilesNumberedAnew}) {
     for (int n = 1;; ++n) {
-      SCOPED_TRACE("killed before name change " + std::to_string(n) + (stagedLost ? ", staged files lost" : ""));
+      SCOPED_TRACE("killed before name change " + std::to_string(n) + ", then " +
+                   std::to_string(static_cast<int>(meanwhile)));
       PutOldFiles();
       const bool killed = CommitKilledAt(n);
       const bool recorded = n > 1;  // the first change puts the record in place
       const bool allNewIn = Tree().count("version_control.xml") && Tree().at("version_control.xml") == "NEW XML";
-      if (stagedLost) RemoveStagedFiles();
+      if (meanwhile == Meanwhile::StagedFilesLost) RemoveStagedFiles();
+      if (meanwhile == Meanwhile::FilesNumberedAnew) NumberFilesAnewAsARemountDoes();
       Start();
-      const Files expected = recorded && (!stagedLost || allNewIn) ? kNew : kOld;
+      const Files expected = recorded && (meanwhile != Meanwhile::StagedFilesLost || allNewIn) ? kNew : kOld;
       EXPECT_EQ(Tree(), expected);
       if (!killed) {
         steps = n - 1;
@@ -241,8 +267,12 @@ TEST_F(CommitRecovery, AStartWhoseRecoveryFailsOnceLeavesTheCommitToTheNextStart
 // program runs, then a newer commit by that copy, then a start: the newer
 // files stay, whole, and nothing of the older commit is left; also where a
 // passing I/O error stopped the recovery of the start before the newer
-// commit (which must then keep the older commit's staged files), or the
-// newer commit's own settling of the older one.
+// commit. (That the start then spares the older commit's staged files is
+// shown by AStartWhoseRecoveryFailsOnceLeavesTheCommitToTheNextStart: here
+// the newer commit would undo the older one as well as finish it.) A newer
+// commit that cannot settle the older one puts nothing in: the older one is
+// then made whole by the next start, and the newer one goes in when tried
+// again.
 TEST_F(CommitRecovery, ACommitCutShortNeverGoesInOverANewerOne) {
   enum class FailingOnce { Nothing, TheStartBefore, TheNewerCommit };
   for (const FailingOnce failing : {FailingOnce::Nothing, FailingOnce::TheStartBefore, FailingOnce::TheNewerCommit}) {
@@ -252,22 +282,54 @@ TEST_F(CommitRecovery, ACommitCutShortNeverGoesInOverANewerOne) {
       PutOldFiles();
       ASSERT_TRUE(CommitKilledAt(n));
       if (failing == FailingOnce::TheStartBefore) test_support::RunInOtherProcess([&] { Start(); }, 1);
-      const int newerFailing = failing == FailingOnce::TheNewerCommit ? 1 : 0;
-      ASSERT_TRUE(test_support::RunInOtherProcess([&] { Commit(kNewer); }, newerFailing));
-      // The newer commit settled the older one first, unless that failed.
-      const Files afterNewer = Tree();
-      EXPECT_EQ(failing == FailingOnce::TheNewerCommit ? WithoutSideFiles(afterNewer) : afterNewer, kNewer);
+      if (failing == FailingOnce::TheNewerCommit) {
+        EXPECT_FALSE(test_support::RunInOtherProcess([&] { Commit(kNewer); }, 1));
+        Start();
+        EXPECT_EQ(Tree(), kNew);
+      }
+      ASSERT_TRUE(test_support::RunInOtherProcess([&] { Commit(kNewer); }));
+      EXPECT_EQ(Tree(), kNewer);
       Start();
       EXPECT_EQ(Tree(), kNewer);
     }
   }
 }
 
+// Another copy of the program writes its settings back into lang.ini, at
+// its close, after an install died in its commit: the install is made whole
+// first, and the settings go into its lang.ini.
+TEST_F(CommitRecovery, AWriteBackAfterACommitCutShortFindsItWhole) {
+  for (int n : {4, 6, 8}) {  // lang.ini is in; the page too; the database too
+    SCOPED_TRACE("killed before name change " + std::to_string(n));
+    PutOldFiles();
+    ASSERT_TRUE(CommitKilledAt(n));
+    ASSERT_TRUE(test_support::RunInOtherProcess([&] { WriteBackLanguage(); }));
+    Start();
+    EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
+  }
+}
+
+// A write-back of lang.ini asked for while another process commits (its
+// old lang.ini still in place) waits for the commit to end, then merges
+// into the lang.ini the commit put in.
+TEST_F(CommitRecovery, AWriteBackWaitsForACommitInHandAndMergesIntoItsFile) {
+  PutOldFiles();
+  test_support::ChildStoppedBeforeNameChange install(3, [&] { Commit(kNew); });  // before lang.ini goes in
+  ASSERT_TRUE(install.Stopped());
+  std::future<void> writeBack = std::async(std::launch::async, [&] { WriteBackLanguage(); });
+  EXPECT_EQ(writeBack.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "written back in the middle of the commit";
+  EXPECT_TRUE(install.GoOn());
+  EXPECT_NO_THROW(writeBack.get());
+  EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
+}
+
 // A commit still in hand is its process's, whatever number its files
 // bear: a start leaves the record and the staged files alone while the
-// writer runs, another commit waits for it and gives up, changing nothing,
-// and a start carries the commit out once its writer is gone.
-TEST_F(CommitRecovery, ACommitWhoseWriterHoldsItsLockIsLeftAloneWhateverItsNumber) {
+// writer holds the folder's turn, another commit waits for it and gives
+// up, changing nothing, and a start carries the commit out once its writer
+// is gone.
+TEST_F(CommitRecovery, ACommitWhoseWriterHoldsTheTurnIsLeftAloneWhateverItsNumber) {
   PutOldFiles();
   Files inHand;
   {
@@ -284,14 +346,14 @@ TEST_F(CommitRecovery, ACommitWhoseWriterHoldsItsLockIsLeftAloneWhateverItsNumbe
   EXPECT_EQ(Tree(), kNew);
 }
 
-// A writer that gets no lock for most of its files and for the record of
-// its commit (every descriptor it may have is taken) is still known to be
-// at work: a start in the middle of its commit leaves the folder as it is,
+// A writer that gets no lock for most of its files (every descriptor it
+// may have is taken) is still known to be at work by the folder's turn it
+// holds: a start in the middle of its commit leaves the folder as it is,
 // and the commit then goes in whole and says so.
 TEST_F(CommitRecovery, ACommitWithoutLocksOfItsFilesIsLeftToItsWriter) {
   PutOldFiles();
   test_support::ChildStoppedBeforeNameChange writer(6, [&] {
-    LeaveFreeDescriptors(3);
+    test_support::LeaveFreeDescriptors(3);
     Commit(kNew);
   });
   ASSERT_TRUE(writer.Stopped());
@@ -302,14 +364,15 @@ TEST_F(CommitRecovery, ACommitWithoutLocksOfItsFilesIsLeftToItsWriter) {
   EXPECT_EQ(Tree(), kNew);
 }
 
-// A record that a first version of the program left, which says nothing of
-// what the targets were, is still carried out as that version did.
-TEST_F(CommitRecovery, ARecordOfTheFirstFormIsStillFinishedOrUndone) {
+// A record that an earlier version of the program left, naming what each
+// target was before and after by numbers that no longer match (another
+// device number after a remount), is carried out by its files as any other.
+TEST_F(CommitRecovery, ARecordNamingFilesByOtherNumbersIsStillFinishedOrUndone) {
   for (bool stagedLost : {false, true}) {
     SCOPED_TRACE(stagedLost ? "staged files lost" : "staged files there");
     PutOldFiles();
     ASSERT_TRUE(CommitKilledAt(6));  // lang.ini and the page are in, the database not yet
-    WriteRecordInTheFirstForm();
+    WriteRecordWithIdentitiesOfAnotherDisk();
     if (stagedLost) RemoveStagedFiles();
     Start();
     EXPECT_EQ(Tree(), stagedLost ? kOld : kNew);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/rtl/AtomicFile.h"
-#include "platform/rtl/CommitFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileDescriptor.h"
+#include "platform/rtl/FolderTurn.h"
 #include "platform/rtl/SideFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -238,8 +238,8 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   {
     const auto writers = Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}});
     fs::create_directory(PathOf("help/a"));  // in the way of the last rename
-    TCommitFolder commits(folder_.string());
-    EXPECT_THROW(CommitAll(writers, commits), EWriteError);
+    TFolderTurn turn(folder_.string());
+    EXPECT_THROW(turn.CommitAll(writers), EWriteError);
   }
   EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
   EXPECT_FALSE(fs::exists(PathOf("added.txt")));
@@ -247,8 +247,8 @@ TEST_F(AtomicWrites, FilesCommittedTogetherAllGoInOrNoneDoes) {
   EXPECT_EQ(FilesInFolder(), 2) << "a temporary file stayed";
   fs::remove(PathOf("help/a"));
 
-  TCommitFolder commits(folder_.string());
-  CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}), commits);
+  TFolderTurn turn(folder_.string());
+  turn.CommitAll(Stage({{"lang.ini", "NEW"}, {"added.txt", "added"}, {"help/a", "x"}}));
   EXPECT_EQ(Read(PathOf("lang.ini")), "NEW");
   EXPECT_EQ(Read(PathOf("added.txt")), "added");
   EXPECT_EQ(Read(PathOf("help/a")), "x");
@@ -266,8 +266,8 @@ TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
     const auto writers = Stage({{"lang.ini", "NEW"}, {"version_control.xml", "NEW XML"}});
     for (const auto& entry : fs::directory_iterator(folder_))
       if (entry.path().filename().string().starts_with(".version_control.xml.")) fs::remove(entry.path());
-    TCommitFolder commits(folder_.string());
-    EXPECT_THROW(CommitAll(writers, commits), EWriteError);
+    TFolderTurn turn(folder_.string());
+    EXPECT_THROW(turn.CommitAll(writers), EWriteError);
   }
   EXPECT_EQ(Read(PathOf("lang.ini")), "OLD");
   EXPECT_EQ(Read(PathOf("version_control.xml")), "OLD XML");
