@@ -1,5 +1,6 @@
 #include "params/ParamText.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "params/MappingFamily.h"
@@ -15,6 +16,15 @@ std::string CutUtf8(std::string_view text, std::size_t bytes) {
   std::size_t cut = bytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return std::string(text.substr(0, cut));
+}
+
+// Where the first line of UTF-8 `text` ends: at its first CR, LF, line or
+// paragraph separator, the characters the text layout starts a new line at
+// (the text box's first line ends at the same ones).
+std::size_t FirstLineEnd(std::string_view text) {
+  std::size_t end = text.size();
+  for (std::string_view lineBreak : {"\r", "\n", "\u2028", "\u2029"}) end = std::min(end, text.find(lineBreak));
+  return end;
 }
 
 }  // namespace
@@ -49,7 +59,7 @@ std::string TrimControlCharacters(std::string_view text) {
 }
 
 std::string KeptModeName(std::string_view name) {
-  std::string kept = CutUtf8(name.substr(0, name.find_first_of("\r\n")), kNameBytes);
+  std::string kept = CutUtf8(name.substr(0, FirstLineEnd(name)), kNameBytes);
   kept.erase(kept.find_last_not_of(' ') + 1);
   return kept;
 }

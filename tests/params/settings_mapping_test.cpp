@@ -338,6 +338,7 @@ TEST(SettingsMappingTest, ModeNameTravelsAsUtf8InFifteenBytes) {
       {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
       {"Mode 攀爬攀爬攀", "Mode 攀爬攀 ", "Mode 攀爬攀"},
       {"AB\r\nCD", "AB             ", "AB"},
+      {"AB\u2028CD", "AB             ", "AB"},
   };
   for (const Case& c : cases) {
     EditorRig rig;
@@ -362,6 +363,7 @@ TEST(SettingsMappingTest, ModeNameFromTheDeviceIsUtf8ElseGbk) {
       {"\xC9\xB2\xB3\xB5\xCB\xD9\xB6\xC8\xC9\xE8\xD6\xC3\xD2\xBB", "刹车速度设"},
       {"AB\nCD", "AB"},   // a name ends at its first line break
       {"竞速模式\r", "竞速模式"},
+      {"AB\u2029CD", "AB"},
   };
   for (const Case& c : cases) {
     EditorRig rig;

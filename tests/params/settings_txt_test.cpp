@@ -148,7 +148,7 @@ TEST_F(SettingsTxtTest, ExportThenImportRestoresEveryControl) {
 TEST_F(SettingsTxtTest, TheModeNameGoesThroughTheFileAsTheDeviceKeepsIt) {
   rig.form.saveFile = rig.form.openFile = (folder / "s.txt").string();
   const std::string line = "\r\nname=MODE 2\r\n";
-  for (const char* inBox : {"MODE 2\nCD", "MODE 2         "}) {
+  for (const char* inBox : {"MODE 2\nCD", "MODE 2\u2028CD", "MODE 2         "}) {
     rig.controls.SetText("eName", inBox);
     rig.editor.Export1Click();
     EXPECT_NE(ReadFile(folder / "s.txt").find(line), std::string::npos) << inBox;
@@ -161,7 +161,7 @@ TEST_F(SettingsTxtTest, TheModeNameGoesThroughTheFileAsTheDeviceKeepsIt) {
       {"一二三四五六七八九十甲乙丙丁戊己庚辛", "一二三四五"},
       {"A竞速模式一", "A竞速模式"},
       {"abcdefghijklmnop", "abcdefghijklmno"},
-      {"AB\nCD", "AB"},
+      {"PQ\u2029RS", "PQ"},
   };
   for (const auto& [inFile, inBox] : imports) {
     std::string file = exported;

@@ -53,8 +53,12 @@ int Utf8Length(std::u16string_view text) {
 
 // A single-line box takes a pasted or committed text up to its first line
 // break, as single-line entries on this desktop do: a trailing line end is
-// dropped, and what follows a break never joins the line.
-std::u16string_view FirstLine(std::u16string_view text) { return text.substr(0, text.find_first_of(u"\r\n")); }
+// dropped, and what follows a break never joins the line. A break is every
+// character the text layout starts a new line at: CR, LF, and the line and
+// paragraph separators. The mode name's first line ends at the same ones.
+std::u16string_view FirstLine(std::u16string_view text) {
+  return text.substr(0, text.find_first_of(u"\r\n\u2028\u2029"));
+}
 
 }  // namespace
 

@@ -216,6 +216,8 @@ TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
       {"bytes: a commit's beginning", u"a", u"", 5, bytes, false, true, u"一二x", u"a一"},
       {"bytes: a commit cut before its first", u"abc", u"", 5, bytes, false, true, u"一x", u"abc"},
       {"a commit's first line", u"ab", u"", 0, units, false, true, u"cd\nef", u"abcd"},
+      {"a commit up to a line separator", u"ab", u"", 0, units, false, true, u"cd\u2028ef", u"abcd"},
+      {"a commit up to a paragraph separator", u"ab", u"", 0, units, false, true, u"cd\u2029ef", u"abcd"},
   };
   for (const Case& c : cases) {
     box->SetReadOnly(false);
@@ -271,6 +273,8 @@ TEST_F(TextBoxScene, APasteCutToTheRoomLeftKeepsWhatFitsWhole) {
       {"bytes: no character fits", bytes, u"abc", 3, 0, u"一", u"abc"},
       {"up to a line feed", units, u"", 0, 0, u"AB\nCD", u"AB"},
       {"up to a return and line feed", units, u"x", 1, 0, u"AB\r\nCD", u"xAB"},
+      {"up to a line separator", units, u"", 0, 0, u"AB\u2028CD", u"AB"},
+      {"up to a paragraph separator", units, u"x", 1, 0, u"AB\u2029CD", u"xAB"},
       {"a trailing line end dropped", units, u"", 0, 0, u"竞速模式\n", u"竞速模式"},
       {"a break first", units, u"abc", 1, 0, u"\rxy", u"abc"},
   };
