@@ -88,22 +88,21 @@ function(esctool_test name)
     esctool_add_test(${name} ${name} "${labels}" ${ARG_TIMEOUT} "${ARG_ENVIRONMENT}")
     return()
   endif()
-  # GoogleTest passes a filter that selects nothing; such an entry (a test
-  # renamed, a model dropped from an instantiation) fails instead.
   set(run 0)
   foreach(filter IN LISTS ARG_RUNS)
     esctool_add_test(${name}_${run} ${name} "${labels}" ${ARG_TIMEOUT} "${ARG_ENVIRONMENT}" --gtest_filter=${filter})
-    set_tests_properties(${name}_${run} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[==========\\] Running 0 tests from")
     math(EXPR run "${run} + 1")
   endforeach()
 endfunction()
 
 # esctool_add_test(<test> <executable> <labels> <timeout> <environment> [args...]):
-# one CTest entry of a test executable. Every test sees the pinned fonts and
-# leaves its report of the cases it ran and skipped in the build's
+# one CTest entry of a GoogleTest executable. Every test sees the pinned fonts
+# and leaves its report of the cases it ran and skipped in the build's
 # test-reports folder, named after the entry; a test of a window label runs
 # on an X server of its own, so window tests run in parallel, and a test of
-# real X input has its server to itself.
+# real X input has its server to itself. GoogleTest passes a run of no case
+# (a filter that selects none after a test was renamed or a model dropped
+# from an instantiation, every case switched off); such an entry fails instead.
 function(esctool_add_test test executable labels timeout environment)
   set(command $<TARGET_FILE:${executable}> ${ARGN})
   if(labels MATCHES "display|e2e")
@@ -113,7 +112,8 @@ function(esctool_add_test test executable labels timeout environment)
   list(PREPEND environment ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}
        FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/fonts.conf
        GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-reports/${test}.xml)
-  set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} ENVIRONMENT "${environment}")
+  set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} ENVIRONMENT "${environment}"
+                       FAIL_REGULAR_EXPRESSION "\\[==========\\] Running 0 tests from")
 endfunction()
 
 # esctool_fuzz(<name> SOURCES <files...> [DEPS <targets...>])

@@ -6,7 +6,8 @@
 # clang build runs each fuzz target briefly. Each of these builds compiles
 # only the targets it runs. A stage that runs no test fails, and so does a
 # missing clang. At the end it prints each stage's wall and CPU time,
-# and for the test stages the cases that ran and that skipped.
+# and for the test stages the cases that ran, that skipped and that were
+# switched off.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -54,27 +55,33 @@ ctest_in() {  # build-dir, lanes, more ctest arguments
   ctest --test-dir "$root/$1" --output-on-failure --no-tests=error -j"$2" "${@:3}"
 }
 
+cases_in() {  # reports folder, result: how many cases the reports give that result
+  grep -rho "result=\"$2\"" "$1" 2>/dev/null | wc -l
+}
+
 # Every test stage runs with ESCTOOL_NO_SKIPS: setup.sh has installed every
 # package and generated the locales, and each window test has an X server of
 # its own, so a case that would skip for want of one of them fails instead.
 # The stage counts the cases the programs report (each CTest entry leaves its
 # GoogleTest report in the build's test-reports folder): a stage in which no
 # case ran fails, and a skipped one fails it too, also one that skips some
-# other way.
+# other way, and so does a case switched off (a DISABLED_ name, which the
+# report calls suppressed).
 # The window tests (display and e2e) run in parallel lanes. In the release
 # build they mostly wait on the protocol's pauses and the X server, not on
 # the CPU, so they take twice as many lanes as there are cores; under the
 # sanitizers they keep the CPU busy, and more lanes than cores would only
 # stretch each test's own waits.
 tests_in() {  # build-dir, lanes, more ctest arguments
-  local reports=$root/$1/test-reports status ran skipped
+  local reports=$root/$1/test-reports status ran skipped off
   rm -rf "$reports"
   ESCTOOL_NO_SKIPS=1 ctest_in "$@"
   status=$?
-  ran=$(grep -rho 'result="completed"' "$reports" 2>/dev/null | wc -l)
-  skipped=$(grep -rho 'result="skipped"' "$reports" 2>/dev/null | wc -l)
-  stage_note="  $ran cases ran, $skipped skipped"
-  ((status == 0 && ran > 0 && skipped == 0))
+  ran=$(cases_in "$reports" completed)
+  skipped=$(cases_in "$reports" skipped)
+  off=$(cases_in "$reports" suppressed)
+  stage_note="  $ran cases ran, $skipped skipped, $off switched off"
+  ((status == 0 && ran > 0 && skipped == 0 && off == 0))
 }
 
 stage_or_stop() {  # name, command...: a stage whose failure ends the run

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileDescriptor.h"
 #include "platform/rtl/Types.h"
 

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Event.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"

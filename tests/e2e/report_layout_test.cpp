@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/window/MainForm.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "app/common/Restart.h"
-#include "platform/rtl/AtomicFile.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/main_window_fakes.h"
 #include "tests/support/shell_fakes.h"

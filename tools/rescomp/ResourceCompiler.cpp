@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Object.h"

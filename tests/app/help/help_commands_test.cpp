@@ -7,6 +7,7 @@
 
 #include "app/help/HelpCommands.h"
 #include "platform/gui/Shell.h"
+#include "platform/rtl/AtomicFile.h"
 #include "tests/support/web_command_fixture.h"
 
 namespace app_test {

@@ -18,6 +18,7 @@
 #include "app/update/UpdateForm.h"
 #include "platform/gui/Shell.h"
 #include "platform/net/WebHost.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/web_command_fixture.h"
 #include "tests/support/gui_fakes.h"

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/rtl/AtomicFile.h"
 #include "tests/support/main_form_fixture.h"
 #include "tests/support/gui_fakes.h"
 #include "tests/support/lang_ini_damages.h"

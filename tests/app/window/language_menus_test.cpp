@@ -19,6 +19,7 @@
 #include "app/window/LanguageTables.h"
 #include "app/window/MainFormParams.h"
 #include "app/window/ModelMenu.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Resources.h"

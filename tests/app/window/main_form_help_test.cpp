@@ -10,6 +10,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WebBrowser.h"
+#include "platform/rtl/AtomicFile.h"
 #include "tests/support/main_form_fixture.h"
 #include "ui/controls/vg_textcontrol.h"
 #include "ui/render/vg_layouts.h"

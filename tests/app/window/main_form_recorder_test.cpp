@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/window/InfoForm.h"
+#include "platform/rtl/AtomicFile.h"
 #include "tests/support/main_form_fixture.h"
 #include "tests/support/gui_fakes.h"
 #include "tests/support/lang_ini_damages.h"

@@ -2,6 +2,7 @@
 // and settings from its lang.ini, and the reload after new settings
 // databases arrived.
 #include "app/common/MainWindowServices.h"
+#include "platform/rtl/AtomicFile.h"
 #include "tests/support/main_form_fixture.h"
 
 namespace app::testing {

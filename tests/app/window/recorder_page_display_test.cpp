@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/main_form_fixture.h"
 #include "tests/support/gui_fakes.h"

@@ -28,6 +28,7 @@
 #include "app/editors/TableEditorForm.h"
 #include "app/update/UpdateForm.h"
 #include "platform/hid/SimModels.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TextTemplate.h"
 #include "tests/support/main_form_fixture.h"

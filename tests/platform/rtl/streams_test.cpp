@@ -275,8 +275,8 @@ TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
   EXPECT_EQ(fs::hard_link_count(PathOf("version_control.xml")), 1u);
 }
 
-TEST(Streams, FileStreamWriteToAFullDiskRaises) {
-  const auto path = fs::temp_directory_path() / ("esctool_full_" + std::to_string(getpid()));
+TEST(Streams, FileStreamWriteBeyondTheFileSizeLimitRaises) {
+  const auto path = fs::temp_directory_path() / ("esctool_limited_" + std::to_string(getpid()));
   const auto writePastTheRoom = [&] {
     TFileStream file(path.string(), fmCreate);
     file.WriteBuffer("abc", 3);

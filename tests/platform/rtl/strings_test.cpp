@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"

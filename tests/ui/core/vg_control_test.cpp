@@ -1,3 +1,4 @@
+#include "platform/rtl/AtomicFile.h"
 #include "tests/ui/core/vg_scene_fixture.h"
 
 using namespace vg;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Streams.h"
