@@ -34,7 +34,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Event.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
@@ -269,9 +268,12 @@ class BasicStrings : public TPersistent {
   void LoadFromStream(TStream& stream) {
     Batch([&] { SetTextStr(Traits::DecodeText(stream.ReadRemaining())); });
   }
+  // Through a memory stream, whose file write (the atomic writer) is not
+  // compiled into every user of a string list.
   void SaveToFile(const std::string& fileName) const {
-    const TBytes bytes = Traits::EncodeText(GetTextStr());
-    WriteFileBytes(fileName, bytes.data(), bytes.size());
+    TMemoryStream stream;
+    SaveToStream(stream);
+    stream.SaveToFile(fileName);
   }
   void LoadFromFile(const std::string& fileName) {
     if constexpr (Traits::kLoadFromFileSwallowsErrors) {
