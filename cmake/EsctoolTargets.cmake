@@ -93,6 +93,11 @@ function(esctool_test name)
     esctool_add_test(${name}_${run} ${name} "${labels}" ${ARG_TIMEOUT} "${ARG_ENVIRONMENT}" --gtest_filter=${filter})
     math(EXPR run "${run} + 1")
   endforeach()
+  # A case that no filter names would never run: this entry lists such
+  # cases (indented under their suite) and fails when there is one.
+  list(JOIN ARG_RUNS ":" named)
+  add_test(NAME ${name}_unnamed COMMAND ${name} --gtest_list_tests --gtest_filter=-${named})
+  set_tests_properties(${name}_unnamed PROPERTIES LABELS "${labels}" FAIL_REGULAR_EXPRESSION "\n  [^ ]")
 endfunction()
 
 # esctool_add_test(<test> <executable> <labels> <timeout> <environment> [args...]):
