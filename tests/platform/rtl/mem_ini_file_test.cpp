@@ -255,7 +255,7 @@ TEST_F(MemIniFileFiles, ANameThatLeadsToNoFileIsNotWrittenBack) {
   }
 }
 
-TEST_F(MemIniFileFiles, AWriteBackOnAFullDiskKeepsTheOldFile) {
+TEST_F(MemIniFileFiles, AWriteBackStoppedByTheFileSizeLimitKeepsTheOldFile) {
   const std::string path = PathOf("lang.ini");
   std::string text = "[common]\r\n";
   for (int i = 0; text.size() < 3100; ++i) text += "key" + std::to_string(i) + "=some text of the program\r\n";

@@ -160,7 +160,7 @@ class AtomicWrites : public ::testing::Test {
   fs::path folder_;
 };
 
-TEST_F(AtomicWrites, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+TEST_F(AtomicWrites, AWriteStoppedByTheFileSizeLimitKeepsTheOldFileAndLeavesNoTemporary) {
   const std::string path = PathOf("lang.ini");
   const std::string old(3100, 'o');
   WriteFileBytes(path, old);
@@ -172,7 +172,7 @@ TEST_F(AtomicWrites, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(Read(path), fresh);
 }
 
-TEST_F(AtomicWrites, EveryWholeFileWriterRaisesOnAFullDisk) {
+TEST_F(AtomicWrites, EveryWholeFileWriterRaisesAtTheFileSizeLimit) {
   const std::string path = PathOf("out.txt");
   TStringList lines;
   lines.SetText(std::string(600, 'x') + "\n" + std::string(600, 'y'));
