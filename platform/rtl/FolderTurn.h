@@ -1,9 +1,10 @@
 #pragma once
 // The turn of a folder that installs go into (the program folder). Every
-// writer there that may meet an install holds it while it works: an
+// writer there of files an install also brings holds it while it works: an
 // install from its first staged file to its end, the write-back of a
-// settings file from its reading to its end, and the recovery a start
-// runs. Whoever takes the turn first settles what installs that no longer
+// settings file (rtl::TMemIniFile) from its reading to its end, and the
+// recovery a start runs. Other files of the folder (downloads, exports)
+// are written without it. Whoever takes the turn first settles what installs that no longer
 // run left in the folder (rtl::TCommitRecord), and writes nothing while one
 // of them cannot be settled. So an install is never met in the middle, and
 // what a record left names has not been touched since its writer stopped:
