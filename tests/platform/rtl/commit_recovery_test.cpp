@@ -304,6 +304,7 @@ TEST_F(CommitRecovery, AWriteBackAfterACommitCutShortFindsItWhole) {
     PutOldFiles();
     ASSERT_TRUE(CommitKilledAt(n));
     ASSERT_TRUE(test_support::RunInOtherProcess([&] { WriteBackLanguage(); }));
+    EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
     Start();
     EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
   }
