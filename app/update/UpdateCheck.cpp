@@ -12,26 +12,44 @@
 #include "params/TextFunctions.h"
 #include "platform/net/WebHost.h"
 #include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace app {
 namespace {
 
-// Reads the offer into `state`; false when any step fails. A request
-// ended because the program closes (net::EHttpAborted) raises, here and
-// below, to end the whole check.
-bool FetchOffer(net::THttpClient& http, UpdateState& state, UpdateTarget target, IMainWindowServices& services) {
+// How the fetch of the offer ended: read, failed on the way (the network,
+// the server, the description), or the copy of the description could not
+// be written into the program folder.
+enum class OfferFetch { Read, Failed, FolderNotWritable };
+
+// Keeps the fetched description in the program folder; false, with a
+// status-log line, when it cannot be written there.
+bool KeepDescription(const std::string& local, const std::string& description) {
+  try {
+    WriteTextFile(local, description);
+    return true;
+  } catch (const rtl::EStreamError& e) {
+    rtl::OutputDebugString(std::string("update: the offer cannot be kept: ") + e.what());
+    return false;
+  }
+}
+
+// Reads the offer into `state`. A request ended because the program closes
+// (net::EHttpAborted) raises, here and below, to end the whole check.
+OfferFetch FetchOffer(net::THttpClient& http, UpdateState& state, UpdateTarget target,
+                      IMainWindowServices& services) {
   const std::string local = services.ProgramFolder() + "_control.tmp";
   std::error_code ignored;
   std::filesystem::remove(local, ignored);
   try {
-    WriteTextFile(local, http.Get(state.VersionFileUrl));
+    if (!KeepDescription(local, http.Get(state.VersionFileUrl))) return OfferFetch::FolderNotWritable;
     ReadOfferedVersion(state, local, target, services.CurrentLanguage() == Language::Chinese);
-    return true;
+    return OfferFetch::Read;
   } catch (const net::EHttpAborted&) {
     throw;
   } catch (const std::exception& e) {
     rtl::OutputDebugString(std::string("update: no offer: ") + e.what());
-    return false;
+    return OfferFetch::Failed;
   }
 }
 
@@ -117,6 +135,11 @@ void SayNetworkFailed(IMainWindowServices& services) {
   services.ShowInfo(services.Text("network_connect_fail", "network_connect_fail"), 2);
 }
 
+void SayFolderNotWritable(IMainWindowServices& services) {
+  services.ShowInfo(
+      services.Text("folderwriteerror", "The program folder could not be written:") + " " + services.ProgramFolder(), 2);
+}
+
 }  // namespace
 
 std::string UpdateHost(IMainWindowServices& services) {
@@ -139,9 +162,15 @@ void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices
     http.Timeouts = timeouts;
     http.Pump = services.Pump();
     state.VersionFileUrl = UpdateHost(services) + kVersionFilePath;
-    if (!FetchOffer(http, state, target, services)) {
-      SayNetworkFailed(services);
-      return;
+    switch (FetchOffer(http, state, target, services)) {
+      case OfferFetch::Read:
+        break;
+      case OfferFetch::Failed:
+        SayNetworkFailed(services);
+        return;
+      case OfferFetch::FolderNotWritable:
+        SayFolderNotWritable(services);
+        return;
     }
     if (IsNewerOffer(state, target))
       ShowOffer(http, state, target, services);

@@ -25,7 +25,9 @@ std::string UpdateHost(IMainWindowServices& services);
 // the requests' deadline) ends the check with the "network_connect_fail"
 // text in a box and a status-log line: no dialog and no claim that the
 // installed version is the latest. The fetched description stays in
-// "_control.tmp" of the program folder until the next check.
+// "_control.tmp" of the program folder until the next check; when it
+// cannot be written there, the box says instead that the program folder
+// could not be written ("folderwriteerror" and the folder).
 // - While a check runs (its requests, its dialog, the downloads), another
 //   does nothing: the two menu items share `state` and "_control.tmp".
 // - The program closing during a request ends the check at once, without

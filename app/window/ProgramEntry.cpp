@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "EmbeddedResources_app_forms.h"
@@ -91,13 +92,15 @@ int RunProgram(gui::IProcessLauncher& launcher) {
   signal(SIGXFSZ, SIG_IGN);
   RaiseOpenFileLimit();
   // A database install cut short by a crash is finished or undone before
-  // any file of the program folder is read.
-  rtl::RecoverInterruptedWrites(gui::ProgramFolder());
+  // any file of the program folder is read; what keeps it from either is
+  // said once, before the window opens.
+  const std::optional<std::string> unsettled = rtl::RecoverInterruptedWrites(gui::ProgramFolder());
   if (!gui::InitGui()) {
     std::fputs("esctool: no display could be opened.\n", stderr);
     return 1;
   }
   RegisterProgramClasses();
+  if (unsettled) gui::Application->ShowException(rtl::EWriteError(*unsettled));
   vg::vgUsePopupWindows();
   vg::vgUsePlatformControlServices();
 

@@ -41,9 +41,6 @@ fs::path ResolveTarget(const std::string& fileName) {
   return target;
 }
 
-// The error of a link() on a file system that has no hard links.
-bool LacksHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
-
 // A device, a FIFO or a folder in the target's place would be replaced by a
 // regular file: the write is refused instead.
 void RefuseSpecialFile(const fs::path& target) {
@@ -125,9 +122,7 @@ class TAtomicFileWriter::TemporaryFile {
   // second link where the file system has them, else moved there.
   void KeepOld() {
     if (keptPath_.empty()) return;
-    int error = link(target_.c_str(), keptPath_.c_str()) == 0 ? 0 : errno;
-    if (error != 0 && LacksHardLinks(error)) error = rename(target_.c_str(), keptPath_.c_str()) == 0 ? 0 : errno;
-    if (error != 0) Fail(error);
+    if (const int error = KeepOldFile(target_.string(), keptPath_)) Fail(error);
   }
 
   std::string StagedPath() const { return fs::absolute(path_).string(); }

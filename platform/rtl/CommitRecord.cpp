@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -22,32 +23,78 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The form written, and a form one version wrote that also noted each
-// target's numbers before and after, which are read and left aside.
-constexpr std::string_view kRecordHeader = "esctool commit record 1";
+// The form written, naming files relative to the record's folder; and the
+// forms of earlier versions, naming them by absolute paths, one of them
+// also with each target's numbers before and after, which are left aside.
+constexpr std::string_view kRecordHeader = "esctool commit record 3";
+constexpr std::string_view kAbsoluteRecordHeader = "esctool commit record 1";
 constexpr std::string_view kNumberedRecordHeader = "esctool commit record 2";
-// The states of a commit: files going in, all in (the old ones going), or
-// old files going back.
+// The states of a commit: files going in, all going in (then the old ones
+// going), or old files going back.
 constexpr std::string_view kCommitting = "committing";
 constexpr std::string_view kCommitted = "committed";
 constexpr std::string_view kUndoing = "undoing";
 
+// What keeps a commit from its end: the file and the system's reason; none
+// when nothing does.
+using Obstacle = std::optional<std::string>;
+
+Obstacle ObstacleAt(const std::string& file, int error) {
+  return Format("Cannot write file \"%s\". %s", file.c_str(), std::strerror(error));
+}
+
+// The folder a record lies in, as the record's names are taken from it.
+fs::path RecordFolder(const std::string& folder) {
+  const fs::path normal = fs::absolute(folder).lexically_normal();
+  return normal.has_filename() ? normal : normal.parent_path();
+}
+
+// The name the record gives `path`: relative to `folder`, or absolute for
+// a file outside it.
+std::string RecordName(const fs::path& folder, const std::string& path) {
+  if (path.empty()) return path;
+  const fs::path relative = fs::path(path).lexically_normal().lexically_relative(folder);
+  return relative.empty() || *relative.begin() == ".." ? path : relative.generic_string();
+}
+
 // Fields end with a NUL byte, which no path holds: the header, the state,
 // then target, staged and kept name of each step.
-std::string RecordText(std::string_view state, const std::vector<TCommitStep>& steps) {
+std::string RecordText(std::string_view state, const fs::path& folder, const std::vector<TCommitStep>& steps) {
   std::string text;
   for (std::string_view field : {kRecordHeader, state}) (text += field) += '\0';
   for (const TCommitStep& step : steps)
-    for (const std::string* field : {&step.target, &step.staged, &step.kept}) (text += *field) += '\0';
+    for (const std::string* field : {&step.target, &step.staged, &step.kept})
+      (text += RecordName(folder, *field)) += '\0';
   return text;
 }
 
-struct ReadRecord {
-  std::string state;
-  std::vector<TCommitStep> steps;
+// A record file and the folder it lies in.
+struct RecordFile {
+  std::string path;
+  fs::path folder;
 };
 
-std::optional<ReadRecord> ParseRecord(std::string_view text) {
+struct ReadRecord {
+  std::string state;
+  std::vector<TCommitStep> steps;  // by absolute paths
+  bool namesAnotherFolder = false;  // an earlier form, none of whose files lies in the folder
+};
+
+// The file a name of a record stands for; none for a name that climbs out
+// of the folder, or a relative one in a record of an earlier version
+// (`absoluteForm`). Notes whether an absolute name lies in the folder.
+std::optional<std::string> FileNamed(const fs::path& folder, const std::string& name, bool absoluteForm,
+                                     bool& inFolder) {
+  const fs::path path(name);
+  if (path.is_absolute()) {
+    inFolder |= RecordName(folder, name) != name;
+    return name;
+  }
+  if (absoluteForm || name.empty() || std::find(path.begin(), path.end(), "..") != path.end()) return std::nullopt;
+  return (folder / path).string();
+}
+
+std::optional<ReadRecord> ParseRecord(std::string_view text, const fs::path& folder) {
   std::vector<std::string> fields;
   while (!text.empty()) {
     const std::size_t end = text.find('\0');
@@ -55,19 +102,39 @@ std::optional<ReadRecord> ParseRecord(std::string_view text) {
     fields.emplace_back(text.substr(0, end));
     text.remove_prefix(end + 1);
   }
-  if (fields.size() < 2 || (fields[0] != kRecordHeader && fields[0] != kNumberedRecordHeader) ||
+  if (fields.size() < 2 ||
+      (fields[0] != kRecordHeader && fields[0] != kAbsoluteRecordHeader && fields[0] != kNumberedRecordHeader) ||
       (fields[1] != kCommitting && fields[1] != kCommitted && fields[1] != kUndoing))
     return std::nullopt;
+  const bool absoluteForm = fields[0] != kRecordHeader;
   const std::size_t fieldsPerStep = fields[0] == kNumberedRecordHeader ? 5 : 3;
   if ((fields.size() - 2) % fieldsPerStep != 0) return std::nullopt;
   ReadRecord record;
   record.state = fields[1];
+  bool inFolder = false;
+  const auto named = [&](const std::string& name) { return FileNamed(folder, name, absoluteForm, inFolder); };
   for (std::size_t at = 2; at < fields.size(); at += fieldsPerStep) {
-    TCommitStep step{fields[at], fields[at + 1], fields[at + 2]};
-    if (step.target.empty() || step.staged.empty()) return std::nullopt;
-    record.steps.push_back(std::move(step));
+    const std::optional<std::string> target = named(fields[at]), staged = named(fields[at + 1]);
+    const std::optional<std::string> kept = fields[at + 2].empty() ? std::string() : named(fields[at + 2]);
+    if (!target || !staged || !kept) return std::nullopt;
+    record.steps.push_back({*target, *staged, *kept});
   }
+  record.namesAnotherFolder = absoluteForm && !inFolder && !record.steps.empty();
   return record;
+}
+
+std::optional<ReadRecord> ReadRecordFile(const RecordFile& file) {
+  const TBytes bytes = ReadFileBytes(file.path);
+  return ParseRecord(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.folder);
+}
+
+Obstacle WriteState(const RecordFile& file, std::string_view state, const std::vector<TCommitStep>& steps) {
+  try {
+    WriteFileBytes(file.path, RecordText(state, file.folder, steps));
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
 }
 
 bool Exists(const std::string& path) {
@@ -76,9 +143,9 @@ bool Exists(const std::string& path) {
 }
 
 // The staged file has been renamed over the target: it is gone, and the
-// target is there beside its kept old file. (Before the commit is marked
-// committed no kept file has been dropped: one that is missing was not
-// made yet, so the target is still the old file.)
+// target is there beside its kept old file. (Until the kept files go, which
+// happens only once every new file is in, a kept file that is missing was
+// not made yet, so the target is still the old file.)
 bool NewFileIsIn(const TCommitStep& step) {
   return !Exists(step.staged) && Exists(step.target) &&
          (step.kept.empty() || (Exists(step.kept) && !SameFile(step.kept, step.target)));
@@ -95,142 +162,172 @@ TargetIs Classify(const TCommitStep& step) {
   return Exists(step.target) ? TargetIs::Old : TargetIs::Vacant;
 }
 
-// Flushes each folder of the targets once, so the renames made in them last.
-void SyncFolders(const std::vector<TCommitStep>& steps) {
+// Flushes each folder of the targets once, so the changes made in them last.
+Obstacle SyncFolders(const std::vector<TCommitStep>& steps) {
   std::set<fs::path> folders;
   for (const TCommitStep& step : steps) folders.insert(fs::path(step.target).parent_path());
-  for (const fs::path& folder : folders) SyncFolder(folder);
+  for (const fs::path& folder : folders)
+    if (const int error = SyncFolder(folder)) return ObstacleAt(folder.string(), error);
+  return std::nullopt;
 }
 
-// Every new file goes in, then the old ones go. Returns whether all went.
-bool FinishSteps(const std::vector<TCommitStep>& steps) {
+// Keeps the target's old file, as the writer does before its new file goes
+// in, where the writer did not get to it.
+Obstacle KeepOldFileOf(const TCommitStep& step) {
+  if (step.kept.empty() || Exists(step.kept) || !Exists(step.target)) return std::nullopt;
+  const int error = KeepOldFile(step.target, step.kept);
+  return error == 0 || error == EEXIST ? std::nullopt : ObstacleAt(step.target, error);
+}
+
+// Every new file still staged goes in, its target's old file kept first.
+Obstacle PutNewFilesIn(const std::vector<TCommitStep>& steps) {
   bool renamed = false;
   for (const TCommitStep& step : steps) {
     if (!Exists(step.staged)) continue;
-    if (rename(step.staged.c_str(), step.target.c_str()) != 0) return false;
+    if (Obstacle obstacle = KeepOldFileOf(step)) return obstacle;
+    if (rename(step.staged.c_str(), step.target.c_str()) != 0) {
+      const int error = errno;
+      if (Exists(step.staged)) return ObstacleAt(step.target, error);
+      continue;  // another holder of the turn put it in (a file system without locks)
+    }
     renamed = true;
   }
-  if (renamed) SyncFolders(steps);
+  return renamed ? SyncFolders(steps) : std::nullopt;
+}
+
+// Once every new file is in, the kept old files go.
+Obstacle DropKeptFiles(const std::vector<TCommitStep>& steps) {
   for (const TCommitStep& step : steps)
-    if (!step.kept.empty() && unlink(step.kept.c_str()) != 0 && errno != ENOENT) return false;
-  return true;
+    if (!step.kept.empty() && unlink(step.kept.c_str()) != 0 && errno != ENOENT) return ObstacleAt(step.kept, errno);
+  return SyncFolders(steps);
 }
 
 // Every target that holds the commit's new file gets its old file back (one
 // that did not exist goes); the staged files and kept copies go. Each step
-// can run again after a crash inside it. Returns whether all of it went.
-bool UndoSteps(const std::vector<TCommitStep>& steps) {
-  bool undone = true;
+// can run again after a crash inside it. Returns the first thing that did
+// not go.
+Obstacle UndoSteps(const std::vector<TCommitStep>& steps) {
+  Obstacle first;
+  const auto note = [&first](bool done, const std::string& file) {
+    if (!done && !first) first = ObstacleAt(file, errno);
+  };
   for (const TCommitStep& step : steps) {
     const bool keptThere = !step.kept.empty() && Exists(step.kept);
     switch (Classify(step)) {
       case TargetIs::New:
         if (step.kept.empty())
-          undone &= unlink(step.target.c_str()) == 0;
+          note(unlink(step.target.c_str()) == 0, step.target);
         else
-          undone &= rename(step.kept.c_str(), step.target.c_str()) == 0;
+          note(rename(step.kept.c_str(), step.target.c_str()) == 0, step.target);
         break;
       case TargetIs::Vacant:
-        if (keptThere) undone &= rename(step.kept.c_str(), step.target.c_str()) == 0;
+        if (keptThere) note(rename(step.kept.c_str(), step.target.c_str()) == 0, step.target);
         break;
       case TargetIs::Old:  // the kept file is a second link of it
-        if (keptThere) undone &= unlink(step.kept.c_str()) == 0;
+        if (keptThere) note(unlink(step.kept.c_str()) == 0, step.kept);
         break;
     }
-    if (Exists(step.staged)) undone &= unlink(step.staged.c_str()) == 0;
+    if (Exists(step.staged)) note(unlink(step.staged.c_str()) == 0, step.staged);
   }
-  SyncFolders(steps);
-  return undone;
+  if (first) return first;
+  return SyncFolders(steps);
 }
 
-std::optional<ReadRecord> ReadRecordFile(const std::string& recordFile) {
-  const TBytes bytes = ReadFileBytes(recordFile);
-  return ParseRecord(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+Obstacle RemoveRecord(const RecordFile& file) {
+  if (unlink(file.path.c_str()) != 0 && errno != ENOENT) return ObstacleAt(file.path, errno);
+  return std::nullopt;
+}
+
+// Carries a commit out the way its record says (committed: finish;
+// undoing: undo), then removes the record. A new file that cannot go in
+// turns a finish into an undo, written into the record first.
+Obstacle CarryOut(const RecordFile& file, std::string_view state, const std::vector<TCommitStep>& steps) {
+  if (state == kCommitted) {
+    if (Obstacle notIn = PutNewFilesIn(steps)) {
+      if (WriteState(file, kUndoing, steps)) return notIn;
+      state = kUndoing;
+    } else if (Obstacle obstacle = DropKeptFiles(steps)) {
+      return obstacle;
+    }
+  }
+  if (state == kUndoing)
+    if (Obstacle obstacle = UndoSteps(steps)) return obstacle;
+  return RemoveRecord(file);
 }
 
 // Whether the new file of a step is in or can still go in.
 bool NewFileAtHand(const TCommitStep& step) { return Classify(step) == TargetIs::New || Exists(step.staged); }
 
-bool CanFinish(const ReadRecord& record) {
-  if (record.state == kCommitted) return true;
-  return record.state == kCommitting && std::all_of(record.steps.begin(), record.steps.end(), NewFileAtHand);
-}
-
-// Finishes or undoes the commit of a record whose writer is gone. Returns
-// whether the record is gone, or was none to judge.
-bool Recover(const std::string& recordFile) {
+// Finishes or undoes the commit of a record whose writer is gone, the
+// decision written first.
+Obstacle Recover(const RecordFile& file) {
   std::optional<ReadRecord> record;
   try {
-    record = ReadRecordFile(recordFile);
-  } catch (const EStreamError&) {
-    return false;
+    record = ReadRecordFile(file);
+  } catch (const EStreamError& e) {
+    return e.Message();
   }
-  if (!record) return true;  // no record of a commit: not ours to judge, left as it is
-  bool over = false;
-  if (CanFinish(*record)) {
-    over = FinishSteps(record->steps);
-  } else {
-    try {
-      if (record->state != kUndoing) WriteFileBytes(recordFile, RecordText(kUndoing, record->steps));
-    } catch (const EStreamError&) {
-      return false;
-    }
-    over = UndoSteps(record->steps);
+  if (!record) return std::nullopt;  // no record of a commit: not ours to judge, left as it is
+  if (record->namesAnotherFolder)
+    return Format("Cannot write file \"%s\". It names the files of another folder", file.path.c_str());
+  std::string_view state = record->state;
+  if (state == kCommitting) {
+    state = std::all_of(record->steps.begin(), record->steps.end(), NewFileAtHand) ? kCommitted : kUndoing;
+    if (Obstacle obstacle = WriteState(file, state, record->steps)) return obstacle;
   }
-  return over && unlink(recordFile.c_str()) == 0;
+  return CarryOut(file, state, record->steps);
 }
 
 // The records of `folder`, each with the process that made it.
-std::vector<std::pair<std::string, pid_t>> RecordsIn(const std::string& folder) {
-  std::vector<std::pair<std::string, pid_t>> records;
+std::vector<std::pair<RecordFile, pid_t>> RecordsIn(const std::string& folder) {
+  std::vector<std::pair<RecordFile, pid_t>> records;
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
     if (const std::optional<pid_t> writer = SideFileMaker(entry->path().filename().string(), kCommitRecordKind))
-      records.emplace_back(entry->path().string(), *writer);
+      records.push_back({{entry->path().string(), RecordFolder(folder)}, *writer});
   return records;
 }
 
 }  // namespace
 
 TCommitRecord::TCommitRecord(const TFolderTurn& turn, const std::vector<TCommitStep>& steps)
-    : fileName_(SideFileName(fs::path(turn.Path()) / "install", kCommitRecordKind)), steps_(steps) {
-  WriteFileBytes(fileName_, RecordText(kCommitting, steps_));
+    : folder_(RecordFolder(turn.Path()).string()),
+      fileName_(SideFileName(fs::path(turn.Path()) / "install", kCommitRecordKind)),
+      steps_(steps) {
+  WriteFileBytes(fileName_, RecordText(kCommitting, folder_, steps_));
 }
 
 void TCommitRecord::Finish() noexcept {
-  if (Mark(kCommitted) && FinishSteps(steps_)) unlink(fileName_.c_str());
+  const RecordFile file{fileName_, folder_};
+  if (!WriteState(file, kCommitted, steps_)) CarryOut(file, kCommitted, steps_);
 }
 
 void TCommitRecord::Undo() noexcept {
-  Mark(kUndoing);  // when it fails the undo goes on; only a crash in the middle would be finished instead
-  if (UndoSteps(steps_)) unlink(fileName_.c_str());
+  const RecordFile file{fileName_, folder_};
+  WriteState(file, kUndoing, steps_);  // when it fails the undo goes on; only a crash in the middle would be finished instead
+  CarryOut(file, kUndoing, steps_);
 }
 
-bool TCommitRecord::Mark(std::string_view state) noexcept {
-  try {
-    WriteFileBytes(fileName_, RecordText(state, steps_));
-    return true;
-  } catch (...) {
-    return false;
+std::optional<std::string> SettleAbandonedCommits(const TFolderTurn& turn) {
+  Obstacle first;
+  for (const auto& [file, writer] : RecordsIn(turn.Path())) {
+    if (!turn.Exclusive() && !ProcessIsGone(writer)) continue;
+    Obstacle obstacle = Recover(file);
+    if (!first) first = std::move(obstacle);
   }
-}
-
-bool SettleAbandonedCommits(const TFolderTurn& turn) {
-  bool settled = true;
-  for (const auto& [recordFile, writer] : RecordsIn(turn.Path()))
-    if (turn.Exclusive() || ProcessIsGone(writer)) settled &= Recover(recordFile);
-  return settled;
+  return first;
 }
 
 std::optional<std::vector<std::string>> StagedFilesOfRecords(const TFolderTurn& turn) {
   std::vector<std::string> staged;
-  for (const auto& [recordFile, writer] : RecordsIn(turn.Path())) {
+  for (const auto& [file, writer] : RecordsIn(turn.Path())) {
     std::optional<ReadRecord> record;
     try {
-      record = ReadRecordFile(recordFile);
+      record = ReadRecordFile(file);
     } catch (const EStreamError&) {
       return std::nullopt;
     }
+    if (record && record->namesAnotherFolder) return std::nullopt;
     if (record)
       for (const TCommitStep& step : record->steps) staged.push_back(step.staged);
   }

@@ -9,17 +9,27 @@
 // and removed when the commit is done or undone. It names, for each target,
 // the staged new file and the name its old file is kept under while the
 // commit runs (".<name>.<pid>-<n>.old" beside the target; empty when the
-// target did not exist), every path absolute; and the commit's state:
-// committing, committed (every new file is in; the kept files are being
-// removed) or undoing. A kept old file is never taken for a stale temporary
-// file.
+// target did not exist), each relative to the folder the record lies in,
+// so that the record holds wherever the folder is reached from (another
+// mount point, a folder moved or restored elsewhere) and names nothing of
+// another copy of it; a target outside the folder (behind a link) goes by
+// its absolute path. And the commit's state: committing, committed (every
+// new file goes in; then the kept files go) or undoing. A kept old file is
+// never taken for a stale temporary file.
 //
 // How far a commit got is read off the files its record names: a staged
 // file still there has not gone in; a target that is no longer a link of
 // its kept old file holds its new one. No number of a file is kept in the
 // record, as a disk may come back after a crash under another device
-// number, or with its files numbered anew. Records of the version that
-// kept them are read, and those numbers left aside.
+// number, or with its files numbered anew. Records of earlier versions,
+// which named every file by its absolute path (one of them with numbers,
+// which are left aside), are read; one whose files lie outside the folder
+// where it is found is left as it is.
+//
+// Whoever carries a commit out writes its decision (finish, or undo) into
+// the record before the first file moves, so a crash in the middle is
+// carried on the same way, never turned back; only a new file that cannot
+// go in turns a finish into an undo, that decision written first too.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +47,11 @@ struct TCommitStep {
 };
 
 // The record of one running commit, in the folder whose turn its writer
-// holds. Construction writes it and raises the atomic writer's errors (then
-// nothing has changed yet). The destructor leaves the record in place: only
-// Finish or Undo, when it gets to the end, removes it; what they could not
-// do, the next holder of the turn does.
+// holds. The steps name files in that folder or below it by absolute paths.
+// Construction writes the record and raises the atomic writer's errors
+// (then nothing has changed yet). The destructor leaves the record in
+// place: only Finish or Undo, when it gets to the end, removes it; what
+// they could not do, the next holder of the turn does.
 class TCommitRecord {
  public:
   TCommitRecord(const TFolderTurn& turn, const std::vector<TCommitStep>& steps);
@@ -59,8 +70,7 @@ class TCommitRecord {
   void Undo() noexcept;
 
  private:
-  bool Mark(std::string_view state) noexcept;
-
+  std::string folder_;
   std::string fileName_;
   std::vector<TCommitStep> steps_;
 };
@@ -68,11 +78,11 @@ class TCommitRecord {
 // Carries out the records in the turn's folder whose commits no longer run
 // (on a file system without locks: whose makers' numbers no process has).
 // A commit is finished when every new file is still staged or already in,
-// and undone otherwise (every target gets its old file back). Returns
-// whether none of them stays: false when a record cannot be read or
-// carried out to its end. A file that is no record is left as it is.
-// Errors are not raised.
-bool SettleAbandonedCommits(const TFolderTurn& turn);
+// and undone otherwise (every target gets its old file back). Returns what
+// keeps one of them from its end, as "Cannot write file "<file>".
+// <reason>" (or the reading error of a record), none when none stays. A
+// file that is no record is left as it is. Errors are not raised.
+std::optional<std::string> SettleAbandonedCommits(const TFolderTurn& turn);
 
 // The staged files that the records left in the turn's folder name; none
 // when one of them cannot be read, so nothing it may name is known.

@@ -91,10 +91,15 @@ std::optional<TFolderTurn> TFolderTurn::TryTake(const std::string& folder) {
   return TFolderTurn(folder, std::move(opened), lock == LockOutcome::Taken);
 }
 
+std::optional<std::string> TFolderTurn::Settle() const {
+  const std::optional<std::string> obstacle = SettleAbandonedCommits(*this);
+  if (!obstacle) return std::nullopt;
+  return Format("%s. An install cut short in \"%s\" can be neither finished nor undone", obstacle->c_str(),
+                path_.c_str());
+}
+
 void TFolderTurn::SettleOrRaise() const {
-  if (!SettleAbandonedCommits(*this))
-    throw EWriteError(Format("Cannot write file \"%s\". %s", path_.c_str(),
-                             "An install cut short there can be neither finished nor undone"));
+  if (const std::optional<std::string> unsettled = Settle()) throw EWriteError(*unsettled);
 }
 
 void TFolderTurn::CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers) {
@@ -111,15 +116,16 @@ void TFolderTurn::CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>
   record.Finish();
 }
 
-void RecoverInterruptedWrites(const std::string& folder) {
+std::optional<std::string> RecoverInterruptedWrites(const std::string& folder) {
   try {
     const std::optional<TFolderTurn> turn = TFolderTurn::TryTake(folder);
-    if (!turn) return;  // another writer is at work there: its files are in hand
-    SettleAbandonedCommits(*turn);
+    if (!turn) return std::nullopt;  // another writer is at work there: its files are in hand
+    std::optional<std::string> unsettled = turn->Settle();
     if (const std::optional<std::vector<std::string>> needed = StagedFilesOfRecords(*turn))
       RemoveStaleTemporaryFiles(folder, *needed);
+    return unsettled;
   } catch (const EStreamError&) {
-    // the folder cannot be opened: nothing of it is judged
+    return std::nullopt;  // the folder cannot be opened: nothing of it is judged
   }
 }
 

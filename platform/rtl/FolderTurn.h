@@ -29,10 +29,12 @@ class TFolderTurn {
  public:
   // Waits up to five seconds for the turn of `folder`, then settles what
   // abandoned installs left there. Raises EFCreateError "Cannot create file
-  // "%s". %s" when the folder cannot be opened, and EWriteError "Cannot
-  // write file "%s". %s" naming the folder when another writer keeps the
-  // turn, or when an install left there can be neither finished nor undone
-  // (then the caller must write nothing).
+  // "%s". %s" when the folder cannot be opened, EWriteError "Cannot write
+  // file "%s". %s" naming the folder when another writer keeps the turn,
+  // and, when an install left there can be neither finished nor undone
+  // (then the caller must write nothing), EWriteError "Cannot write file
+  // "<file>". <reason>. An install cut short in "<folder>" can be neither
+  // finished nor undone", naming the file in its way.
   explicit TFolderTurn(const std::string& folder);
   TFolderTurn(TFolderTurn&&) = default;
   TFolderTurn& operator=(TFolderTurn&&) = delete;
@@ -58,10 +60,13 @@ class TFolderTurn {
   void CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers);
 
  private:
-  friend void RecoverInterruptedWrites(const std::string& folder);
+  friend std::optional<std::string> RecoverInterruptedWrites(const std::string& folder);
   TFolderTurn(std::string folder, TFileDescriptor locked, bool exclusive);
   // The turn when no other writer has it now; none else.
   static std::optional<TFolderTurn> TryTake(const std::string& folder);
+  // What keeps an abandoned install there from its end, in the words
+  // SettleOrRaise raises; none when nothing does.
+  std::optional<std::string> Settle() const;
   void SettleOrRaise() const;
 
   std::string path_;
@@ -75,7 +80,9 @@ class TFolderTurn {
 // removes the temporary files that writers no longer running left anywhere
 // below the folder (a crash or power loss in the middle of a write): those
 // whose lock is free, whatever process has the number in their name now,
-// except those a record that stays still needs. Errors are not raised.
-void RecoverInterruptedWrites(const std::string& folder);
+// except those a record that stays still needs. Errors are not raised: it
+// returns, in the words TFolderTurn raises, what keeps an install cut short
+// from being finished or undone (for the user to hear once), or none.
+std::optional<std::string> RecoverInterruptedWrites(const std::string& folder);
 
 }  // namespace rtl

@@ -116,6 +116,13 @@ std::optional<TFileIdentity> IdentityOf(const std::string& path) {
   return TFileIdentity{status.st_dev, status.st_ino};
 }
 
+int KeepOldFile(const std::string& file, const std::string& kept) {
+  if (link(file.c_str(), kept.c_str()) == 0) return 0;
+  const bool lacksHardLinks = errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS;
+  if (!lacksHardLinks) return errno;
+  return rename(file.c_str(), kept.c_str()) == 0 ? 0 : errno;
+}
+
 int SyncFolder(const std::filesystem::path& folder) {
   const TFileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.IsOpen()) return 0;

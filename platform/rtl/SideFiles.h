@@ -2,7 +2,8 @@
 // The files a writer keeps beside the files it replaces while it works (a
 // temporary file, a kept old file, the record of a commit), each named
 // ".<name>.<pid>-<n>.<kind>" after the file it serves and the process that
-// made it; and the folder flush that makes its renames last.
+// made it; the keeping of an old file; and the folder flush that makes its
+// renames last.
 //
 // A writer holds an exclusive lock (flock) on each temporary file from the
 // moment it makes it, so that a later start can tell the files of a live
@@ -72,6 +73,12 @@ struct TFileIdentity {
 // The identity of the file `path` names (links are not followed); none
 // when nothing is there or it cannot be read.
 std::optional<TFileIdentity> IdentityOf(const std::string& path);
+
+// Keeps the file `file` also under the name `kept` while a commit replaces
+// it: as a second link where the file system has hard links, else moved
+// there (then `file` is missing until its new file goes in). Returns 0, or
+// the error.
+int KeepOldFile(const std::string& file, const std::string& kept);
 
 // Flushes `folder`, so the renames made in it last. Returns 0, or the error
 // of a failed flush. A file system that cannot flush a folder says so with

@@ -127,7 +127,8 @@ TEST(SampleLangIni, EveryTextKeyExistsInBothLanguages) {
       "export_endbell", "export_final", "export_battery", "About_title", "About_label1", "About_label2",
       "About_label3", "About_btncredits", "About_btnok", "UpdateTitle", "DBUpdateTitle", "UpdateNew",
       "DBUpdateNew", "UpdateAlready", "DBUpdateAlready", "UpdateInstall", "UpdateCancel",
-      "langsaveerror", "recordsaveerror", "importreaderror", "recordloaderror", "langreaderror"};
+      "langsaveerror", "recordsaveerror", "importreaderror", "recordloaderror", "langreaderror",
+      "folderwriteerror"};
   const rtl::TMemIniFile& ini = LangIni();
   for (const char* key : keys) {
     for (const char* prefix : {"chs", "eng"}) {

@@ -1,15 +1,16 @@
 #pragma once
 // A real crash at a chosen step of a file commit: work run in a child
 // process that is killed just before its n-th change of a file name
-// (rename, link or unlink); a child whose renames fail from a chosen
-// change on, as an undo that cannot put a file back, or whose first rename
-// from there fails once, as a passing I/O error; or a child that stops there
-// (or at a point of its work) alive, as a commit still in hand, until it is
-// let go on.
+// (rename, link or unlink) or its n-th flush to disk (fsync); a child whose
+// n-th such step fails once, as a passing I/O error; a child whose renames
+// fail from a chosen change on, as an undo that cannot put a file back, or
+// whose first rename from there fails once; or a child that stops there (or
+// at a point of its work) alive, as a commit still in hand, until it is let
+// go on.
 //
-// This header defines rename, link and unlink for the whole program: they
-// count the changes a child may still make and pass each call on to the C
-// library. Include it in one file of a test program of its own.
+// This header defines rename, link, unlink and fsync for the whole program:
+// they count the steps a child may still take and pass each call on to the
+// C library. Include it in one file of a test program of its own.
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
@@ -30,6 +31,13 @@ inline bool renamesFail = false;
 // Name changes before the next rename fails once with EIO; 0: none does.
 inline int nameChangesBeforeRenameFailsOnce = 0;
 inline bool renameFailsOnce = false;
+// Steps before the n-th name change, or flush, fails once with EIO; 0: none
+// does. Flushes before the child is killed; 0: no limit.
+inline int nameChangesBeforeFailure = 0;
+inline int flushesBeforeFailure = 0;
+inline int flushesBeforeKill = 0;
+// Whether the child met the fault it was set up for.
+inline bool faultMet = false;
 // Name changes before the child stops; 0: it never stops. It writes a byte
 // to `stoppedSignal` when it does, and goes on when a byte comes on
 // `goOnSignal`.
@@ -45,11 +53,29 @@ inline void StopUntilLetGo() {
     for (;;) pause();
 }
 
-inline void CountNameChange() {
-  if (nameChangesBeforeKill > 0 && --nameChangesBeforeKill == 0) raise(SIGKILL);
-  if (nameChangesBeforeStop > 0 && --nameChangesBeforeStop == 0) StopUntilLetGo();
-  if (nameChangesBeforeRenamesFail > 0 && --nameChangesBeforeRenamesFail == 0) renamesFail = true;
-  if (nameChangesBeforeRenameFailsOnce > 0 && --nameChangesBeforeRenameFailsOnce == 0) renameFailsOnce = true;
+// Counts down to a chosen step: whether this is it.
+inline bool Reached(int& stepsBefore) { return stepsBefore > 0 && --stepsBefore == 0; }
+
+// Counts a name change; returns whether it is to fail.
+inline bool CountNameChange() {
+  if (Reached(nameChangesBeforeKill)) raise(SIGKILL);
+  if (Reached(nameChangesBeforeStop)) StopUntilLetGo();
+  if (Reached(nameChangesBeforeRenamesFail)) renamesFail = true;
+  if (Reached(nameChangesBeforeRenameFailsOnce)) renameFailsOnce = true;
+  return Reached(nameChangesBeforeFailure) && (faultMet = true);
+}
+
+// Counts a flush; returns whether it is to fail.
+inline bool CountFlush() {
+  if (Reached(flushesBeforeKill)) raise(SIGKILL);
+  return Reached(flushesBeforeFailure) && (faultMet = true);
+}
+
+// Fails a call with EIO when `fails`; returns -1 then, else 0.
+inline int FailWhen(bool fails) {
+  if (!fails) return 0;
+  errno = EIO;
+  return -1;
 }
 
 // Whether a child ended by _exit(0).
@@ -81,11 +107,33 @@ Function Next(const char* name) {
 
 }  // namespace crash_detail
 
+// The steps a fault can meet, and the faults.
+enum class Step { NameChange, Flush };
+enum class Fault { Kill, FailOnce };
+
+// Runs `work` in a child process that is killed before its n-th step of the
+// kind (n >= 1), or in which that step fails once with EIO, and waits for
+// it. Returns whether the child met that step (false: `work` ended first).
+inline bool RunMeetingFault(Step step, int n, Fault fault, const std::function<void()>& work) {
+  using namespace crash_detail;
+  int& stepsBefore = step == Step::NameChange ? (fault == Fault::Kill ? nameChangesBeforeKill : nameChangesBeforeFailure)
+                                              : (fault == Fault::Kill ? flushesBeforeKill : flushesBeforeFailure);
+  const auto workThenSayWhetherMet = [&work] {
+    try {
+      work();
+    } catch (...) {
+    }
+    if (!faultMet) _exit(2);
+  };
+  const int status = RunInChild([&stepsBefore, n] { stepsBefore = n; }, workThenSayWhetherMet);
+  return WIFSIGNALED(status) || Succeeded(status);
+}
+
 // Runs `work` in a child process that is killed before its n-th name change
 // (n >= 1) and waits for the child, so its process is gone on return.
 // Returns whether it was killed; false: `work` ended first.
 inline bool RunKilledBeforeNameChange(int n, const std::function<void()>& work) {
-  return WIFSIGNALED(crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeKill = n; }, work));
+  return RunMeetingFault(Step::NameChange, n, Fault::Kill, work);
 }
 
 // Runs `work` in a child process in which every rename, from its n-th name
@@ -173,23 +221,30 @@ inline void StopHere() { crash_detail::StopUntilLetGo(); }
 }  // namespace test_support
 
 extern "C" int rename(const char* from, const char* to) noexcept {
-  test_support::crash_detail::CountNameChange();
-  if (test_support::crash_detail::renamesFail || std::exchange(test_support::crash_detail::renameFailsOnce, false)) {
-    errno = EIO;
-    return -1;
-  }
-  static const auto next = test_support::crash_detail::Next<int (*)(const char*, const char*)>("rename");
+  namespace detail = test_support::crash_detail;
+  const bool fails = detail::CountNameChange();
+  if (detail::FailWhen(fails || detail::renamesFail || std::exchange(detail::renameFailsOnce, false))) return -1;
+  static const auto next = detail::Next<int (*)(const char*, const char*)>("rename");
   return next(from, to);
 }
 
 extern "C" int link(const char* from, const char* to) noexcept {
-  test_support::crash_detail::CountNameChange();
-  static const auto next = test_support::crash_detail::Next<int (*)(const char*, const char*)>("link");
+  namespace detail = test_support::crash_detail;
+  if (detail::FailWhen(detail::CountNameChange())) return -1;
+  static const auto next = detail::Next<int (*)(const char*, const char*)>("link");
   return next(from, to);
 }
 
 extern "C" int unlink(const char* name) noexcept {
-  test_support::crash_detail::CountNameChange();
-  static const auto next = test_support::crash_detail::Next<int (*)(const char*)>("unlink");
+  namespace detail = test_support::crash_detail;
+  if (detail::FailWhen(detail::CountNameChange())) return -1;
+  static const auto next = detail::Next<int (*)(const char*)>("unlink");
   return next(name);
+}
+
+extern "C" int fsync(int fd) {
+  namespace detail = test_support::crash_detail;
+  if (detail::FailWhen(detail::CountFlush())) return -1;
+  static const auto next = detail::Next<int (*)(int)>("fsync");
+  return next(fd);
 }

@@ -57,7 +57,7 @@ class UpdateCheckTest : public WebCommandTest {
     window_.Texts = {{"engUpdateNew", "A new version"},       {"engUpdateAlready", "Up to date"},
                      {"engDBUpdateNew", "New databases"},      {"engDBUpdateAlready", "Databases up to date"},
                      {"engnetwork_connect_fail", "No network"}, {"engupgrade_succ", "Updated"},
-                     {"engUpgrade_fail", "Update failed"}};
+                     {"engUpgrade_fail", "Update failed"},      {"engfolderwriteerror", "Folder not written:"}};
   }
   // Offers a database of code 8 from these packages.
   void OfferDatabase(const std::string& urls) {
@@ -141,6 +141,21 @@ TEST_F(UpdateCheckTest, ShowsTheOfferOrTheLatestNoteOrSaysTheNetworkFailed) {
     EXPECT_EQ(window_.Infos, c.infos);
     EXPECT_EQ(window_.Closes, 0);
     EXPECT_EQ(window_.Reloads, 0);
+  }
+}
+
+// The server answers, but the description cannot be kept in the program
+// folder (it cannot be written; here a folder is in the way of the copy):
+// the box says that the folder could not be written, not that the network
+// failed, and no dialog opens.
+TEST_F(UpdateCheckTest, AProgramFolderThatCannotBeWrittenIsSaidAsSuch) {
+  Serve(app::kVersionFilePath, Description(Element("Software", "V4.1", 41, "", ""), Element("Database", "D8", 8, "", "")));
+  fs::create_directories(folder_ / "_control.tmp" / "in the way");
+  for (const UpdateTarget target : {UpdateTarget::Software, UpdateTarget::Database}) {
+    window_.Infos.clear();
+    Check(target, [](TfrmUpdate&) {});
+    EXPECT_EQ(dialogs_, 0);
+    EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Folder not written: " + folder_.string(), 2}}));
   }
 }
 

@@ -1,10 +1,11 @@
 // A commit of several files cut short by a crash at any of its steps, then
-// the recovery a later start runs, a later commit or a write-back of
-// lang.ini: every file old, or every file new, and never an older file over
-// a newer commit.
+// the recovery a later start runs (itself cut short or not, in the same
+// folder or in one moved or copied elsewhere), a later commit or a
+// write-back of lang.ini: every file old, or every file new, and never an
+// older file over a newer commit.
 //
 // The crash is real: a child process commits and is killed just before a
-// chosen change of a file name.
+// chosen change of a file name or flush.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,15 @@ class CommitRecovery : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("esctool_commit_" + std::to_string(getpid()));
+    elsewhere_ = folder_.string() + "_elsewhere";
     fs::remove_all(folder_);
+    fs::remove_all(elsewhere_);
     fs::create_directories(folder_ / "help");
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    fs::remove_all(folder_);
+    fs::remove_all(elsewhere_);
+  }
 
   void PutOldFiles() {
     fs::remove_all(folder_);
@@ -86,8 +93,9 @@ class CommitRecovery : public ::testing::Test {
     turn.CommitAll(writers);
   }
 
-  // What the program's start does first.
-  void Start() const { RecoverInterruptedWrites(folder_.string()); }
+  // What the program's start does first; what it says stays unsettled.
+  std::optional<std::string> Start() const { return StartIn(folder_); }
+  static std::optional<std::string> StartIn(const fs::path& folder) { return RecoverInterruptedWrites(folder.string()); }
 
   // The staged files are lost, as if removed by hand.
   void RemoveStagedFiles() const {
@@ -98,14 +106,38 @@ class CommitRecovery : public ::testing::Test {
   }
 
   // Every regular file of the folder, temporary or not.
-  Files Tree() const {
+  Files Tree() const { return TreeOf(folder_); }
+  static Files TreeOf(const fs::path& folder) {
     Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
       const TBytes bytes = ReadFileBytes(entry.path().string());
-      files[fs::relative(entry.path(), folder_).generic_string()] = std::string(bytes.begin(), bytes.end());
+      files[fs::relative(entry.path(), folder).generic_string()] = std::string(bytes.begin(), bytes.end());
     }
     return files;
+  }
+
+  // Starts the program on the folder reached by another path (another mount
+  // point, the folder moved or restored from a backup): the folder moved
+  // there and back. Returns the files there after the start.
+  Files StartInTheFolderMoved() const {
+    fs::rename(folder_, elsewhere_);
+    StartIn(elsewhere_);
+    fs::rename(elsewhere_, folder_);
+    return Tree();
+  }
+
+  // Starts the program on a copy of the folder beside it (every file copied,
+  // links not kept): the copy's files after the start, the folder's own
+  // left as they were.
+  Files StartInACopyBeside() const {
+    const Files original = Tree();
+    fs::copy(folder_, elsewhere_, fs::copy_options::recursive);
+    StartIn(elsewhere_);
+    EXPECT_EQ(Tree(), original) << "the start of the copy changed the folder it was copied from";
+    Files copy = TreeOf(elsewhere_);
+    fs::remove_all(elsewhere_);
+    return copy;
   }
 
   // Gives every side file of the folder, and every path in the commit
@@ -135,9 +167,10 @@ class CommitRecovery : public ::testing::Test {
   }
 
   // Rewrites the commit record as a version of the program wrote it that
-  // also noted what each target was before and after, with numbers of
-  // files that no longer match (the disk came back under another device
-  // number, or its file system numbers its files anew at each mount).
+  // named every file by its absolute path and also noted what each target
+  // was before and after, with numbers of files that no longer match (the
+  // disk came back under another device number, or its file system numbers
+  // its files anew at each mount).
   void WriteRecordWithIdentitiesOfAnotherDisk() const {
     const std::string foreign = "1:1:1:1";  // device, inode, size, time of change
     for (const auto& entry : fs::directory_iterator(folder_)) {
@@ -149,7 +182,7 @@ class CommitRecovery : public ::testing::Test {
         fields.push_back(record.substr(at, end - at));
       std::string text = std::string("esctool commit record 2") + '\0' + fields[1] + '\0';
       for (std::size_t at = 2; at + 3 <= fields.size(); at += 3) {
-        for (std::size_t i = at; i < at + 3; ++i) (text += fields[i]) += '\0';
+        for (std::size_t i = at; i < at + 3; ++i) (text += fields[i].empty() ? "" : (folder_ / fields[i]).string()) += '\0';
         for (int identity = 0; identity < 2; ++identity) (text += foreign) += '\0';
       }
       WriteFileBytes(entry.path().string(), text);
@@ -178,6 +211,7 @@ class CommitRecovery : public ::testing::Test {
   }
 
   fs::path folder_;
+  fs::path elsewhere_;  // where the folder is moved or copied
 };
 
 // The files with the language of WriteBackLanguage written back.
@@ -193,13 +227,16 @@ constexpr pid_t kNoProcess = 999999999;
 // each new one in, marking the record, dropping the old copies and the
 // record) a kill, then what the next start does: with the staged files
 // there, the commit is finished once its record exists, also where every
-// file has another number by then; with them lost, it is undone from the
-// kept old files unless every new file was in. Nothing else stays behind,
-// also not below the folder.
+// file has another number by then, where the folder is reached by another
+// path, and in a copy of the folder, whose start leaves the folder it was
+// copied from alone; with them lost, it is undone from the kept old files
+// unless every new file was in. Nothing else stays behind, also not below
+// the folder.
 TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
-  enum class Meanwhile { Nothing, StagedFilesLost, FilesNumberedAnew };
+  enum class Meanwhile { Nothing, StagedFilesLost, FilesNumberedAnew, FolderMoved, FolderCopiedBeside };
   int steps = 0;
-  for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::StagedFilesLost, Meanwhile::FilesNumberedAnew}) {
+  for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::StagedFilesLost, Meanwhile::FilesNumberedAnew,
+                                    Meanwhile::FolderMoved, Meanwhile::FolderCopiedBeside}) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE("killed before name change " + std::to_string(n) + ", then " +
                    std::to_string(static_cast<int>(meanwhile)));
@@ -209,9 +246,15 @@ TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
       const bool allNewIn = Tree().count("version_control.xml") && Tree().at("version_control.xml") == "NEW XML";
       if (meanwhile == Meanwhile::StagedFilesLost) RemoveStagedFiles();
       if (meanwhile == Meanwhile::FilesNumberedAnew) NumberFilesAnewAsARemountDoes();
-      Start();
       const Files expected = recorded && (meanwhile != Meanwhile::StagedFilesLost || allNewIn) ? kNew : kOld;
-      EXPECT_EQ(Tree(), expected);
+      if (meanwhile == Meanwhile::FolderMoved) {
+        EXPECT_EQ(StartInTheFolderMoved(), expected);
+      } else if (meanwhile == Meanwhile::FolderCopiedBeside) {
+        EXPECT_EQ(StartInACopyBeside(), expected);
+      } else {
+        Start();
+        EXPECT_EQ(Tree(), expected);
+      }
       if (!killed) {
         steps = n - 1;
         break;
@@ -220,6 +263,37 @@ TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
   }
   EXPECT_EQ(steps, 13) << "the record, 3 old files kept, 4 renames, the record marked, 3 old copies and the "
                           "record dropped";
+}
+
+// A start that settles a commit cut short is itself killed, or meets one
+// I/O error, at any of its own changes of a file name and flushes: the next
+// start carries the settling on the way the first one chose, so every file
+// ends old or every file new, with nothing else left. (A kill never turns
+// a finish back; a new file that cannot go in turns it into an undo.)
+TEST_F(CommitRecovery, ASettlingCutShortIsCarriedOnTheSameWayByTheNextStart) {
+  using test_support::Fault;
+  using test_support::Step;
+  for (int n : {3, 4, 6, 11}) {  // lang.ini kept, not in; lang.ini in; the page too; all in, one old copy dropped
+    for (const Step step : {Step::NameChange, Step::Flush}) {
+      for (const Fault fault : {Fault::Kill, Fault::FailOnce}) {
+        for (int at = 1;; ++at) {
+          SCOPED_TRACE("commit killed before name change " + std::to_string(n) + "; the settling " +
+                       (fault == Fault::Kill ? "killed before" : "failing once at") + " its " +
+                       (step == Step::NameChange ? "name change " : "flush ") + std::to_string(at));
+          PutOldFiles();
+          ASSERT_TRUE(CommitKilledAt(n));
+          const bool met = test_support::RunMeetingFault(step, at, fault, [&] { Start(); });
+          EXPECT_EQ(Start(), std::nullopt);
+          const Files tree = Tree();
+          if (fault == Fault::Kill || n == 11)
+            EXPECT_EQ(tree, kNew);
+          else
+            EXPECT_TRUE(tree == kNew || tree == kOld) << ::testing::PrintToString(tree);
+          if (!met) break;
+        }
+      }
+    }
+  }
 }
 
 // A recovery cut short by a crash of its own is carried on by the next
@@ -304,6 +378,7 @@ TEST_F(CommitRecovery, AWriteBackAfterACommitCutShortFindsItWhole) {
     PutOldFiles();
     ASSERT_TRUE(CommitKilledAt(n));
     ASSERT_TRUE(test_support::RunInOtherProcess([&] { WriteBackLanguage(); }));
+    EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
     Start();
     EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
   }
@@ -377,6 +452,26 @@ TEST_F(CommitRecovery, ARecordNamingFilesByOtherNumbersIsStillFinishedOrUndone) 
     Start();
     EXPECT_EQ(Tree(), stagedLost ? kOld : kNew);
   }
+}
+
+// Such a record names the files of the folder where it was written: a start
+// in a copy of that folder (or in the folder reached by another path) finds
+// none of its own files named there, so it changes nothing, here or in the
+// folder the record names, and says so; the folder itself is finished by its
+// own start.
+TEST_F(CommitRecovery, AnEarlierRecordNamingAnotherFolderIsLeftAndSaid) {
+  PutOldFiles();
+  ASSERT_TRUE(CommitKilledAt(6));  // lang.ini and the page are in, the database not yet
+  WriteRecordWithIdentitiesOfAnotherDisk();
+  const Files inHand = Tree();
+  fs::copy(folder_, elsewhere_, fs::copy_options::recursive);
+  const std::optional<std::string> said = StartIn(elsewhere_);
+  ASSERT_TRUE(said.has_value());
+  EXPECT_NE(said->find("It names the files of another folder"), std::string::npos) << *said;
+  EXPECT_EQ(TreeOf(elsewhere_), inHand);
+  EXPECT_EQ(Tree(), inHand);
+  EXPECT_EQ(Start(), std::nullopt);
+  EXPECT_EQ(Tree(), kNew);
 }
 
 // After a crash and a reboot the number in the names of the files left may
