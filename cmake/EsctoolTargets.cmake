@@ -125,7 +125,8 @@ endfunction()
 # A libFuzzer target, only in the clang fuzz build (ESCTOOL_FUZZ), where every
 # library is compiled with coverage and sanitizers, undefined behaviour
 # included, each of which ends the run as a failure. It is run for a short,
-# bounded time under the fuzz label; new inputs go to a corpus folder.
+# bounded time under the fuzz label, and fails when it ran no input; new
+# inputs go to a corpus folder.
 function(esctool_fuzz name)
   if(NOT (ESCTOOL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     return()
@@ -138,7 +139,8 @@ function(esctool_fuzz name)
   add_dependencies(fuzz_targets ${name})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=10 -rss_limit_mb=2048 -timeout=10 ${corpus})
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/fuzz_ran_inputs.sh $<TARGET_FILE:${name}>
+           -max_total_time=10 -rss_limit_mb=2048 -timeout=10 ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120
     ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -66,17 +66,26 @@ cases_in() {  # reports folder, result: how many cases the reports give that res
 # GoogleTest report in the build's test-reports folder): a stage in which no
 # case ran fails, and a skipped one fails it too, also one that skips some
 # other way, and so does a case switched off (a DISABLED_ name, which the
-# report calls suppressed).
+# report calls suppressed). GoogleTest writes the report after the last case,
+# so an entry whose program ended before it, even with status 0, leaves none
+# and fails the stage; the _unnamed entries only list cases and leave none.
 # The window tests (display and e2e) run in parallel lanes. In the release
 # build they mostly wait on the protocol's pauses and the X server, not on
 # the CPU, so they take twice as many lanes as there are cores; under the
 # sanitizers they keep the CPU busy, and more lanes than cores would only
 # stretch each test's own waits.
 tests_in() {  # build-dir, lanes, more ctest arguments
-  local reports=$root/$1/test-reports status ran skipped off
+  local reports=$root/$1/test-reports status ran skipped off entry
   rm -rf "$reports"
   ESCTOOL_NO_SKIPS=1 ctest_in "$@"
   status=$?
+  for entry in $(ctest --test-dir "$root/$1" -N "${@:3}" | sed -n 's/^ *Test *#[0-9]*: //p'); do
+    [[ $entry == *_unnamed ]] && continue
+    if ! grep -qs 'result="completed"' "$reports/$entry.xml"; then
+      echo "test.sh: $entry left no report of a case it ran to the end" >&2
+      status=1
+    fi
+  done
   ran=$(cases_in "$reports" completed)
   skipped=$(cases_in "$reports" skipped)
   off=$(cases_in "$reports" suppressed)
