@@ -50,7 +50,8 @@ std::optional<TypedText> TypeIntoInput(const rtl::WideString& text, int selStart
   const Selection selection = ClampedSelection(edited, selStart, selLength);
   int start = selection.Start;
   if (const auto digit = DigitOfKey(key)) {
-    ReplaceSelection(edited, selection, *digit);
+    // The 0 an emptied box shows is no digit of the number typed.
+    ReplaceSelection(edited, edited == u"0" ? Selection{0, 1} : selection, *digit);
   } else if (key == vg::kKeyBack) {
     RemoveForBackspace(edited, selection);
     start -= selection.Length + 1;

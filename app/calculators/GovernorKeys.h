@@ -17,7 +17,8 @@ struct TypedText {
 };
 
 // An input box (whole numbers): a digit key replaces the selection (or goes
-// in at the caret); Backspace removes the selection, or else the last
+// in at the caret; a box holding just 0, as one emptied shows, takes the
+// digit in place of the 0); Backspace removes the selection, or else the last
 // character wherever the caret is; other keys change nothing. The text then
 // becomes a whole number (empty: 0, above 300000: 300000, leading zeros
 // dropped) and the caret goes one past the selection start (moved back by

@@ -21,6 +21,21 @@ int Length(const rtl::WideString& text) { return static_cast<int>(text.size()); 
 
 bool Before(TCaretPosition a, TCaretPosition b) { return a.Line < b.Line || (a.Line == b.Line && a.Pos < b.Pos); }
 
+// The text layout starts a new line at a line or paragraph separator, so the
+// memo takes each as a line break of its own, as line text lists do: every
+// line it holds is then drawn once, on a line of its own.
+rtl::WideString SeparatorsAsLineBreaks(std::u16string_view text) {
+  rtl::WideString result;
+  result.reserve(text.size());
+  for (const char16_t c : text) {
+    if (vgIsLineSeparator(c))
+      result += kLineBreak;
+    else
+      result += c;
+  }
+  return result;
+}
+
 }  // namespace
 
 // --- TvgMemoLines ---------------------------------------------------------
@@ -55,7 +70,7 @@ TvgMemoText::TvgMemoText() : FLines(new TvgMemoLines(*this)) {}
 TvgMemoText::~TvgMemoText() = default;
 
 void TvgMemoText::SetText(const rtl::WideString& value) {
-  const rtl::WideString text = vgApplyCharCase(value, FCharCase);
+  const rtl::WideString text = vgApplyCharCase(SeparatorsAsLineBreaks(value), FCharCase);
   if (std::u16string_view(text) == TextView()) return;
   FText.Assign(text.data(), text.size());
   FActionStack.Clear();
@@ -199,10 +214,11 @@ TCaretPosition TvgMemoText::GetPositionShift(TCaretPosition pos, int count) cons
 void TvgMemoText::InsertAfter(TCaretPosition pos, const rtl::WideString& text, TInsertOptions options) {
   const int caret = PosToTextPos(FCaretPosition);
   const int at = PosToTextPos(pos);
-  rtl::WideString fragment = FUndoing ? text : vgApplyCharCase(text, FCharCase);
+  rtl::WideString fragment = SeparatorsAsLineBreaks(FUndoing ? text : vgApplyCharCase(text, FCharCase));
   if (FMaxLength > 0) {
-    fragment.resize(std::min<std::size_t>(fragment.size(), std::max(0, FMaxLength - TextLength())));
-    if (fragment.size() < text.size() && !fragment.empty() && rtl::IsHighSurrogate(fragment.back())) fragment.pop_back();
+    const std::size_t whole = fragment.size();
+    fragment.resize(std::min<std::size_t>(whole, std::max(0, FMaxLength - TextLength())));
+    if (fragment.size() < whole && !fragment.empty() && rtl::IsHighSurrogate(fragment.back())) fragment.pop_back();
   }
   const bool recorded = options.Contains(ioCanUndo) && !FUndoing;
   if (recorded) FActionStack.FragmentInserted(at, Length(fragment), options.Contains(ioUnDoPairedWithPriv));

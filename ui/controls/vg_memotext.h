@@ -5,6 +5,9 @@
 // undo stack they feed, the caret and the selection, and Lines, the display
 // lines as a wide-string list.
 //
+// A line or paragraph separator in a text set or inserted is stored as the
+// memo's line break, CR LF: the text layout would start a new line there.
+//
 // Positions: a text position is the number of characters of Text before a
 // point (0 .. length); an index is 1-based. A position never lies between
 // the CR and the LF of a CR LF pair after a move, and no edit splits one.

@@ -51,13 +51,16 @@ int Utf8Length(std::u16string_view text) {
   return bytes;
 }
 
+// A line break is every character the text layout starts a new line at:
+// CR, LF, and the line and paragraph separators. The mode name's first line
+// ends at the same ones.
+bool BreaksLine(char16_t c) { return c == u'\r' || c == u'\n' || vgIsLineSeparator(c); }
+
 // A single-line box takes a pasted or committed text up to its first line
 // break, as single-line entries on this desktop do: a trailing line end is
-// dropped, and what follows a break never joins the line. A break is every
-// character the text layout starts a new line at: CR, LF, and the line and
-// paragraph separators. The mode name's first line ends at the same ones.
+// dropped, and what follows a break never joins the line.
 std::u16string_view FirstLine(std::u16string_view text) {
-  return text.substr(0, text.find_first_of(u"\r\n\u2028\u2029"));
+  return std::u16string_view(text.begin(), std::find_if(text.begin(), text.end(), BreaksLine));
 }
 
 }  // namespace
@@ -538,7 +541,8 @@ void TvgCustomTextBox::KeyDown(std::uint16_t& key, char16_t& keyChar, TvgShiftSt
     }
     Repaint();
   }
-  if (keyChar >= 32 && !FReadOnly) {
+  // A line break typed on a key is refused, as a pasted one ends the paste.
+  if (keyChar >= 32 && !BreaksLine(keyChar) && !FReadOnly) {
     InsertText(rtl::WideString(1, keyChar));
     Typed();
   }

@@ -41,6 +41,8 @@ int vgNextWordStart(std::u16string_view text, int pos) {
   return text[length - 2] == u' ' ? length - 1 : length;
 }
 
+bool vgIsLineSeparator(char16_t c) { return c == u'\u2028' || c == u'\u2029'; }
+
 bool vgSplitsSurrogatePair(std::u16string_view text, int pos) {
   return pos > 0 && pos < static_cast<int>(text.size()) && rtl::IsHighSurrogate(text[pos - 1]) &&
          rtl::IsLowSurrogate(text[pos]);

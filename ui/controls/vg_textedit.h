@@ -1,7 +1,8 @@
 #pragma once
 // What the editing controls (text box, memo) share: the letter case text is
-// stored in, word moves and their context menu. Their clipboard is the one
-// installed among the control services.
+// stored in, word moves, the separators that start a new line and their
+// context menu. Their clipboard is the one installed among the control
+// services.
 #include <functional>
 #include <string_view>
 
@@ -25,6 +26,10 @@ int vgPriorWordStart(std::u16string_view text, int pos);
 // non-space that follows a space met after a non-space; else the end of the
 // text, or the position before its last character when a space precedes it.
 int vgNextWordStart(std::u16string_view text, int pos);
+
+// The line and paragraph separators (U+2028, U+2029): the text layout starts
+// a new line at each of them, as at CR and LF.
+bool vgIsLineSeparator(char16_t c);
 
 // The position one character before (step -1) or after (step 1) pos: a
 // surrogate pair counts as one character, so the step never lands inside one.

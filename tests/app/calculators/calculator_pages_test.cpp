@@ -143,6 +143,9 @@ TEST_F(CalculatorPagesTest, KeysEditTheReadOnlyBoxes) {
       {2, "2300", 1, 2, {backspace}, {"20"}, 0},
       {3, "7", 1, 0, {backspace}, {"0"}, 1},
       {4, "0", 1, 0, {zero, five}, {"0", "5"}, 1},
+      {4, "0", 0, 0, {five}, {"5"}, 1},  // before the 0 too
+      {1, "2650", 0, 4, {backspace, two, {'6', u'6'}, five, zero}, {"0", "2", "26", "265", "2650"}, 4},
+      {2, "16", 0, 2, {backspace, {'1', u'1'}, five}, {"0", "1", "15"}, 2},
       {5, "740", 3, 0, {letter}, {"740"}, 3},
       {6, "abc", 3, 0, {five}, {"abc"}, 3},  // no whole number (stored by hand): refused
       {8, "Other", 0, 5, {four, period, two}, {"4V", "4.V", "4.2V"}, 4},

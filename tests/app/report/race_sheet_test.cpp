@@ -125,6 +125,19 @@ TEST_F(RaceSheetTest, FocusedBoxIsPicturedWithoutItsFocusLook) {
   EXPECT_TRUE(box.Caret() && box.Caret()->Visible());
 }
 
+// A note whose lines are parted by a line or paragraph separator is
+// pictured as one parted by line breaks: each line once, none over another.
+TEST_F(RaceSheetTest, NoteLinesPartedBySeparatorsArePicturedOneUnderAnother) {
+  form->eNote->SetText(u"L1\r\nL1b\r\nL2\r\nL3");
+  form->btnOkClick(nullptr);
+  const rtl::TBitmap lineBreaks = Header();
+  form->eNote->SetText(u"L1\u2028L1b\nL2\r\nL3");
+  form->btnOkClick(nullptr);
+  rtl::TFileStream shot((test_support::ArtifactDir() / "race_sheet_note_separators.jpg").string(), rtl::fmCreate);
+  form->HeaderPicture()->SaveToStream(shot);
+  EXPECT_TRUE(SameArea(lineBreaks, Header(), 0, 0, 749, 248));
+}
+
 TEST_F(RaceSheetTest, WindowPictureHoldsTheHeaderAndTheButtons) {
   form->CaptureHeader();
   const rtl::TBitmap header = Header();

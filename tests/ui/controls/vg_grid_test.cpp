@@ -255,6 +255,19 @@ TEST_F(GridScene, TypingEditsTheCurrentCellEnterKeepsAndEscRestores) {
   EXPECT_TRUE(grid->IsFocused());
 }
 
+// A cell holds one line: a line or paragraph separator typed on a key never
+// goes into its editor, nor into the text stored when the edit ends.
+TEST_F(GridScene, ALineOrParagraphSeparatorTypedIntoACellIsRefused) {
+  auto* grid = MakeGrid<TvgStringGrid>(1);
+  grid->SetSelected(1);
+  for (const char16_t* typed : {u"G1\u2028G2", u"G1\u2029G2"}) {
+    grid->SetFocus();
+    Type(typed);
+    Key(13);
+    EXPECT_EQ(grid->GetCells(0, 1), u"G1G2") << rtl::Utf16ToUtf8(typed);
+  }
+}
+
 TEST_F(GridScene, AnEditInProgressIsStoredBeforeScrollingMovesItsCell) {
   auto* grid = MakeGrid<TvgStringGrid>(1);
   grid->SetSelected(3);

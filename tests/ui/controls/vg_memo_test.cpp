@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/ObjectText.h"
@@ -60,6 +62,12 @@ rtl::WideString Numbered(int count) {
   for (int i = 0; i < count; ++i) text += rtl::W((i ? "\r\nline " : "line ") + std::to_string(i));
   return text;
 }
+
+struct MemoClipboard final : IvgClipboard {
+  rtl::WideString AsText() override { return text; }
+  void SetAsText(const rtl::WideString& value) override { text = value; }
+  rtl::WideString text;
+};
 
 struct MemoScene : ::testing::Test {
   ManualOneShots timers;
@@ -305,6 +313,54 @@ TEST_F(MemoScene, LinesAndSelectionArePainted) {
   EXPECT_NE(log.find("FillRect"), std::string::npos) << "the selection of a focused memo";
 }
 
+// The text layout starts a new line at a line or paragraph separator, so
+// the memo takes one as a line break whichever way it comes in: each line
+// it holds is drawn once, on a line of its own, none over another.
+TEST_F(MemoScene, ALineOrParagraphSeparatorBreaksTheLineWhereverTheTextComesFrom) {
+  MemoClipboard clipboard;
+  vgSetClipboard(&clipboard);
+  struct Case {
+    const char* road;
+    std::function<void()> bring;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"pasted",
+       [&] {
+         clipboard.text = u"L1\u2028L1b\nL2\r\nL3";
+         memo->PasteFromClipboard();
+       },
+       {"L1", "L1b", "L2", "L3"}},
+      {"typed", [&] { for (char16_t c : std::u16string_view(u"L1\u2028L1b\u2029L2")) scene->KeyChar(c, 0); },
+       {"L1", "L1b", "L2"}},
+      {"committed", [&] { scene->ImeResult(u"L1\u2029L1b"); }, {"L1", "L1b"}},
+      {"set", [&] { memo->SetText(u"L1\u2028L1b\r\nL2"); }, {"L1", "L1b", "L2"}},
+      {"added as a line", [&] { memo->Lines()->Add(u"L1\u2029L1b"); }, {"L1", "L1b"}},
+  };
+  for (const Case& c : cases) {
+    memo->SetText({});
+    memo->SetFocus();
+    c.bring();
+    std::vector<std::string> lines;
+    for (int i = 0; i < memo->Lines()->Count(); ++i) lines.push_back(rtl::Utf16ToUtf8(memo->Lines()->Strings(i)));
+    EXPECT_EQ(lines, c.lines) << c.road;
+
+    auto* canvas = static_cast<RecordingCanvas*>(scene->Canvas());
+    canvas->Log.clear();
+    scene->UpdateBuffer();
+    std::vector<std::string> drawn;  // "top: text" of each line drawn
+    for (const std::string& call : canvas->Log) {
+      float top = 0;
+      char text[256] = {};
+      if (std::sscanf(call.c_str(), "FillText (%*f,%f,%*f,%*f) \"%255[^\"]\"", &top, text) == 2)
+        drawn.push_back(std::to_string(int(top)) + ": " + text);
+    }
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) expected.push_back(std::to_string(14 * i) + ": " + c.lines[i]);
+    EXPECT_EQ(drawn, expected) << c.road;
+  }
+  vgSetClipboard(nullptr);
+}
+
 TEST_F(MemoScene, ContextMenuUndoesAReplaceAndEnablesWhatCanBeDone) {
   RecordedMenu* menu = nullptr;
   vgSetListMenuFactory([&] {
@@ -312,11 +368,7 @@ TEST_F(MemoScene, ContextMenuUndoesAReplaceAndEnablesWhatCanBeDone) {
     menu = made.get();
     return made;
   });
-  struct Clipboard final : IvgClipboard {
-    rtl::WideString AsText() override { return text; }
-    void SetAsText(const rtl::WideString& value) override { text = value; }
-    rtl::WideString text;
-  } clipboard;
+  MemoClipboard clipboard;
   vgSetClipboard(&clipboard);
 
   auto open = [&] {

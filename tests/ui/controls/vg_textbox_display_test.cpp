@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/rtl/TextConvert.h"
@@ -161,22 +162,38 @@ TEST_F(TextBoxOnScreen, ANumberBoxClickedAndTypedIntoTakesTheTypedNumber) {
   EXPECT_TRUE(test_support::SaveWindowShot(form->Handle(), "numberbox_typed"));
 }
 
-// An input method that commits a whole text while a key is down (the test
-// module does on F8, pressed through the X server) gives the box the text
-// up to its first line break, as a paste does.
-TEST_F(TextBoxOnScreen, TextCommittedOnAKeyPressGoesInUpToItsFirstLineBreak) {
+// A line break that a key press brings, through the X server: an input
+// method that commits a whole text while a key is down (the test module does
+// on F8) gives the box the text up to its first line break, as a paste does;
+// a key that types a line or paragraph separator (as a keyboard layout with
+// the character on a key sends it) types nothing.
+TEST_F(TextBoxOnScreen, ALineBreakThatAKeyPressBringsNeverGoesIn) {
   TvgTextBox* box = AddBox(20, u"");
   Show(300, 60);
   const gui::TPoint client = form->ClientWindow()->ClientToScreen({0, 0});
   const TvgPoint p = box->LocalToAbsolute({box->Width() / 2, box->Height() / 2});
   test_support::ClickAt(client.X + int(p.X), client.Y + int(p.Y));
   ASSERT_TRUE(PumpUntil([&] { return box->IsFocused(); }, 2000ms));
-  const test_support::ScopedEnv commit("ESCTOOL_FAKE_IM_COMMIT", "AB\nCD");
-  test_support::TypeKey(GDK_KEY_F8);
-  PumpUntil([&] { return !box->Text().empty(); }, 2000ms);
-  PumpFor(100ms);
-  EXPECT_EQ(rtl::Utf16ToUtf8(box->Text()), "AB");
-  EXPECT_TRUE(test_support::SaveWindowShot(form->Handle(), "textbox_committed_line"));
+  const struct {
+    const char* committed;  // on F8
+    const char* typed;      // key by key
+    const char* shown;
+  } cases[] = {{"AB\nCD", nullptr, "AB"},
+               {nullptr, "AB\u2028CD", "ABCD"},
+               {nullptr, "AB\u2029CD", "ABCD"}};
+  for (const auto& c : cases) {
+    box->SetText(u"");
+    const test_support::ScopedEnv commit("ESCTOOL_FAKE_IM_COMMIT",
+                                         c.committed ? std::optional<std::string>(c.committed) : std::nullopt);
+    if (c.committed)
+      test_support::TypeKey(GDK_KEY_F8);
+    else
+      test_support::TypeText(c.typed);
+    PumpUntil([&] { return rtl::Utf16ToUtf8(box->Text()) == c.shown; }, 2000ms);
+    PumpFor(100ms);
+    EXPECT_EQ(rtl::Utf16ToUtf8(box->Text()), c.shown) << (c.committed ? c.committed : c.typed);
+  }
+  EXPECT_TRUE(test_support::SaveWindowShot(form->Handle(), "textbox_line_break_keys"));
 }
 
 }  // namespace

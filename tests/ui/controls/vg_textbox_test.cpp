@@ -190,7 +190,8 @@ TEST_F(TextBoxScene, PasswordPositionsAndDots) {
 // Characters typed one by one, or committed at once by an input method: a
 // limit in bytes takes a character only whole, a narrower one typed after a
 // refused one still fits, and a commit goes in only up to its first
-// character that does not fit, and never past its first line.
+// character that does not fit, and never past its first line; a line or
+// paragraph separator typed on a key is refused, as a line feed is.
 TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
   constexpr TvgLengthUnit units = vgLengthUtf16Units, bytes = vgLengthUtf8Bytes;
   struct Case {
@@ -218,6 +219,8 @@ TEST_F(TextBoxScene, TypingHonoursReadOnlyFilterAndMaxLength) {
       {"a commit's first line", u"ab", u"", 0, units, false, true, u"cd\nef", u"abcd"},
       {"a commit up to a line separator", u"ab", u"", 0, units, false, true, u"cd\u2028ef", u"abcd"},
       {"a commit up to a paragraph separator", u"ab", u"", 0, units, false, true, u"cd\u2029ef", u"abcd"},
+      {"a typed line separator", u"ab", u"", 0, units, false, false, u"c\u2028d", u"abcd"},
+      {"a typed paragraph separator", u"ab", u"", 0, units, false, false, u"c\u2029d", u"abcd"},
   };
   for (const Case& c : cases) {
     box->SetReadOnly(false);
