@@ -85,7 +85,8 @@ class TCommitRecord {
 std::optional<std::string> SettleAbandonedCommits(const TFolderTurn& turn);
 
 // The staged files that the records left in the turn's folder name; none
-// when one of them cannot be read, so nothing it may name is known.
+// when one of them cannot be read or names the files of another folder, so
+// nothing it may name here is known.
 std::optional<std::vector<std::string>> StagedFilesOfRecords(const TFolderTurn& turn);
 
 }  // namespace rtl

@@ -81,6 +81,17 @@ TEST(GovernorCalculator, ShowsTheSetUpForTypedInputsAndChosenBatteries) {
               return true;
             })
       .Then("shot", e2e::ShotStep("e2e_governor_calculator", &shot))
+      .Then("a box emptied by Backspace and retyped",
+            [](TfrmInterface& form) {
+              if (!e2e::Click(form, "calcTextBox3")) return false;
+              e2e::Press(form, GDK_KEY_End);
+              e2e::Press(form, GDK_KEY_Home, GDK_SHIFT_MASK);
+              e2e::Press(form, GDK_KEY_BackSpace);
+              e2e::Type(form, "15");
+              e2e::Press(form, GDK_KEY_Return);
+              return true;
+            })
+      .Then("the retyped number shown", e2e::UntilShown({{"calcTextBox3", "15"}}))
       .Then("exit", [](TfrmInterface& form) { return e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(50)), 0);
   EXPECT_EQ(run.timedOut, "");
