@@ -45,9 +45,10 @@ struct RecorderRecord {
 // Reads a recorder file. A missing key, or a value that is no number, gives
 // 0 ("0.00"); missing statistics are empty; a file that is no ini file or
 // has no "setup" section gives one empty row. A negative count gives no
-// rows. Raises ERecordTooLong for a count of more than kMaxRecorderSamples
-// samples, rtl::EFOpenError for a file that exists but cannot be read.
-RecorderRecord ReadRecorderFile(const std::string& fileName);
+// rows. Raises ERecordTooLong for a count of more than `mostSamples`
+// samples, before any sample is read, and rtl::EFOpenError for a file that
+// exists but cannot be read.
+RecorderRecord ReadRecorderFile(const std::string& fileName, int mostSamples = kMaxRecorderSamples);
 
 // Writes `record` as a recorder file (UTF-8 without byte-order mark,
 // through the atomic writer); reading it back gives the same record.

@@ -1,6 +1,9 @@
 // Fuzzes a recorder file, which the data recorder page loads from wherever
 // the user picks it: any file gives a record whose rows match its count, or
 // is refused as too long; the record written back reads as the same record.
+// A few bytes may claim a million rows, whose round trip takes a minute in
+// this build, so records of more than kRoundTripSamples samples are only
+// read as far as their count and, beyond the largest record, refused.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +15,11 @@
 
 namespace {
 
+// More samples than a short input can give values to (a few thousand bytes
+// name a few hundred keys), and few enough for a round trip of a quarter of
+// a second here.
+constexpr int kRoundTripSamples = 1000;
+
 void Check(bool condition) {
   if (!condition) std::abort();
 }
@@ -20,6 +28,17 @@ std::string PathOf(const std::string& name) { return (test_support::InputFolder(
 
 bool SameRecord(const app::RecorderRecord& a, const app::RecorderRecord& b) {
   return a.RowCount == b.RowCount && a.Samples == b.Samples && a.Statistics == b.Statistics;
+}
+
+// Whether the page's own reading refuses the file as a record of `samples`
+// samples.
+bool RefusedAsTooLong(const std::string& file, long long samples) {
+  try {
+    app::ReadRecorderFile(file);
+  } catch (const app::ERecordTooLong& e) {
+    return e.Samples() == samples;
+  }
+  return false;
 }
 
 }  // namespace
@@ -37,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test_support::WriteInputFile(PathOf("in.txt"), data, size);
   app::RecorderRecord record;
   try {
-    record = app::ReadRecorderFile(PathOf("in.txt"));
-  } catch (const app::ERecordTooLong&) {
+    record = app::ReadRecorderFile(PathOf("in.txt"), kRoundTripSamples);
+  } catch (const app::ERecordTooLong& longer) {
+    Check(longer.Samples() > kRoundTripSamples);
+    if (longer.Samples() > app::kMaxRecorderSamples) Check(RefusedAsTooLong(PathOf("in.txt"), longer.Samples()));
     return 0;
   }
   Check(record.RowCount >= 0);
