@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FolderTurn.h"
 #include "platform/rtl/SideFiles.h"
@@ -30,10 +31,11 @@ constexpr std::string_view kRecordHeader = "esctool commit record 3";
 constexpr std::string_view kAbsoluteRecordHeader = "esctool commit record 1";
 constexpr std::string_view kNumberedRecordHeader = "esctool commit record 2";
 // The states of a commit: files going in, all going in (then the old ones
-// going), or old files going back.
+// going), old files going back, or all back (then the side files going).
 constexpr std::string_view kCommitting = "committing";
 constexpr std::string_view kCommitted = "committed";
 constexpr std::string_view kUndoing = "undoing";
+constexpr std::string_view kUndone = "undone";
 
 // What keeps a commit from its end: the file and the system's reason; none
 // when nothing does.
@@ -104,7 +106,7 @@ std::optional<ReadRecord> ParseRecord(std::string_view text, const fs::path& fol
   }
   if (fields.size() < 2 ||
       (fields[0] != kRecordHeader && fields[0] != kAbsoluteRecordHeader && fields[0] != kNumberedRecordHeader) ||
-      (fields[1] != kCommitting && fields[1] != kCommitted && fields[1] != kUndoing))
+      (fields[1] != kCommitting && fields[1] != kCommitted && fields[1] != kUndoing && fields[1] != kUndone))
     return std::nullopt;
   const bool absoluteForm = fields[0] != kRecordHeader;
   const std::size_t fieldsPerStep = fields[0] == kNumberedRecordHeader ? 5 : 3;
@@ -162,6 +164,26 @@ TargetIs Classify(const TCommitStep& step) {
   return Exists(step.target) ? TargetIs::Old : TargetIs::Vacant;
 }
 
+// The target holds its old file, or is still missing where it had none.
+bool OldFileIsThere(const TCommitStep& step) {
+  const TargetIs target = Classify(step);
+  return target == TargetIs::Old || (target == TargetIs::Vacant && step.kept.empty());
+}
+
+// Some target holds its new file and another not, or its old file is away:
+// what a user must never be left with. (Not to be asked once the kept
+// files of a finished commit begin to go.)
+bool FilesLeftMixed(const std::vector<TCommitStep>& steps) {
+  const auto isNew = [](const TCommitStep& step) { return Classify(step) == TargetIs::New; };
+  return !std::all_of(steps.begin(), steps.end(), isNew) && !std::all_of(steps.begin(), steps.end(), OldFileIsThere);
+}
+
+// What stopped a commit before every target held its old file, or every
+// one its new file, for good.
+TUnsettledCommit StoppedAt(std::string obstacle, const std::vector<TCommitStep>& steps) {
+  return {std::move(obstacle), FilesLeftMixed(steps)};
+}
+
 // Flushes each folder of the targets once, so the changes made in them last.
 Obstacle SyncFolders(const std::vector<TCommitStep>& steps) {
   std::set<fs::path> folders;
@@ -195,85 +217,98 @@ Obstacle PutNewFilesIn(const std::vector<TCommitStep>& steps) {
   return renamed ? SyncFolders(steps) : std::nullopt;
 }
 
-// Once every new file is in, the kept old files go.
-Obstacle DropKeptFiles(const std::vector<TCommitStep>& steps) {
+// Notes the first call that failed, naming its file.
+class FirstFailure {
+ public:
+  void Note(bool done, const std::string& file) {
+    if (!done && !first_) first_ = ObstacleAt(file, errno);
+  }
+  const Obstacle& First() const { return first_; }
+
+ private:
+  Obstacle first_;
+};
+
+// Once every target holds its new file, or every one its old file again,
+// the files beside them go: kept old copies, staged files. Returns the
+// first that did not go.
+Obstacle DropSideFiles(const std::vector<TCommitStep>& steps) {
+  FirstFailure failure;
   for (const TCommitStep& step : steps)
-    if (!step.kept.empty() && unlink(step.kept.c_str()) != 0 && errno != ENOENT) return ObstacleAt(step.kept, errno);
+    for (const std::string* sideFile : {&step.kept, &step.staged})
+      if (!sideFile->empty() && Exists(*sideFile))
+        failure.Note(unlink(sideFile->c_str()) == 0 || errno == ENOENT, *sideFile);
+  if (failure.First()) return failure.First();
   return SyncFolders(steps);
 }
 
 // Every target that holds the commit's new file gets its old file back (one
-// that did not exist goes); the staged files and kept copies go. Each step
-// can run again after a crash inside it. Returns the first thing that did
-// not go.
-Obstacle UndoSteps(const std::vector<TCommitStep>& steps) {
-  Obstacle first;
-  const auto note = [&first](bool done, const std::string& file) {
-    if (!done && !first) first = ObstacleAt(file, errno);
-  };
+// that did not exist goes). Each step can run again after a crash inside
+// it. Returns the first that did not go back.
+Obstacle PutOldFilesBack(const std::vector<TCommitStep>& steps) {
+  FirstFailure failure;
   for (const TCommitStep& step : steps) {
-    const bool keptThere = !step.kept.empty() && Exists(step.kept);
-    switch (Classify(step)) {
-      case TargetIs::New:
-        if (step.kept.empty())
-          note(unlink(step.target.c_str()) == 0, step.target);
-        else
-          note(rename(step.kept.c_str(), step.target.c_str()) == 0, step.target);
-        break;
-      case TargetIs::Vacant:
-        if (keptThere) note(rename(step.kept.c_str(), step.target.c_str()) == 0, step.target);
-        break;
-      case TargetIs::Old:  // the kept file is a second link of it
-        if (keptThere) note(unlink(step.kept.c_str()) == 0, step.kept);
-        break;
-    }
-    if (Exists(step.staged)) note(unlink(step.staged.c_str()) == 0, step.staged);
+    const TargetIs target = Classify(step);
+    if (target == TargetIs::New && step.kept.empty())
+      failure.Note(unlink(step.target.c_str()) == 0, step.target);
+    else if (target != TargetIs::Old && !step.kept.empty() && Exists(step.kept))
+      failure.Note(rename(step.kept.c_str(), step.target.c_str()) == 0, step.target);
   }
-  if (first) return first;
+  if (failure.First()) return failure.First();
   return SyncFolders(steps);
 }
 
-Obstacle RemoveRecord(const RecordFile& file) {
-  if (unlink(file.path.c_str()) != 0 && errno != ENOENT) return ObstacleAt(file.path, errno);
-  return std::nullopt;
+// The files beside the targets, then the record, go. What does not go is
+// left for the next holder of the turn: it harms no target.
+void Tidy(const RecordFile& file, const std::vector<TCommitStep>& steps) {
+  Obstacle left = DropSideFiles(steps);
+  if (!left && unlink(file.path.c_str()) != 0 && errno != ENOENT) left = ObstacleAt(file.path, errno);
+  if (left) OutputDebugString(*left + ". Left for the next install or start");
 }
 
 // Carries a commit out the way its record says (committed: finish;
-// undoing: undo), then removes the record. A new file that cannot go in
-// turns a finish into an undo, written into the record first.
-Obstacle CarryOut(const RecordFile& file, std::string_view state, const std::vector<TCommitStep>& steps) {
+// undoing: undo; undone: tidy), then removes the record. A new file that
+// cannot go in turns a finish into an undo, and an undo with every old file
+// back is marked undone before its side files go: once they begin to go, no
+// record may judge the targets again, as a file written over one of them
+// later would be taken for the commit's.
+std::optional<TUnsettledCommit> CarryOut(const RecordFile& file, std::string_view state,
+                                         const std::vector<TCommitStep>& steps) {
   if (state == kCommitted) {
     if (Obstacle notIn = PutNewFilesIn(steps)) {
-      if (WriteState(file, kUndoing, steps)) return notIn;
+      if (WriteState(file, kUndoing, steps)) return StoppedAt(*notIn, steps);
       state = kUndoing;
-    } else if (Obstacle obstacle = DropKeptFiles(steps)) {
-      return obstacle;
     }
   }
-  if (state == kUndoing)
-    if (Obstacle obstacle = UndoSteps(steps)) return obstacle;
-  return RemoveRecord(file);
+  if (state == kUndoing) {
+    if (Obstacle notBack = PutOldFilesBack(steps)) return StoppedAt(*notBack, steps);
+    if (Obstacle unmarked = WriteState(file, kUndone, steps)) return StoppedAt(*unmarked, steps);
+  }
+  Tidy(file, steps);
+  return std::nullopt;
 }
 
 // Whether the new file of a step is in or can still go in.
 bool NewFileAtHand(const TCommitStep& step) { return Classify(step) == TargetIs::New || Exists(step.staged); }
 
 // Finishes or undoes the commit of a record whose writer is gone, the
-// decision written first.
-Obstacle Recover(const RecordFile& file) {
+// decision written first. A record that cannot be read, or names another
+// folder's files, leaves its files unknown: mixed as far as anyone can tell.
+std::optional<TUnsettledCommit> Recover(const RecordFile& file) {
   std::optional<ReadRecord> record;
   try {
     record = ReadRecordFile(file);
   } catch (const EStreamError& e) {
-    return e.Message();
+    return TUnsettledCommit{e.Message(), true};
   }
   if (!record) return std::nullopt;  // no record of a commit: not ours to judge, left as it is
   if (record->namesAnotherFolder)
-    return Format("Cannot write file \"%s\". It names the files of another folder", file.path.c_str());
+    return TUnsettledCommit{Format("Cannot write file \"%s\". It names the files of another folder", file.path.c_str()),
+                            true};
   std::string_view state = record->state;
   if (state == kCommitting) {
     state = std::all_of(record->steps.begin(), record->steps.end(), NewFileAtHand) ? kCommitted : kUndoing;
-    if (Obstacle obstacle = WriteState(file, state, record->steps)) return obstacle;
+    if (Obstacle obstacle = WriteState(file, state, record->steps)) return StoppedAt(*obstacle, record->steps);
   }
   return CarryOut(file, state, record->steps);
 }
@@ -308,12 +343,12 @@ void TCommitRecord::Undo() noexcept {
   CarryOut(file, kUndoing, steps_);
 }
 
-std::optional<std::string> SettleAbandonedCommits(const TFolderTurn& turn) {
-  Obstacle first;
+std::optional<TUnsettledCommit> SettleAbandonedCommits(const TFolderTurn& turn) {
+  std::optional<TUnsettledCommit> first;
   for (const auto& [file, writer] : RecordsIn(turn.Path())) {
     if (!turn.Exclusive() && !ProcessIsGone(writer)) continue;
-    Obstacle obstacle = Recover(file);
-    if (!first) first = std::move(obstacle);
+    std::optional<TUnsettledCommit> unsettled = Recover(file);
+    if (unsettled && (!first || (unsettled->filesMixed && !first->filesMixed))) first = std::move(unsettled);
   }
   return first;
 }

@@ -14,8 +14,9 @@
 // mount point, a folder moved or restored elsewhere) and names nothing of
 // another copy of it; a target outside the folder (behind a link) goes by
 // its absolute path. And the commit's state: committing, committed (every
-// new file goes in; then the kept files go) or undoing. A kept old file is
-// never taken for a stale temporary file.
+// new file goes in; then the kept files go), undoing (every old file goes
+// back) or undone (every old file is back; then the kept and staged files
+// go). A kept old file is never taken for a stale temporary file.
 //
 // How far a commit got is read off the files its record names: a staged
 // file still there has not gone in; a target that is no longer a link of
@@ -29,7 +30,10 @@
 // Whoever carries a commit out writes its decision (finish, or undo) into
 // the record before the first file moves, so a crash in the middle is
 // carried on the same way, never turned back; only a new file that cannot
-// go in turns a finish into an undo, that decision written first too.
+// go in turns a finish into an undo, that decision written first too. Once
+// every target holds its new file, or every one its old file, only side
+// files are left to go: what keeps them is no obstacle to anyone, as no
+// target of the commit moves again.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,8 +69,9 @@ class TCommitRecord {
   void Finish() noexcept;
   // A step failed: marks the commit as being undone (so a crash in the
   // middle is undone too rather than finished; best effort), puts every
-  // old file back, removes the staged files, then the record. What cannot
-  // be put back stays for the next holder of the turn.
+  // old file back, marks it undone, removes the kept and staged files, then
+  // the record. What cannot be put back stays for the next holder of the
+  // turn.
   void Undo() noexcept;
 
  private:
@@ -75,14 +80,25 @@ class TCommitRecord {
   std::vector<TCommitStep> steps_;
 };
 
+// What keeps a commit that no longer runs from its end.
+struct TUnsettledCommit {
+  // "Cannot write file "<file>". <reason>", or the reading error of its
+  // record.
+  std::string reason;
+  // Its targets are left neither all old nor all new, or cannot be told.
+  bool filesMixed = true;
+};
+
 // Carries out the records in the turn's folder whose commits no longer run
 // (on a file system without locks: whose makers' numbers no process has).
 // A commit is finished when every new file is still staged or already in,
 // and undone otherwise (every target gets its old file back). Returns what
-// keeps one of them from its end, as "Cannot write file "<file>".
-// <reason>" (or the reading error of a record), none when none stays. A
-// file that is no record is left as it is. Errors are not raised.
-std::optional<std::string> SettleAbandonedCommits(const TFolderTurn& turn);
+// keeps one of them from its end, one whose files are left mixed first;
+// none when each is done, or has only files beside its targets left to go
+// (kept old copies, staged files, a folder flush owed), which the next
+// holder of the turn removes. A file that is no record is left as it is.
+// Errors are not raised.
+std::optional<TUnsettledCommit> SettleAbandonedCommits(const TFolderTurn& turn);
 
 // The staged files that the records left in the turn's folder name; none
 // when one of them cannot be read or names the files of another folder, so

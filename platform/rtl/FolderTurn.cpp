@@ -91,15 +91,16 @@ std::optional<TFolderTurn> TFolderTurn::TryTake(const std::string& folder) {
   return TFolderTurn(folder, std::move(opened), lock == LockOutcome::Taken);
 }
 
-std::optional<std::string> TFolderTurn::Settle() const {
-  const std::optional<std::string> obstacle = SettleAbandonedCommits(*this);
-  if (!obstacle) return std::nullopt;
-  return Format("%s. An install cut short in \"%s\" can be neither finished nor undone", obstacle->c_str(),
-                path_.c_str());
+std::optional<TUnsettledCommit> TFolderTurn::Settle() const {
+  std::optional<TUnsettledCommit> unsettled = SettleAbandonedCommits(*this);
+  if (unsettled)
+    unsettled->reason = Format("%s. An install cut short in \"%s\" can be neither finished nor undone",
+                               unsettled->reason.c_str(), path_.c_str());
+  return unsettled;
 }
 
 void TFolderTurn::SettleOrRaise() const {
-  if (const std::optional<std::string> unsettled = Settle()) throw EWriteError(*unsettled);
+  if (const std::optional<TUnsettledCommit> unsettled = Settle()) throw EWriteError(unsettled->reason);
 }
 
 void TFolderTurn::CommitAll(const std::vector<std::unique_ptr<TAtomicFileWriter>>& writers) {
@@ -120,10 +121,11 @@ std::optional<std::string> RecoverInterruptedWrites(const std::string& folder) {
   try {
     const std::optional<TFolderTurn> turn = TFolderTurn::TryTake(folder);
     if (!turn) return std::nullopt;  // another writer is at work there: its files are in hand
-    std::optional<std::string> unsettled = turn->Settle();
+    const std::optional<TUnsettledCommit> unsettled = turn->Settle();
     if (const std::optional<std::vector<std::string>> needed = StagedFilesOfRecords(*turn))
       RemoveStaleTemporaryFiles(folder, *needed);
-    return unsettled;
+    if (!unsettled || !unsettled->filesMixed) return std::nullopt;
+    return unsettled->reason;
   } catch (const EStreamError&) {
     return std::nullopt;  // the folder cannot be opened: nothing of it is judged
   }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/CommitRecord.h"
 #include "platform/rtl/FileDescriptor.h"
 
 namespace rtl {
@@ -34,7 +35,8 @@ class TFolderTurn {
   // and, when an install left there can be neither finished nor undone
   // (then the caller must write nothing), EWriteError "Cannot write file
   // "<file>". <reason>. An install cut short in "<folder>" can be neither
-  // finished nor undone", naming the file in its way.
+  // finished nor undone", naming the file in its way. Files beside an
+  // install's targets that cannot go yet keep no one from writing.
   explicit TFolderTurn(const std::string& folder);
   TFolderTurn(TFolderTurn&&) = default;
   TFolderTurn& operator=(TFolderTurn&&) = delete;
@@ -66,7 +68,7 @@ class TFolderTurn {
   static std::optional<TFolderTurn> TryTake(const std::string& folder);
   // What keeps an abandoned install there from its end, in the words
   // SettleOrRaise raises; none when nothing does.
-  std::optional<std::string> Settle() const;
+  std::optional<TUnsettledCommit> Settle() const;
   void SettleOrRaise() const;
 
   std::string path_;
@@ -82,7 +84,8 @@ class TFolderTurn {
 // whose lock is free, whatever process has the number in their name now,
 // except those a record that stays still needs. Errors are not raised: it
 // returns, in the words TFolderTurn raises, what keeps an install cut short
-// from being finished or undone (for the user to hear once), or none.
+// from being finished or undone where it leaves the install's files
+// neither all old nor all new (for the user to hear once), or none.
 std::optional<std::string> RecoverInterruptedWrites(const std::string& folder);
 
 }  // namespace rtl

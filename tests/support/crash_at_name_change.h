@@ -4,21 +4,29 @@
 // (rename, link or unlink) or its n-th flush to disk (fsync); a child whose
 // n-th such step fails once, as a passing I/O error; a child whose renames
 // fail from a chosen change on, as an undo that cannot put a file back, or
-// whose first rename from there fails once; or a child that stops there (or
-// at a point of its work) alive, as a commit still in hand, until it is let
-// go on.
+// whose first rename from there fails once; a child in which one file
+// cannot be removed; or a child that stops there (or at a point of its
+// work) alive, as a commit still in hand, until it is let go on. A child
+// set up to be killed or to meet an error that ends another way (a crash,
+// an abort, a sanitizer's report) fails the test.
 //
 // This header defines rename, link, unlink and fsync for the whole program:
 // they count the steps a child may still take and pass each call on to the
 // C library. Include it in one file of a test program of its own.
 #include <dlfcn.h>
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace test_support {
 namespace crash_detail {
@@ -38,6 +46,9 @@ inline int flushesBeforeFailure = 0;
 inline int flushesBeforeKill = 0;
 // Whether the child met the fault it was set up for.
 inline bool faultMet = false;
+// The name (without its folder) of a file that cannot be removed: each
+// unlink of it fails with EIO; empty: none.
+inline std::string unremovableFile;
 // Name changes before the child stops; 0: it never stops. It writes a byte
 // to `stoppedSignal` when it does, and goes on when a byte comes on
 // `goOnSignal`.
@@ -71,6 +82,11 @@ inline bool CountFlush() {
   return Reached(flushesBeforeFailure) && (faultMet = true);
 }
 
+inline bool IsUnremovable(const char* path) {
+  const std::string_view name = std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path;
+  return !unremovableFile.empty() && name == unremovableFile;
+}
+
 // Fails a call with EIO when `fails`; returns -1 then, else 0.
 inline int FailWhen(bool fails) {
   if (!fails) return 0;
@@ -80,6 +96,13 @@ inline int FailWhen(bool fails) {
 
 // Whether a child ended by _exit(0).
 inline bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// The status a child set up to meet faults ends with when it ran its work
+// to the end before meeting them all.
+constexpr int kFaultsNotMet = 2;
+
+// Whether a kill the child was set up for is still to come.
+inline bool KillPending() { return nameChangesBeforeKill > 0 || flushesBeforeKill > 0; }
 
 // Runs `work` in a child process set up by `setUp`, and waits for it, so its
 // process is gone on return; an exception of `work` ends the child with
@@ -111,35 +134,66 @@ Function Next(const char* name) {
 enum class Step { NameChange, Flush };
 enum class Fault { Kill, FailOnce };
 
-// Runs `work` in a child process that is killed before its n-th step of the
-// kind (n >= 1), or in which that step fails once with EIO, and waits for
-// it. Returns whether the child met that step (false: `work` ended first).
-inline bool RunMeetingFault(Step step, int n, Fault fault, const std::function<void()>& work) {
+// A fault a child is set up to meet: a kill before its n-th step of the
+// kind (n >= 1), or that step failing once with EIO.
+struct FaultAt {
+  Step step;
+  int n;
+  Fault fault;
+};
+
+// Runs `work` in a child process set up to meet `faults` (at most one of
+// each kind of step and fault; steps count from the child's start), and
+// waits for it. Returns whether the child met them all (false: `work`
+// ended first). A child that ends any other way fails the test, naming how.
+inline bool RunMeetingFaults(const std::vector<FaultAt>& faults, const std::function<void()>& work) {
   using namespace crash_detail;
-  int& stepsBefore = step == Step::NameChange ? (fault == Fault::Kill ? nameChangesBeforeKill : nameChangesBeforeFailure)
-                                              : (fault == Fault::Kill ? flushesBeforeKill : flushesBeforeFailure);
-  const auto workThenSayWhetherMet = [&work] {
+  const auto planned = [&faults](Fault fault) {
+    return std::any_of(faults.begin(), faults.end(), [fault](const FaultAt& at) { return at.fault == fault; });
+  };
+  const auto setUp = [&faults] {
+    for (const FaultAt& at : faults) {
+      const bool kill = at.fault == Fault::Kill;
+      int& stepsBefore = at.step == Step::NameChange ? (kill ? nameChangesBeforeKill : nameChangesBeforeFailure)
+                                                     : (kill ? flushesBeforeKill : flushesBeforeFailure);
+      stepsBefore = at.n;
+    }
+  };
+  const auto workThenSayWhetherMet = [&work, failurePlanned = planned(Fault::FailOnce)] {
     try {
       work();
     } catch (...) {
     }
-    if (!faultMet) _exit(2);
+    if (KillPending() || (failurePlanned && !faultMet)) _exit(kFaultsNotMet);
   };
-  const int status = RunInChild([&stepsBefore, n] { stepsBefore = n; }, workThenSayWhetherMet);
-  return WIFSIGNALED(status) || Succeeded(status);
+  const int status = RunInChild(setUp, workThenSayWhetherMet);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && planned(Fault::Kill)) return true;
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kFaultsNotMet))
+    return WEXITSTATUS(status) == 0;
+  ADD_FAILURE() << "the child meeting the faults "
+                << (WIFSIGNALED(status) ? std::string("died of ") + strsignal(WTERMSIG(status))
+                                        : "ended with status " + std::to_string(WEXITSTATUS(status)));
+  return false;
 }
 
 // Runs `work` in a child process that is killed before its n-th name change
 // (n >= 1) and waits for the child, so its process is gone on return.
 // Returns whether it was killed; false: `work` ended first.
 inline bool RunKilledBeforeNameChange(int n, const std::function<void()>& work) {
-  return RunMeetingFault(Step::NameChange, n, Fault::Kill, work);
+  return RunMeetingFaults({{Step::NameChange, n, Fault::Kill}}, work);
 }
 
 // Runs `work` in a child process in which every rename, from its n-th name
 // change on (n >= 1), fails with EIO; links and unlinks still go.
 inline void RunWithRenamesFailingFrom(int n, const std::function<void()>& work) {
   crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeRenamesFail = n; }, work);
+}
+
+// Runs `work` in a child process in which the file named `name` (without
+// its folder) cannot be removed, and waits for it. Returns whether `work`
+// ended without an exception.
+inline bool RunWithAFileThatCannotBeRemoved(const std::string& name, const std::function<void()>& work) {
+  return crash_detail::Succeeded(crash_detail::RunInChild([&name] { crash_detail::unremovableFile = name; }, work));
 }
 
 // Runs `work` in a child process, as another copy of the program, and waits
@@ -237,7 +291,8 @@ extern "C" int link(const char* from, const char* to) noexcept {
 
 extern "C" int unlink(const char* name) noexcept {
   namespace detail = test_support::crash_detail;
-  if (detail::FailWhen(detail::CountNameChange())) return -1;
+  const bool fails = detail::CountNameChange();
+  if (detail::FailWhen(fails || detail::IsUnremovable(name))) return -1;
   static const auto next = detail::Next<int (*)(const char*)>("unlink");
   return next(name);
 }

@@ -164,33 +164,43 @@ TEST(ProgramFiles, AnInstallCutShortIsFinishedBeforeTheTextsAreRead) {
 // (after its decision to finish goes into the record, every rename fails):
 // the start says so once, in a box naming the file in the way and the
 // reason, and the window opens all the same; a later start finishes it.
+// One that the start finishes but for a kept old copy it cannot remove
+// (one I/O error) is no such install: no box, and a later start removes the
+// copy.
 TEST(ProgramFiles, AnInstallThatCanBeNeitherFinishedNorUndoneIsSaidOnceAtTheStart) {
-  testing::ProgramRun run(testing::kNoAdapter);
-  const NewTexts install(run.folder);
-  ASSERT_TRUE(test_support::RunKilledBeforeNameChange(5, [&] { install.Commit(); }));
-  run.dialogs.AnswerBox(gui::IDOK);
-  test_support::crash_detail::nameChangesBeforeRenamesFail = 2;
-  run.Then("the window shows", [&](TfrmInterface& form) {
-    if (form.ControlsScene->DrawCount() == 0) return false;
-    test_support::crash_detail::renamesFail = false;
-    form.Close();
-    return true;
-  });
-  EXPECT_EQ(run.Run(std::chrono::seconds(20)), 0);
-  EXPECT_EQ(run.timedOut, "");
-  const std::string said = "Cannot write file \"" + install.versions.string() + "\". Input/output error. " +
-                           "An install cut short in \"" + run.folder.string();
-  int boxes = 0;
-  for (const auto& message : run.dialogs.Messages) {
-    const std::string text = rtl::Utf16ToUtf8(message.Text);
-    if (text.find("can be neither finished nor undone") == std::string::npos) continue;
-    ++boxes;
-    EXPECT_NE(text.find(said), std::string::npos) << text;
+  for (const bool oldCopyStays : {false, true}) {
+    SCOPED_TRACE(oldCopyStays ? "the old copy of lang.ini stays" : "every rename fails");
+    testing::ProgramRun run(testing::kNoAdapter);
+    const NewTexts install(run.folder);
+    ASSERT_TRUE(test_support::RunKilledBeforeNameChange(5, [&] { install.Commit(); }));
+    run.dialogs.AnswerBox(gui::IDOK);
+    if (oldCopyStays)
+      test_support::crash_detail::nameChangesBeforeFailure = 3;  // the decision, the version file in, lang.ini's copy
+    else
+      test_support::crash_detail::nameChangesBeforeRenamesFail = 2;
+    run.Then("the window shows", [&](TfrmInterface& form) {
+      if (form.ControlsScene->DrawCount() == 0) return false;
+      test_support::crash_detail::renamesFail = false;
+      form.Close();
+      return true;
+    });
+    EXPECT_EQ(run.Run(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(run.timedOut, "");
+    const std::string said = "Cannot write file \"" + install.versions.string() + "\". Input/output error. " +
+                             "An install cut short in \"" + run.folder.string();
+    int boxes = 0;
+    for (const auto& message : run.dialogs.Messages) {
+      const std::string text = rtl::Utf16ToUtf8(message.Text);
+      if (text.find("can be neither finished nor undone") == std::string::npos) continue;
+      ++boxes;
+      EXPECT_NE(text.find(said), std::string::npos) << text;
+    }
+    EXPECT_EQ(boxes, oldCopyStays ? 0 : 1);
+    EXPECT_EQ(test_support::crash_detail::faultMet, oldCopyStays);
+    EXPECT_EQ(rtl::RecoverInterruptedWrites(run.folder.string()), std::nullopt);
+    EXPECT_EQ(Read(install.versions), install.versionsText);
+    ExpectNoSideFileIn(run.folder);
   }
-  EXPECT_EQ(boxes, 1);
-  EXPECT_EQ(rtl::RecoverInterruptedWrites(run.folder.string()), std::nullopt);
-  EXPECT_EQ(Read(install.versions), install.versionsText);
-  ExpectNoSideFileIn(run.folder);
 }
 
 // Another copy of the program installs into the program folder while this

@@ -6,12 +6,16 @@
 //
 // The crash is real: a child process commits and is killed just before a
 // chosen change of a file name or flush.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +63,7 @@ class CommitRecovery : public ::testing::Test {
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("esctool_commit_" + std::to_string(getpid()));
     elsewhere_ = folder_.string() + "_elsewhere";
+    said_ = folder_.string() + "_said";
     fs::remove_all(folder_);
     fs::remove_all(elsewhere_);
     fs::create_directories(folder_ / "help");
@@ -66,6 +71,7 @@ class CommitRecovery : public ::testing::Test {
   void TearDown() override {
     fs::remove_all(folder_);
     fs::remove_all(elsewhere_);
+    fs::remove(said_);
   }
 
   void PutOldFiles() {
@@ -95,7 +101,30 @@ class CommitRecovery : public ::testing::Test {
 
   // What the program's start does first; what it says stays unsettled.
   std::optional<std::string> Start() const { return StartIn(folder_); }
+
+  // A start whose process may not live to tell: what it says, when it ends,
+  // is noted for SaidByTheStart (an empty note for nothing).
+  void StartNotingWhatIsSaid() const {
+    const std::string said = Start().value_or("");
+    std::ofstream(said_) << said;
+  }
+  // None when that start did not end, else what it said (empty: nothing).
+  std::optional<std::string> SaidByTheStart() const {
+    std::ifstream note(said_);
+    if (!note) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(note), {});
+  }
   static std::optional<std::string> StartIn(const fs::path& folder) { return RecoverInterruptedWrites(folder.string()); }
+
+  // The name of the kept old copy of `target` (a file of the folder).
+  std::string KeptCopyOf(const std::string& target) const {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("." + target + ".") && name.ends_with(".old")) return name;
+    }
+    ADD_FAILURE() << "no kept copy of " << target;
+    return {};
+  }
 
   // The staged files are lost, as if removed by hand.
   void RemoveStagedFiles() const {
@@ -212,7 +241,14 @@ class CommitRecovery : public ::testing::Test {
 
   fs::path folder_;
   fs::path elsewhere_;  // where the folder is moved or copied
+  fs::path said_;       // what a start in a child process said
 };
+
+// Whether a user would find the folder's files neither all old nor all new.
+bool Mixed(const Files& tree) {
+  const Files seen = WithoutSideFiles(tree);
+  return seen != kOld && seen != kNew;
+}
 
 // The files with the language of WriteBackLanguage written back.
 Files WithLanguageWrittenBack(Files files) {
@@ -266,13 +302,37 @@ TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
 }
 
 // A start that settles a commit cut short is itself killed, or meets one
-// I/O error, at any of its own changes of a file name and flushes: the next
-// start carries the settling on the way the first one chose, so every file
-// ends old or every file new, with nothing else left. (A kill never turns
-// a finish back; a new file that cannot go in turns it into an undo.)
+// I/O error, at any of its own changes of a file name and flushes, or meets
+// an I/O error that turns its finish into an undo and is killed a few name
+// changes on: the next start carries the settling on the way the first one
+// chose, so every file ends old or every file new, with nothing else left.
+// (A kill never turns a finish back; a new file that cannot go in turns it
+// into an undo.) A start that ends says that an install can be neither
+// finished nor undone where it leaves the files mixed, and only there: the
+// side files it could not remove are for the next start.
 TEST_F(CommitRecovery, ASettlingCutShortIsCarriedOnTheSameWayByTheNextStart) {
   using test_support::Fault;
+  using test_support::FaultAt;
   using test_support::Step;
+  // The commit killed before name change n, then a start meeting `faults`;
+  // returns whether it met them all.
+  const auto settleMeeting = [&](int n, const std::vector<FaultAt>& faults) {
+    PutOldFiles();
+    EXPECT_TRUE(CommitKilledAt(n));
+    fs::remove(said_);
+    const bool met = test_support::RunMeetingFaults(faults, [&] { StartNotingWhatIsSaid(); });
+    if (const std::optional<std::string> said = SaidByTheStart()) {
+      EXPECT_EQ(!said->empty(), Mixed(Tree())) << "said: \"" << *said << "\" over " << ::testing::PrintToString(Tree());
+    }
+    EXPECT_EQ(Start(), std::nullopt);
+    const Files tree = Tree();
+    const bool killedOnly = faults.size() == 1 && faults[0].fault == Fault::Kill;
+    if (killedOnly || n == 11)
+      EXPECT_EQ(tree, kNew);
+    else
+      EXPECT_TRUE(tree == kNew || tree == kOld) << ::testing::PrintToString(tree);
+    return met;
+  };
   for (int n : {3, 4, 6, 11}) {  // lang.ini kept, not in; lang.ini in; the page too; all in, one old copy dropped
     for (const Step step : {Step::NameChange, Step::Flush}) {
       for (const Fault fault : {Fault::Kill, Fault::FailOnce}) {
@@ -280,20 +340,29 @@ TEST_F(CommitRecovery, ASettlingCutShortIsCarriedOnTheSameWayByTheNextStart) {
           SCOPED_TRACE("commit killed before name change " + std::to_string(n) + "; the settling " +
                        (fault == Fault::Kill ? "killed before" : "failing once at") + " its " +
                        (step == Step::NameChange ? "name change " : "flush ") + std::to_string(at));
-          PutOldFiles();
-          ASSERT_TRUE(CommitKilledAt(n));
-          const bool met = test_support::RunMeetingFault(step, at, fault, [&] { Start(); });
-          EXPECT_EQ(Start(), std::nullopt);
-          const Files tree = Tree();
-          if (fault == Fault::Kill || n == 11)
-            EXPECT_EQ(tree, kNew);
-          else
-            EXPECT_TRUE(tree == kNew || tree == kOld) << ::testing::PrintToString(tree);
-          if (!met) break;
+          if (!settleMeeting(n, {{step, at, fault}})) break;
         }
       }
     }
   }
+  for (int n : {3, 4, 6}) {
+    for (int failing = 2; failing <= 8; ++failing) {
+      for (int later = 1; later <= 6; ++later) {
+        SCOPED_TRACE("commit killed before name change " + std::to_string(n) + "; the settling failing once at its " +
+                     "name change " + std::to_string(failing) + ", killed " + std::to_string(later) + " later");
+        settleMeeting(n, {{Step::NameChange, failing, Fault::FailOnce}, {Step::NameChange, failing + later, Fault::Kill}});
+      }
+    }
+  }
+}
+
+// A child set up to be killed, or to meet an I/O error, that crashes
+// instead is no planned kill: its row fails, naming how it died.
+TEST(FaultsInAChild, ACrashIsNotTakenForThePlannedKill) {
+  using test_support::Fault;
+  for (const Fault fault : {Fault::Kill, Fault::FailOnce})
+    EXPECT_NONFATAL_FAILURE(test_support::RunMeetingFaults({{test_support::Step::NameChange, 1, fault}}, [] { std::abort(); }),
+                            "died of Aborted");
 }
 
 // A recovery cut short by a crash of its own is carried on by the next
@@ -371,16 +440,32 @@ TEST_F(CommitRecovery, ACommitCutShortNeverGoesInOverANewerOne) {
 
 // Another copy of the program writes its settings back into lang.ini, at
 // its close, after an install died in its commit: the install is made whole
-// first, and the settings go into its lang.ini.
+// first, and the settings go into its lang.ini. Also where the kept old copy
+// of lang.ini cannot be removed, once the install is finished, or undone
+// (its staged files lost): that stops no one from writing, and once it can
+// go, the next start removes it and leaves the settings written.
 TEST_F(CommitRecovery, AWriteBackAfterACommitCutShortFindsItWhole) {
-  for (int n : {4, 6, 8}) {  // lang.ini is in; the page too; the database too
-    SCOPED_TRACE("killed before name change " + std::to_string(n));
+  struct Case {
+    int n;  // lang.ini kept, not in; lang.ini in; the page too; the database too
+    bool stagedLost, keptCopyStuck;
+  };
+  for (const Case& c : {Case{4, false, false}, Case{6, false, false}, Case{8, false, false}, Case{4, false, true},
+                        Case{8, false, true}, Case{3, true, true}}) {
+    SCOPED_TRACE("killed before name change " + std::to_string(c.n) + (c.stagedLost ? ", staged files lost" : "") +
+                 (c.keptCopyStuck ? ", the kept copy of lang.ini cannot be removed" : ""));
     PutOldFiles();
-    ASSERT_TRUE(CommitKilledAt(n));
-    ASSERT_TRUE(test_support::RunInOtherProcess([&] { WriteBackLanguage(); }));
-    EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
-    Start();
-    EXPECT_EQ(Tree(), WithLanguageWrittenBack(kNew));
+    ASSERT_TRUE(CommitKilledAt(c.n));
+    if (c.stagedLost) RemoveStagedFiles();
+    const Files expected = WithLanguageWrittenBack(c.stagedLost ? kOld : kNew);
+    if (c.keptCopyStuck) {
+      ASSERT_TRUE(test_support::RunWithAFileThatCannotBeRemoved(KeptCopyOf("lang.ini"), [&] { WriteBackLanguage(); }));
+      EXPECT_EQ(WithoutSideFiles(Tree()), expected);
+    } else {
+      ASSERT_TRUE(test_support::RunInOtherProcess([&] { WriteBackLanguage(); }));
+      EXPECT_EQ(Tree(), expected);
+    }
+    EXPECT_EQ(Start(), std::nullopt);
+    EXPECT_EQ(Tree(), expected);
   }
 }
 
