@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include "params/PageEntries.h"
 #include "platform/rtl/DebugOutput.h"
@@ -25,6 +27,14 @@ std::string LongestPrefixSection(const rtl::TMemIniFile& langIni, const std::str
 
 std::string ExistingOrEmpty(const rtl::TMemIniFile& langIni, std::string name) {
   return langIni.SectionExists(name) ? name : std::string();
+}
+
+// A parameter's controls have names of their own, so the pages can show it
+// once: a later listing of it (on the same page or another) is left out.
+std::vector<PageEntry> FirstListings(std::vector<PageEntry> entries, std::set<int>& listed) {
+  std::erase_if(entries,
+                [&](const PageEntry& entry) { return !entry.opensGroupBox && !listed.insert(entry.index).second; });
+  return entries;
 }
 
 bool AllDigits(const std::string& text) {
@@ -52,7 +62,8 @@ class DescriptionReader {
     return Integer(key, defaultValue);
   }
 
-  void ReadPage(int number, int itemCount, TAB& page) const {
+  // `listed` holds the parameters earlier pages list; the page adds its own.
+  void ReadPage(int number, int itemCount, TAB& page, std::set<int>& listed) const {
     const std::string n = std::to_string(number);
     const std::string prefix = "tab" + n;
     page.cname = Text(prefix + "_cname", "标签 " + n);
@@ -60,7 +71,7 @@ class DescriptionReader {
     page.ename = Text(prefix + "_ename", "Tab " + n);
     page.edetail = Text(prefix + "_edetail", "Detail " + n);
     page.icon = Text(prefix + "_icon");
-    page.group = PageGroupText(PageEntries(Text(prefix + "_group"), itemCount));
+    page.group = PageGroupText(FirstListings(PageEntries(Text(prefix + "_group"), itemCount), listed));
   }
 
   void ReadItem(int number, ITEM& item) const {
@@ -182,8 +193,9 @@ void LoadDeviceDescription(const rtl::TMemIniFile& langIni, const std::string& n
   version.site.ehelp = read.Text("site_ehelp");
 
   bool anyGroup = false;
+  std::set<int> listed;
   for (int j = 0; j < version.tab; ++j) {
-    read.ReadPage(j + 1, version.item, version.tabs[j]);
+    read.ReadPage(j + 1, version.item, version.tabs[j], listed);
     anyGroup = anyGroup || !version.tabs[j].group.empty();
   }
   for (int i = 0; i < version.item; ++i) read.ReadItem(i + 1, version.items[i]);
