@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <set>
-#include <vector>
 
 #include "params/PageEntries.h"
 #include "platform/rtl/DebugOutput.h"
@@ -27,14 +25,6 @@ std::string LongestPrefixSection(const rtl::TMemIniFile& langIni, const std::str
 
 std::string ExistingOrEmpty(const rtl::TMemIniFile& langIni, std::string name) {
   return langIni.SectionExists(name) ? name : std::string();
-}
-
-// A parameter's controls have names of their own, so the pages can show it
-// once: a later listing of it (on the same page or another) is left out.
-std::vector<PageEntry> FirstListings(std::vector<PageEntry> entries, std::set<int>& listed) {
-  std::erase_if(entries,
-                [&](const PageEntry& entry) { return !entry.opensGroupBox && !listed.insert(entry.index).second; });
-  return entries;
 }
 
 bool AllDigits(const std::string& text) {
@@ -62,8 +52,7 @@ class DescriptionReader {
     return Integer(key, defaultValue);
   }
 
-  // `listed` holds the parameters earlier pages list; the page adds its own.
-  void ReadPage(int number, int itemCount, TAB& page, std::set<int>& listed) const {
+  void ReadPage(int number, int itemCount, TAB& page) const {
     const std::string n = std::to_string(number);
     const std::string prefix = "tab" + n;
     page.cname = Text(prefix + "_cname", "标签 " + n);
@@ -71,7 +60,7 @@ class DescriptionReader {
     page.ename = Text(prefix + "_ename", "Tab " + n);
     page.edetail = Text(prefix + "_edetail", "Detail " + n);
     page.icon = Text(prefix + "_icon");
-    page.group = PageGroupText(FirstListings(PageEntries(Text(prefix + "_group"), itemCount), listed));
+    page.group = PageGroupText(PageEntries(Text(prefix + "_group"), itemCount));
   }
 
   void ReadItem(int number, ITEM& item) const {
@@ -193,9 +182,8 @@ void LoadDeviceDescription(const rtl::TMemIniFile& langIni, const std::string& n
   version.site.ehelp = read.Text("site_ehelp");
 
   bool anyGroup = false;
-  std::set<int> listed;
   for (int j = 0; j < version.tab; ++j) {
-    read.ReadPage(j + 1, version.item, version.tabs[j], listed);
+    read.ReadPage(j + 1, version.item, version.tabs[j]);
     anyGroup = anyGroup || !version.tabs[j].group.empty();
   }
   for (int i = 0; i < version.item; ++i) read.ReadItem(i + 1, version.items[i]);

@@ -110,8 +110,7 @@ bool ReadDescBool(const rtl::TMemIniFile& langIni, const DescriptionSections& se
 // name, into `loaded`. A non-empty name also becomes the device's
 // controller. Counts above MaxPages and MaxItems are clamped (also those
 // beyond 32 bits; such a "max" reads as the largest int), negative counts
-// read as 0, and page groups keep only their valid entries (PageEntries),
-// each parameter at its first listing only.
+// read as 0, and page groups keep only their valid entries (PageEntries).
 // When no page read has a group, page 0 lists every parameter ("0,1,2").
 void LoadDeviceDescription(const rtl::TMemIniFile& langIni, const std::string& name,
                            DescriptionKey& device, LoadedDescription& loaded);

@@ -141,14 +141,6 @@ TEST(DeviceDescription, ClampsCountsAndKeepsOnlyValidGroupEntries) {
   EXPECT_EQ(junk.tabs[1].group, "");
 }
 
-// Each control of a parameter has a name of its own: a parameter listed
-// again, on its page or a later one, stands at its first listing only.
-TEST(DeviceDescription, ListsEachParameterOnce) {
-  const VERSION v = Load("[C]\ntab=2\nitem=3\ntab1_group=0,-,1,0\ntab2_group=2,1,-,2\n").version;
-  EXPECT_EQ(v.tabs[0].group, "0,-,1");
-  EXPECT_EQ(v.tabs[1].group, "2,-");
-}
-
 TEST(PageEntries, KeepsOpenersAndIndicesBelowTheItemCount) {
   const PageEntry box{true, -1};
   auto at = [](int index) { return PageEntry{false, index}; };
