@@ -98,10 +98,9 @@ class PagePlanner {
   PlannedControl& AddOptionList(const std::string& name, float x, float y, float width, int tag,
                                 const std::string& list) {
     PlannedControl& combo = Add(name, ControlKind::OptionList, x, y, width, tag);
-    combo.entries = ExpandValueList(list);
+    combo.entries = ExpandValueList(list, kMaxOptions + 1);  // one more shows a list too long
     if (combo.entries.size() > kMaxOptions)
-      throw rtl::EListError("an option list of " + std::to_string(combo.entries.size()) + " entries (at most " +
-                            std::to_string(kMaxOptions) + ")");
+      throw rtl::EListError("an option list of more than " + std::to_string(kMaxOptions) + " entries");
     combo.selected = combo.entries.empty() ? -1 : FindDefaultIndex(combo.entries);
     return combo;
   }

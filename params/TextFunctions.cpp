@@ -11,12 +11,12 @@ namespace {
 bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
 // start, start + step, ... while the value rounded to two decimals (halves
-// to even) is not above end. The rounded value is compared in single
-// precision like the bounds, so an end single precision cannot hold exactly
-// (0.7) is still reached.
-void ExpandRange(float start, float end, float step, std::vector<std::string>& out) {
+// to even) is not above end and `out` holds fewer than `maxEntries`. The
+// rounded value is compared in single precision like the bounds, so an end
+// single precision cannot hold exactly (0.7) is still reached.
+void ExpandRange(float start, float end, float step, std::size_t maxEntries, std::vector<std::string>& out) {
   float x = start;
-  for (int count = 0; count < MaxRangeEntries; ++count) {
+  while (out.size() < maxEntries) {
     const float rounded = static_cast<float>(std::nearbyint(static_cast<double>(x) * 100.0) / 100.0);
     if (rounded > end) return;
     out.push_back(rtl::FloatToStrF(x, rtl::ffFixed, 12, 1));
@@ -28,7 +28,7 @@ void ExpandRange(float start, float end, float step, std::vector<std::string>& o
 
 // One entry that holds "-": a range when it splits into start and end,
 // otherwise the text before its "/".
-void ExpandEntry(std::string_view entry, std::vector<std::string>& out) {
+void ExpandEntry(std::string_view entry, std::size_t maxEntries, std::vector<std::string>& out) {
   const std::vector<std::string> slashParts = SplitString("/", entry);
   if (slashParts.empty()) return;
   const std::vector<std::string> bounds = SplitString("-", slashParts[0]);
@@ -37,8 +37,8 @@ void ExpandEntry(std::string_view entry, std::vector<std::string>& out) {
     const float end = static_cast<float>(rtl::StrToFloat(bounds[1]));
     if (slashParts.size() < 2) throw rtl::EListError("List index out of bounds (1)");
     const float step = static_cast<float>(rtl::StrToFloat(slashParts[1]));
-    ExpandRange(start, end, step, out);
-  } else if (bounds.size() == 1) {
+    ExpandRange(start, end, step, maxEntries, out);
+  } else if (bounds.size() == 1 && out.size() < maxEntries) {
     out.push_back(bounds[0]);
   }
 }
@@ -103,17 +103,17 @@ std::vector<std::string> SplitString(std::string_view delimiter, std::string_vie
   return SplitAtText(delimiter, text, count);
 }
 
-std::vector<std::string> ExpandValueList(std::string_view list) {
+std::vector<std::string> ExpandValueList(std::string_view list, std::size_t maxEntries) {
   std::vector<std::string> options;
   if (list.empty()) return options;
   if (!Contains(list, '|')) {
-    ExpandEntry(list, options);
+    ExpandEntry(list, maxEntries, options);
     return options;
   }
   for (const std::string& entry : SplitString("|", list)) {
     if (Contains(entry, '-') && Contains(entry, '/')) {
-      ExpandEntry(entry, options);
-    } else {
+      ExpandEntry(entry, maxEntries, options);
+    } else if (options.size() < maxEntries) {
       options.push_back(entry);
     }
   }

@@ -2,6 +2,7 @@
 // Text helpers of the device description and the parameter controls: option
 // lists ("|"-separated, ranges "start-end/step", "(*)" marking the default)
 // and strict splitting. No state, no UI.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,16 @@ namespace params {
 std::vector<std::string> SplitString(std::string_view delimiter, std::string_view text,
                                      int count = 0);
 
+inline constexpr int MaxRangeEntries = 10000;
+
 // The options an option-list text stands for, in order; ranges give one
 // entry per step written with one decimal ("0-1/0.1" gives "0.0" ... "1.0").
-// A range stops when its step no longer advances the value and after at
-// most MaxRangeEntries entries. Raises rtl::EConvertError for a range bound
-// or step that is not a number and rtl::EListError for a lone "a-b" without
-// a step.
-std::vector<std::string> ExpandValueList(std::string_view list);
-inline constexpr int MaxRangeEntries = 10000;
+// A range stops when its step no longer advances the value. The list holds
+// at most `maxEntries` options, so a short text of many long ranges cannot
+// claim unbounded memory; the entries past them are still read. Raises
+// rtl::EConvertError for a range bound or step that is not a number and
+// rtl::EListError for a lone "a-b" without a step.
+std::vector<std::string> ExpandValueList(std::string_view list, std::size_t maxEntries = MaxRangeEntries);
 
 // Eight "0"/"1" characters for the low eight bits, bit 0 first ("10000000"
 // for 1).

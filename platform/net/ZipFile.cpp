@@ -4,12 +4,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -71,22 +71,24 @@ class FolderMaker {
   FolderMaker(const FolderMaker&) = delete;
   FolderMaker& operator=(const FolderMaker&) = delete;
 
+  // Goes down the folder's path part by part: a list of its missing parents
+  // would hold each of them in full, thousands for a deep entry.
   void Make(const fs::path& folder, const std::string& zipFileName) {
-    std::vector<fs::path> missing;
+    fs::path path;
     std::error_code error;
-    for (fs::path path = folder; !path.empty() && !fs::exists(fs::symlink_status(path, error)); path = path.parent_path())
-      missing.push_back(path);
-    for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
-      if (fs::create_directory(*path, error)) made_.push_back(*path);
+    for (const fs::path& part : folder) {
+      path /= part;
+      if (fs::exists(fs::symlink_status(path, error))) continue;
+      if (fs::create_directory(path, error)) made_.push_back(path.native());
       if (error)
-        Fail(zipFileName, rtl::Format("cannot make folder \"%s\": %s", path->c_str(), error.message().c_str()));
+        Fail(zipFileName, rtl::Format("cannot make folder \"%s\": %s", path.c_str(), error.message().c_str()));
     }
   }
   // The install is in: the folders stay.
   void Keep() { made_.clear(); }
 
  private:
-  std::vector<fs::path> made_;
+  std::vector<std::string> made_;
 };
 
 bool IsSymbolicLink(zip_t* archive, zip_uint64_t index) {
@@ -115,18 +117,28 @@ std::int64_t StatedSize(zip_t* archive, zip_uint64_t index, const std::string& z
   return static_cast<std::int64_t>(stat.size);
 }
 
+// Whether `path` names `folder` or something inside it.
+bool IsAtOrBelow(const fs::path& path, const fs::path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
 // Two entries that would unpack to the same place cannot both be there: a
-// file named twice, or a file where another entry needs a folder.
+// file named twice, or a file where another entry needs a folder. Ordered
+// part by part, the paths at or below a file's path follow it at once, so
+// each file is compared with its neighbours only: a set of every entry's
+// folders would hold each parent of a deep path in full, thousands of paths
+// of thousands of bytes for one name.
 void RefuseCollisions(const std::vector<Entry>& entries, const std::string& zipFileName) {
-  std::set<fs::path> files, folders;
-  for (const Entry& entry : entries) {
-    if (entry.folder) folders.insert(entry.path);
-    for (fs::path parent = entry.path.parent_path(); !parent.empty(); parent = parent.parent_path())
-      folders.insert(parent);
+  std::vector<const Entry*> ordered;
+  for (const Entry& entry : entries) ordered.push_back(&entry);
+  std::sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) { return a->path < b->path; });
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    const fs::path& path = ordered[i]->path;
+    const bool sameAsBefore = i > 0 && ordered[i - 1]->path == path;
+    const bool atOrBelowAfter = i + 1 < ordered.size() && IsAtOrBelow(ordered[i + 1]->path, path);
+    if (!ordered[i]->folder && (sameAsBefore || atOrBelowAfter))
+      Fail(zipFileName, rtl::Format("entries collide at \"%s\"", path.generic_string().c_str()));
   }
-  for (const Entry& entry : entries)
-    if (!entry.folder && (!files.insert(entry.path).second || folders.contains(entry.path)))
-      Fail(zipFileName, rtl::Format("entries collide at \"%s\"", entry.path.generic_string().c_str()));
 }
 
 std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName, const TZipLimits& limits) {
@@ -139,7 +151,10 @@ std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName
     const char* name = zip_get_name(archive, index, 0);
     if (!name) Fail(zipFileName, zip_strerror(archive));
     const auto path = ContainedPath(name);
-    if (!path || IsSymbolicLink(archive, index)) Fail(zipFileName, rtl::Format("refused entry \"%s\"", name));
+    // A path longer than any the system opens could not be unpacked anyway,
+    // and it would first cost a folder check for each of its thousands of parts.
+    if (!path || path->native().size() >= PATH_MAX || IsSymbolicLink(archive, index))
+      Fail(zipFileName, rtl::Format("refused entry \"%s\"", name));
     const std::string_view text(name);
     const bool folder = text.ends_with('/') || text.ends_with('\\');
     if ((path->empty() && !folder) || (limits.accept && !limits.accept(path->generic_string(), folder)))

@@ -31,8 +31,9 @@ struct TZipLimits {
 // Unpacks every entry of `zipFileName` into `folder`, with the folders the
 // entry names hold, all or nothing:
 // - An entry whose name is absolute (a leading "/" or a drive letter),
-//   climbs out with a ".." part ("\" counts as a separator too), is a
-//   symbolic link or is not accepted, more entries than the limit, or
+//   climbs out with a ".." part ("\" counts as a separator too), is longer
+//   than the system opens (PATH_MAX), is a symbolic link or is not accepted,
+//   more entries than the limit, or
 //   entries that would unpack to more bytes than the limit (as the archive
 //   states their sizes, or as they turn out while unpacking) refuse the
 //   whole archive before anything is replaced.

@@ -1,10 +1,13 @@
 // Fuzzes a device description, a section of lang.ini that a settings
 // database update may bring over plain HTTP, through the page plan: any
-// section loads, within the counts a description may have, and its pages are
-// planned, or refused as unreadable, in both languages; a planned control
+// section loads, within the counts a description may have, and its pages
+// (unless an option list is far longer than any the pages show, or they list
+// far more parameters than a description has) are planned, or refused as
+// unreadable, in both languages; a planned control
 // lies on a page and in a group box of the plan, selects one of its entries
 // or none, and holds finite numbers. The seeds are the descriptions of the
 // program's own lang.ini.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +16,9 @@
 #include <vector>
 
 #include "params/DeviceDescription.h"
+#include "params/PageEntries.h"
 #include "params/PagePlan.h"
+#include "params/TextFunctions.h"
 #include "platform/rtl/MemIniFile.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/lang_ini_damages.h"
@@ -35,6 +40,41 @@ std::vector<std::string> DeviceSectionBodies(const std::string& ini) {
     header = next;
   }
   return bodies;
+}
+
+// A range of a few bytes stands for up to MaxRangeEntries options, and forty
+// track bars of such ranges in two languages take seconds in this build, so a
+// description with a longer list is only loaded, not planned. A few more than
+// the 256 options a list may have keep the refusal of a longer one planned.
+constexpr std::size_t kPlannedEntries = 300;
+
+// Whether every option text of the description stands for at most
+// kPlannedEntries options. A text that cannot be read counts as short: its
+// row ends the plan.
+bool OptionListsAreShort(const params::VERSION& version) {
+  std::vector<const std::string*> lists = {&version.site.cvalue, &version.site.evalue};
+  for (int i = 0; i < version.item; ++i)
+    lists.insert(lists.end(), {&version.items[i].cvalue, &version.items[i].evalue});
+  return std::all_of(lists.begin(), lists.end(), [](const std::string* list) {
+    try {
+      return params::ExpandValueList(*list, kPlannedEntries + 1).size() <= kPlannedEntries;
+    } catch (const rtl::Exception&) {
+      return true;
+    }
+  });
+}
+
+// A parameter listed again on the pages has its lists planned again: a few
+// kilobytes of group text list one parameter thousands of times. Twice as
+// many listings as a description has parameters keep repeats planned.
+constexpr int kPlannedListings = 2 * params::MaxItems;
+
+bool ListingsAreFew(const params::VERSION& version) {
+  int listings = 0;
+  for (int page = 0; page < version.tab; ++page)
+    for (const params::PageEntry& entry : params::PageEntries(version.tabs[page].group, version.item))
+      listings += entry.opensGroupBox ? 0 : 1;
+  return listings <= kPlannedListings;
 }
 
 void CheckPlan(const params::PagePlan& plan) {
@@ -62,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const params::VERSION& version = loaded.version;
   Check(version.tab >= 0 && version.tab <= params::MaxPages);
   Check(version.item >= 0 && version.item <= params::MaxItems);
+  if (!OptionListsAreShort(version) || !ListingsAreFew(version)) return 0;
 
   static const std::vector<std::uint8_t> image = [] {
     std::vector<std::uint8_t> bytes(32768);

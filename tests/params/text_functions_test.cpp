@@ -49,10 +49,29 @@ TEST(ExpandValueList, ExpandsOptionListTexts) {
   }
 }
 
-TEST(ExpandValueList, StopsLongRangesAtTheEntryLimit) {
-  const Strings options = ExpandValueList("0-100000/1");
-  ASSERT_EQ(options.size(), static_cast<std::size_t>(MaxRangeEntries));
-  EXPECT_EQ(options.back(), "9999.0");
+TEST(ExpandValueList, StopsAtTheEntryLimit) {
+  std::string manyRanges;
+  for (int k = 0; k < 5; ++k) manyRanges += "0-9999/1|";
+  struct Case {
+    std::string list;
+    std::size_t maxEntries;
+    std::size_t size;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"0-100000/1", MaxRangeEntries, MaxRangeEntries, "9999.0"},
+      {manyRanges + "Off", MaxRangeEntries, MaxRangeEntries, "9999.0"},  // a few bytes for each range
+      {"a|b|0-5/1|c", 4, 4, "1.0"},
+      {"a|b|c", 2, 2, "b"},
+      {"0-5/1", 3, 3, "2.0"},
+  };
+  for (const Case& c : cases) {
+    const Strings options = ExpandValueList(c.list, c.maxEntries);
+    ASSERT_EQ(options.size(), c.size) << c.list.substr(0, 40);
+    EXPECT_EQ(options.back(), c.last) << c.list.substr(0, 40);
+  }
+  // The entries past the limit are still read.
+  EXPECT_THROW(ExpandValueList("0-5/1|1-x/1", 3), rtl::EConvertError);
 }
 
 TEST(ExpandValueList, RaisesForRangesThatAreNotNumbers) {

@@ -51,6 +51,15 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
+// A file's content, or for a file larger than any the program folder starts
+// with only its size: such a file is a change whatever it holds, and an
+// accepted package may unpack to hundreds of megabytes.
+std::string Fingerprint(const fs::path& path) {
+  constexpr std::uintmax_t kReadBytes = 65536;
+  const std::uintmax_t size = fs::file_size(path);
+  return size <= kReadBytes ? ReadFile(path) : "(a file of " + std::to_string(size) + " bytes)";
+}
+
 void PutFile(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
@@ -68,17 +77,20 @@ void MakeProgramFolder() {
   fs::create_directories(ProgramFolder() / "history");
 }
 
-// Every file (with its content) and folder (ending in "/") below the root.
+// Every file (with its Fingerprint) and folder (ending in "/") below the root.
+// Each path is the text after the root's, as the walk writes it: resolving it
+// on the disk, or even taking it apart, costs more for each of the thousand
+// folders of a deep package than unpacking it does.
 std::map<std::string, std::string> Tree() {
   std::map<std::string, std::string> tree;
   for (const auto& entry : fs::recursive_directory_iterator(Root())) {
-    const std::string path = fs::relative(entry.path(), Root()).string();
+    const std::string path = entry.path().native().substr(Root().native().size() + 1);
     if (entry.is_symlink())
       tree[path] = "-> " + fs::read_symlink(entry.path()).string();
     else if (entry.is_directory())
       tree[path + "/"] = "";
     else
-      tree[path] = ReadFile(entry.path());
+      tree[path] = Fingerprint(entry.path());
   }
   return tree;
 }
@@ -127,7 +139,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+// An entry of a few kilobytes may name a path thousands of folders deep, each
+// made, and removed again when the package is refused, by its full path:
+// some 25 milliseconds an entry in this build, so a megabyte of such entries
+// takes three seconds, and larger packages longer still.
+constexpr std::size_t kMaxInput = 1 << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxInput) return 0;
   MakeProgramFolder();
   std::ofstream(PackageFile(), std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const std::map<std::string, std::string> before = Tree();

@@ -189,6 +189,8 @@ TEST_F(ZipFileTest, EntriesThatCollideRefuseTheWholePackage) {
       {"the same file twice", {{"lang.ini", "NEW"}, {"help/x", "1"}, {"help\\./x", "2"}}},
       {"a file that is a folder entry", {{"lang.ini", "NEW"}, {"help/b/", ""}, {"help/b", "x"}}},
       {"a file over an existing folder", {{"lang.ini", "NEW"}, {"help/new/c", "x"}, {"help/old", "x"}}},
+      // "help/a.txt" lies between the two in the order of the names' bytes.
+      {"a file that is a deeper entry's folder", {{"help/a/b/c", "x"}, {"help/a.txt", "y"}, {"help/a", "z"}}},
   };
   for (const Case& c : cases) {
     MakeZip(package_, c.entries);
@@ -196,6 +198,24 @@ TEST_F(ZipFileTest, EntriesThatCollideRefuseTheWholePackage) {
     EXPECT_EQ(Tree(), before) << c.what;
   }
   fs::remove(package_);
+}
+
+// A path longer than the system opens could never be unpacked: it is
+// refused at once, not after a folder check for each of its 16000 parts,
+// which held every parent of the path in full (gigabytes for a 32 KB name).
+TEST_F(ZipFileTest, AnEntryPathLongerThanTheSystemOpensIsRefused) {
+  std::string deep = "help/";
+  for (int k = 0; k < 16000; ++k) deep += "a/";
+  MakeZip(package_, {{"esc_settings.db3", "new database"}, {deep + "f", "x"}});
+  const std::map<std::string, std::string> before = Tree();
+  try {
+    net::ExtractZipFile(package_.string(), program_.string());
+    ADD_FAILURE() << "the deep entry was unpacked";
+  } catch (const net::EZipError& error) {
+    EXPECT_NE(error.Message().find("refused entry"), std::string::npos) << error.Message().substr(0, 200);
+  }
+  fs::remove(package_);
+  EXPECT_EQ(Tree(), before);
 }
 
 // The archives of one install go in together: nothing changes until the

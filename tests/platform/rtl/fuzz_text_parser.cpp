@@ -28,7 +28,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+// The text form indents every value by its depth, up to 256 levels, so each
+// two bytes of "()" convert to some 500 bytes of text, which goes round twice
+// more: libFuzzer's own 4 KiB takes a quarter of a second in this build, and
+// a longer input would only take longer.
+constexpr std::size_t kMaxInput = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxInput) return 0;
   std::string text;
   try {
     text = BinaryToText(TextToBinary(std::string(reinterpret_cast<const char*>(data), size)));

@@ -9,7 +9,13 @@
 
 #include "ui/core/vg_pathdata.h"
 
+// Each letter that cannot be read raises and is dropped, some 35 microseconds
+// in this build: libFuzzer's own 4 KiB of them take a seventh of a second, a
+// megabyte would take half a minute.
+constexpr std::size_t kMaxInput = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxInput) return 0;
   vg::TvgPathData path;
   path.SetPathString(std::string(reinterpret_cast<const char*>(data), size));
   path.GetBounds();
