@@ -71,8 +71,7 @@ class FolderMaker {
   FolderMaker(const FolderMaker&) = delete;
   FolderMaker& operator=(const FolderMaker&) = delete;
 
-  // Goes down the folder's path part by part: a list of its missing parents
-  // would hold each of them in full, thousands for a deep entry.
+  // Goes down the folder's path part by part, making each that is missing.
   void Make(const fs::path& folder, const std::string& zipFileName) {
     fs::path path;
     std::error_code error;
