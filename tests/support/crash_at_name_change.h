@@ -82,9 +82,8 @@ inline bool CountFlush() {
   return Reached(flushesBeforeFailure) && (faultMet = true);
 }
 
-inline bool IsUnremovable(const char* path) {
-  const std::string_view name = std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path;
-  return !unremovableFile.empty() && name == unremovableFile;
+inline bool IsUnremovable(std::string_view path) {
+  return !unremovableFile.empty() && path.substr(path.rfind('/') + 1) == unremovableFile;
 }
 
 // Fails a call with EIO when `fails`; returns -1 then, else 0.

@@ -174,6 +174,7 @@ TEST(ProgramFiles, AnInstallThatCanBeNeitherFinishedNorUndoneIsSaidOnceAtTheStar
     const NewTexts install(run.folder);
     ASSERT_TRUE(test_support::RunKilledBeforeNameChange(5, [&] { install.Commit(); }));
     run.dialogs.AnswerBox(gui::IDOK);
+    test_support::crash_detail::faultMet = false;
     if (oldCopyStays)
       test_support::crash_detail::nameChangesBeforeFailure = 3;  // the decision, the version file in, lang.ini's copy
     else
