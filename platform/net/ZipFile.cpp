@@ -7,9 +7,11 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -140,6 +142,8 @@ void RefuseCollisions(const std::vector<Entry>& entries, const std::string& zipF
   }
 }
 
+std::size_t PartsOf(const fs::path& path) { return static_cast<std::size_t>(std::distance(path.begin(), path.end())); }
+
 std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName, const TZipLimits& limits) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)
@@ -152,7 +156,8 @@ std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName
     const auto path = ContainedPath(name);
     // A path longer than any the system opens could not be unpacked anyway,
     // and it would first cost a folder check for each of its thousands of parts.
-    if (!path || path->native().size() >= PATH_MAX || IsSymbolicLink(archive, index))
+    if (!path || path->native().size() >= PATH_MAX || PartsOf(*path) > limits.maxDepth ||
+        IsSymbolicLink(archive, index))
       Fail(zipFileName, rtl::Format("refused entry \"%s\"", name));
     const std::string_view text(name);
     const bool folder = text.ends_with('/') || text.ends_with('\\');
@@ -165,6 +170,24 @@ std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName
   }
   RefuseCollisions(entries, zipFileName);
   return entries;
+}
+
+// The folders that the entries name or imply, added to `known` (those of
+// the install's earlier archives); more than the limit refuse the archive.
+// Counted before any is made: a few bytes of name can imply thousands of
+// folders, each of which every later walk of the target folder would visit.
+std::set<std::string> NamedFolders(const std::vector<Entry>& entries, std::set<std::string> known,
+                                   const TZipLimits& limits, const std::string& zipFileName) {
+  for (const Entry& entry : entries) {
+    const auto end = entry.folder || entry.path.empty() ? entry.path.end() : std::prev(entry.path.end());
+    std::string folder;
+    for (auto part = entry.path.begin(); part != end; ++part) {
+      folder += (folder.empty() ? "" : "/") + part->native();
+      if (known.insert(folder).second && known.size() > limits.maxFolders)
+        Fail(zipFileName, rtl::Format("names more than %zu folders", limits.maxFolders));
+    }
+  }
+  return known;
 }
 
 // A file cannot replace a folder of the target folder.
@@ -211,6 +234,7 @@ struct TZipInstall::Staging {
   FolderMaker folders;
   std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> files;
   std::map<fs::path, std::size_t> fileIndex;  // where each path stands in `files`
+  std::set<std::string> folderNames;           // the folders the staged archives name or imply
   std::int64_t budget = 0;                     // what the install's archives may still unpack to
 
   void TakeTurn() {
@@ -237,6 +261,7 @@ std::vector<std::string> TZipInstall::Add(const std::string& zipFileName) {
   const TZipLimits& limits = staging_->limits;
   const ZipArchive archive = OpenArchive(zipFileName);
   const std::vector<Entry> entries = CheckedEntries(archive.get(), zipFileName, limits);
+  std::set<std::string> folderNames = NamedFolders(entries, staging_->folderNames, limits, zipFileName);
   RefuseFilesOverFolders(entries, staging_->base, zipFileName);
   std::int64_t budget = staging_->budget;  // spent only once the whole archive is staged
   std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> staged;
@@ -246,6 +271,7 @@ std::vector<std::string> TZipInstall::Add(const std::string& zipFileName) {
     if (!entry.folder) staged.emplace_back(entry.path, Stage(archive.get(), entry, target, zipFileName, limits, budget));
   }
   staging_->budget = budget;
+  staging_->folderNames = std::move(folderNames);
   std::vector<std::string> paths;
   for (auto& [path, writer] : staged) {
     paths.push_back(path.generic_string());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -136,24 +137,28 @@ TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
     std::vector<ZipEntry> extra;
     std::size_t maxEntries;
     std::int64_t maxUnpackedBytes;
+    std::size_t maxFolders = 10;
+    std::size_t maxDepth = 10;
   };
   const Case cases[] = {
       {"an entry not accepted", {{"esctool", "x"}}, 10, 1000},
       {"too many entries", {}, 2, 1000},
       {"too many bytes", {}, 10, 15},
+      {"too many folders", {{"help/b/c.htm", ""}}, 10, 1000, 1},
+      {"an entry too deep", {{"help/b/c.htm", ""}}, 10, 1000, 10, 2},
   };
   for (const Case& c : cases) {
     std::vector<ZipEntry> all = entries;
     all.insert(all.end(), c.extra.begin(), c.extra.end());
     MakeZip(package_, all);
-    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes, {}};
+    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes, {}, c.maxFolders, c.maxDepth};
     EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string(), limits), net::EZipError) << c.what;
     EXPECT_EQ(Files(), std::vector<std::string>{"program/esc_settings.db3"}) << c.what;
     EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database") << c.what;
   }
   MakeZip(package_, entries);
   asked.clear();
-  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16, {}});
+  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16, {}, 1, 2});
   fs::remove(package_);
   EXPECT_EQ(asked, (std::vector<std::string>{"esc_settings.db3", "help/", "help/a.htm"}));
   EXPECT_EQ(ReadFile(program_ / "help" / "a.htm"), "<p/>");
@@ -200,22 +205,42 @@ TEST_F(ZipFileTest, EntriesThatCollideRefuseTheWholePackage) {
   fs::remove(package_);
 }
 
-// A path longer than the system opens could never be unpacked: it is
-// refused at once, not after a folder check for each of its 16000 parts,
-// which held every parent of the path in full (gigabytes for a 32 KB name).
-TEST_F(ZipFileTest, AnEntryPathLongerThanTheSystemOpensIsRefused) {
-  std::string deep = "help/";
-  for (int k = 0; k < 16000; ++k) deep += "a/";
-  MakeZip(package_, {{"esc_settings.db3", "new database"}, {deep + "f", "x"}});
+// Entries deeper than any package needs are refused at once, before any
+// folder is made: a path longer than the system opens (its folder check
+// held every parent of the path in full, gigabytes for a 32 KB name), and
+// hundreds of entries each about 2,000 folders deep, which made one folder
+// for every two bytes of name, each left for every later walk of the folder
+// to visit.
+TEST_F(ZipFileTest, EntriesTooDeepAreRefusedBeforeAnyFolderIsMade) {
+  const auto nested = [](std::string path, std::size_t length) {
+    while (path.size() + 2 < length) path += "a/";
+    return path;
+  };
+  // Each deep folder stays within what the system opens from the root.
+  const std::size_t deepFolder = PATH_MAX - 1 - program_.native().size() - 1;
+  std::vector<ZipEntry> deepFolders = {{"esc_settings.db3", "new database"}};
+  for (int k = 0; k < 200; ++k) deepFolders.push_back({nested("help/" + std::to_string(k) + "/", deepFolder), ""});
+  struct Case {
+    const char* what;
+    std::vector<ZipEntry> entries;
+  };
+  const Case cases[] = {
+      {"longer than the system opens", {{"esc_settings.db3", "new database"}, {nested("help/", 32000) + "f", "x"}}},
+      {"200 entries about 2,000 folders deep", deepFolders},
+  };
   const std::map<std::string, std::string> before = Tree();
-  try {
-    net::ExtractZipFile(package_.string(), program_.string());
-    ADD_FAILURE() << "the deep entry was unpacked";
-  } catch (const net::EZipError& error) {
-    EXPECT_NE(error.Message().find("refused entry"), std::string::npos) << error.Message().substr(0, 200);
+  for (const Case& c : cases) {
+    MakeZip(package_, c.entries);
+    try {
+      net::ExtractZipFile(package_.string(), program_.string());
+      ADD_FAILURE() << c.what << ": unpacked";
+    } catch (const net::EZipError& error) {
+      EXPECT_NE(error.Message().find("refused entry"), std::string::npos) << c.what << ": "
+                                                                          << error.Message().substr(0, 200);
+    }
+    EXPECT_EQ(Tree(), before) << c.what;
   }
   fs::remove(package_);
-  EXPECT_EQ(Tree(), before);
 }
 
 // The archives of one install go in together: nothing changes until the
@@ -255,23 +280,31 @@ TEST_F(ZipFileTest, ArchivesOfOneInstallGoInTogether) {
   fs::remove(package_);
 }
 
-// However many archives a server offers, the install's staged files stay
-// within one limit; an archive refused for it spends none of it.
-TEST_F(ZipFileTest, TheArchivesOfOneInstallShareOneSizeLimit) {
+// However many archives a server offers, the install's staged files and
+// the folders they name stay within one limit each; an archive refused for
+// one spends none of either, and a folder named again counts once.
+TEST_F(ZipFileTest, TheArchivesOfOneInstallShareOneSizeLimitAndOneFolderLimit) {
   net::TZipLimits limits;
   limits.maxUnpackedBytes = 10;
+  limits.maxFolders = 2;
   net::TZipInstall install(program_.string(), limits);
-  MakeZip(package_, {{"a_settings.db3", "123456"}});
-  EXPECT_NO_THROW(install.Add(package_.string()));
-  MakeZip(package_, {{"b_settings.db3", "123456"}});
-  EXPECT_THROW(install.Add(package_.string()), net::EZipError);
-  MakeZip(package_, {{"c_settings.db3", "1234"}});
-  EXPECT_NO_THROW(install.Add(package_.string()));
+  const std::pair<std::vector<ZipEntry>, bool> archives[] = {
+      {{{"a_settings.db3", "123456"}}, true},  {{{"b_settings.db3", "123456"}}, false},
+      {{{"c_settings.db3", "1234"}}, true},    {{{"help/x/d.htm", ""}}, true},
+      {{{"history/e.htm", ""}}, false},        {{{"help/f.htm", ""}, {"help/x/", ""}}, true},
+  };
+  for (const auto& [entries, accepted] : archives) {
+    MakeZip(package_, entries);
+    if (accepted)
+      EXPECT_NO_THROW(install.Add(package_.string())) << entries[0].name;
+    else
+      EXPECT_THROW(install.Add(package_.string()), net::EZipError) << entries[0].name;
+  }
   install.Commit();
-  EXPECT_TRUE(fs::exists(program_ / "a_settings.db3"));
-  EXPECT_FALSE(fs::exists(program_ / "b_settings.db3"));
-  EXPECT_TRUE(fs::exists(program_ / "c_settings.db3"));
   fs::remove(package_);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"program/a_settings.db3", "program/c_settings.db3",
+                                               "program/esc_settings.db3", "program/help/f.htm",
+                                               "program/help/x/d.htm"}));
 }
 
 TEST_F(ZipFileTest, AFileThatIsNoArchiveIsAnError) {
