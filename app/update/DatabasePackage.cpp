@@ -19,6 +19,7 @@ net::TZipLimits DatabasePackageLimits() {
   net::TZipLimits limits;
   limits.accept = IsDatabasePackageEntry;
   limits.maxEntries = 4000;
+  limits.maxFolders = 4000;
   limits.maxUnpackedBytes = std::int64_t{256} << 20;
   limits.commitLast = [](const std::string& path) { return path == kVersionFile; };
   return limits;

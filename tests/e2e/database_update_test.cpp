@@ -1,25 +1,27 @@
 // Settings-database updates through Help > Database Update, against a web
 // server on the loopback interface, with a controller connected on the
 // simulated adapter:
-// - Two packages are refused, one with an entry no database package holds
-//   and one whose entries collide (lang.ini, help/a and help/a/b), and then
-//   an offer of a good package before the colliding one: each time the
-//   dialog says the update failed, and so does the box after
-//   Cancel, readable on top: nothing is reloaded, so no reconnect reads the
-//   controller and no progress box covers the box; lang.ini stays byte for
-//   byte as it was.
+// - Three packages are refused, one with an entry no database package
+//   holds, one whose entries collide (lang.ini, help/a and help/a/b) and one
+//   whose folders go about 2,000 deep, and then an offer of a good package
+//   before the colliding one: each time the dialog says the update failed,
+//   and so does the box after Cancel, readable on top: nothing is reloaded,
+//   so no reconnect reads the controller and no progress box covers the
+//   box; lang.ini stays byte for byte as it was, and no folder is added.
 // - English chosen, then a program update check against a server that
 //   sends its description a byte at a time: Database Update meanwhile does
 //   nothing, and Exit ends the program at once, still writing lang.ini:
 //   the language is English there and every other line is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/window/MainForm.h"
 #include "platform/rtl/MemIniFile.h"
@@ -91,10 +93,20 @@ class DatabaseUpdate : public ::testing::Test {
   const test_support::ScopedWebHost webHost_{server_.Host()};
 };
 
+// The folders below `folder`.
+std::vector<std::string> FoldersBelow(const fs::path& folder) {
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_directory()) folders.push_back(fs::relative(entry.path(), folder).string());
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 // What the user saw of an update that failed, and the settings reads the
 // controller was sent from the offer to the box's answer.
 struct FailedUpdate {
   std::string dialogSays, boxSays, langAfter;
+  std::vector<std::string> foldersBefore, foldersAfter;
   bool progressOverBox = false, shots[2] = {};
   int readsBefore = -1, readsAfter = -1;
 };
@@ -107,9 +119,10 @@ void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::stri
   auto box = std::make_shared<e2e::TSceneForm*>(nullptr);
   auto boxShown = std::make_shared<Clock::time_point>();
   run.Then(name + ": Database Update chosen",
-           [&test, &seen, package = std::move(package), second = std::move(second)](TfrmInterface& form) {
+           [&test, &seen, &run, package = std::move(package), second = std::move(second)](TfrmInterface& form) {
              if (!Settled(form)) return false;
              seen.readsBefore = SettingsReadsSent();
+             seen.foldersBefore = FoldersBelow(run.folder);
              test.Offer(package, second);
              return e2e::Choose(form, "DBUpdate");
            })
@@ -155,6 +168,7 @@ void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::stri
             })
       .Then(name + ": lang.ini read", [&seen, &run](TfrmInterface&) {
         seen.langAfter = app::testing::ReadLang(run.folder);
+        seen.foldersAfter = FoldersBelow(run.folder);
         return true;
       });
 }
@@ -164,12 +178,15 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   const fs::path scratch = run.folder.parent_path() / ("database_update_scratch_" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::string langBefore = app::testing::ReadLang(run.folder);
-  FailedUpdate refused, colliding, halfGood;
+  FailedUpdate refused, colliding, deep, halfGood;
   FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", {{"help/new.htm", "<p/>"}, {"esctool", "#!"}}),
                "refused", refused);
   FailAnUpdate(run, *this,
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}),
                "colliding", colliding);
+  auto deepFolders = app_test::DeepFolderEntries(run.folder, 20);
+  deepFolders.insert(deepFolders.begin(), {{"lang.ini", langBefore}, {"new_settings.db3", "db"}});
+  FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", deepFolders), "deep", deep);
   // A good package offered before a refused one does not go in alone.
   FailAnUpdate(run, *this,
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "[common]\n"}, {"new_settings.db3", "db"}}),
@@ -204,12 +221,13 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   const auto exitTook = Clock::now() - exitChosen;
   EXPECT_EQ(run.timedOut, "");
 
-  for (const FailedUpdate* seen : {&refused, &colliding, &halfGood}) {
+  for (const FailedUpdate* seen : {&refused, &colliding, &deep, &halfGood}) {
     EXPECT_EQ(seen->dialogSays, "升级失败，请重新升级！");
     EXPECT_EQ(seen->boxSays, "升级失败，请重新升级！");
     EXPECT_FALSE(seen->progressOverBox);
     EXPECT_EQ(seen->readsAfter, seen->readsBefore) << "the controller was read again";
     EXPECT_TRUE(seen->langAfter == langBefore) << "lang.ini changed: " << seen->langAfter.size() << " bytes";
+    EXPECT_EQ(seen->foldersAfter, seen->foldersBefore);
     for (bool shot : seen->shots) EXPECT_TRUE(shot);
   }
   EXPECT_FALSE(fs::exists(run.folder / "help" / "a"));

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,19 @@ inline std::string ZipBytes(const fs::path& scratch, const std::vector<std::pair
   std::string bytes = ReadFile(scratch);
   fs::remove(scratch);
   return bytes;
+}
+
+// `count` folder entries "help/<k>/a/a/…/", each as deep as a path below
+// `folder` may be (about 2,000 folders), as a package offered to fill the
+// disk with folders holds them.
+inline std::vector<std::pair<std::string, std::string>> DeepFolderEntries(const fs::path& folder, int count) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int k = 0; k < count; ++k) {
+    std::string path = "help/" + std::to_string(k) + "/";
+    while (folder.native().size() + path.size() + 4 < PATH_MAX) path += "a/";
+    entries.emplace_back(std::move(path), "");
+  }
+  return entries;
 }
 
 // What the server answers; set before the request.

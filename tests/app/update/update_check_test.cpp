@@ -19,6 +19,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/net/WebHost.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/web_command_fixture.h"
 #include "tests/support/gui_fakes.h"
@@ -225,19 +226,30 @@ TEST_F(UpdateCheckTest, TheLatestNoteShowsThePictureLangIniNames) {
 }
 
 // The address names a zip archive whatever the letter case of its ".zip".
+// A package as large as they come, its 3,000 pages a few folders deep,
+// installs as a small one does.
 TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgramRestarts) {
-  for (const char* path : {"/db.zip", "/DB.ZIP"}) {
-    SCOPED_TRACE(path);
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  Entries large = {{"esc_settings.db3", "new settings"}, {"lang.ini", "[common]\n"}, {"history/index_en.html", "h"},
+                   {"pictures/update.png", "p"}, {"help/new.htm", "<p/>"}};
+  for (int page = 0; page < 3000; ++page)
+    large.emplace_back(rtl::Format("help/chapter%d/section%d/page%d.htm", page / 300, page / 30 % 10, page), "<p/>");
+  const std::pair<const char*, Entries> offers[] = {
+      {"/db.zip", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}},
+      {"/DB.ZIP", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}},
+      {"/db.zip", large},
+  };
+  for (const auto& [path, entries] : offers) {
+    SCOPED_TRACE(rtl::Format("%s, %zu entries", path, entries.size()));
     rtl::WriteFileBytes(folder_ / "esc_settings.db3", kInstalledDatabase);
     fs::remove_all(folder_ / "help");
     window_.Infos.clear();
     window_.Reloads = window_.Closes = 0;
     app::RestartFlag = false;
-    Serve(path, ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}));
+    Serve(path, ZipBytes(folder_ / "scratch.zip", entries));
     OfferDatabase(server_.Url(path));
     Check(UpdateTarget::Database, Install);
-    EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
-    EXPECT_EQ(ReadFile(folder_ / "help/new.htm"), "<p/>");
+    for (const auto& [name, content] : entries) EXPECT_EQ(ReadFile(folder_ / name), content) << name;
     EXPECT_FALSE(fs::exists(folder_ / "_dbupdate.zip"));
     EXPECT_TRUE(fs::exists(folder_ / "_control.tmp"));
     EXPECT_EQ(window_.Reloads, 1);
@@ -249,11 +261,12 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
 
 // A database package holds databases, texts and pages: one that climbs out
 // of the program folder, would replace the program or any other file, holds
-// entries that collide, or runs past the size its address announced is
-// refused whole, and the dialog says so. So is one that would install
-// nothing: an address that names no zip archive, no zip behind a ".zip"
-// address, an empty archive, or one without a settings database. Nothing is
-// reloaded: the texts in memory are still those of the program folder.
+// entries that collide, names folders thousands deep, or runs past the size
+// its address announced is refused whole, and the dialog says so. So is one
+// that would install nothing: an address that names no zip archive, no zip
+// behind a ".zip" address, an empty archive, or one without a settings
+// database. Nothing is reloaded: the texts in memory are still those of the
+// program folder.
 TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWhole) {
   const std::string texts = "[common]\nengInfoTitle=Information\n";
   rtl::WriteFileBytes(folder_ / "lang.ini", texts);
@@ -279,6 +292,13 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
                                                              {"help/a/b", "y"}}));
        },
        "help/a"},
+      {"folders 2,000 deep",
+       [&] {
+         auto entries = DeepFolderEntries(folder_, 20);
+         entries.emplace_back("esc_settings.db3", "new settings");
+         Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", entries));
+       },
+       "help/0"},
       {"longer than announced", [&] { ServeEndless("/db.zip", 1000); }, "_dbupdate.zip"},
       {"no zip", [&] { Serve("/db.zip", "<html>moved</html>"); }, "_dbupdate.zip"},
       {"an empty zip", [&] { Serve("/db.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')); },

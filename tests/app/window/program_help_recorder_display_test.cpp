@@ -1,8 +1,9 @@
 // The whole program, driven through its Help menu and its data recorder
 // page as a user would: the about box, a program update check and a
-// settings-database install against a web server on the loopback
-// interface, and a recorder file loaded into the recorder page. The windows
-// are saved as screenshot artifacts.
+// settings-database install (a database, lang.ini and 300 help pages)
+// against a web server on the loopback interface, and a recorder file
+// loaded into the recorder page. The windows are saved as screenshot
+// artifacts.
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/help/AboutForm.h"
 #include "app/window/InfoForm.h"
@@ -77,7 +80,15 @@ TEST_F(ProgramHelpAndRecorder, RunsTheHelpMenuAndTheRecorderPage) {
   const fs::path scratch = run.folder.parent_path() / "program_help_scratch";
   fs::create_directories(scratch);
   const std::string newSettings = "settings of the new controllers";
-  ServeNewerVersions(app_test::ZipBytes(scratch / "db.zip", {{"esc2031_settings.db3", newSettings}}));
+  // A package as the maker's are: a settings database, lang.ini and
+  // hundreds of help pages a few folders deep.
+  std::vector<std::pair<std::string, std::string>> package = {
+      {"esc2031_settings.db3", newSettings}, {"lang.ini", testing::ReadLang(run.folder) + "[package]\nver=2031\n"}};
+  for (int page = 0; page < 300; ++page)
+    package.emplace_back("help/guide" + std::to_string(page / 100) + "/part" + std::to_string(page / 10 % 10) +
+                             "/page" + std::to_string(page) + ".htm",
+                         "<p>" + std::to_string(page) + "</p>");
+  ServeNewerVersions(app_test::ZipBytes(scratch / "db.zip", package));
   const fs::path recorderFile = scratch / "record.txt";
   std::ofstream(recorderFile) << "[setup]\ncount=4\nrpm1=1200\nvoltage1=12.345\ncurrent1=3.5\nrpm2=23000.7\n"
                                  "rpm3=5400\nvoltage3=11.9\ncurrent3=bad\nrpmavg=3300\nvoltagemax=12.35\n"
@@ -189,7 +200,11 @@ TEST_F(ProgramHelpAndRecorder, RunsTheHelpMenuAndTheRecorderPage) {
 
   EXPECT_EQ(infoText, "Upgrade succeeded.");
   EXPECT_TRUE(infoShot);
-  EXPECT_EQ(app_test::ReadFile(run.folder / "esc2031_settings.db3"), newSettings);
+  for (const auto& [name, content] : package) {
+    if (name == "lang.ini") continue;
+    EXPECT_EQ(app_test::ReadFile(run.folder / name), content) << name;
+  }
+  EXPECT_NE(testing::ReadLang(run.folder).find("[package]\nver=2031\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(run.folder / "_dbupdate.zip"));
   EXPECT_EQ(run.launcher.launched.size(), 1u);  // the restart, after the window closed
   EXPECT_NE(langAtLaunch.find("lang=0"), std::string::npos) << "lang.ini was not written before the restart";
