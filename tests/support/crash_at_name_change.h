@@ -7,8 +7,8 @@
 // whose first rename from there fails once; a child in which one file
 // cannot be removed; or a child that stops there (or at a point of its
 // work) alive, as a commit still in hand, until it is let go on. A child
-// set up to be killed or to meet an error that ends another way (a crash,
-// an abort, a sanitizer's report) fails the test.
+// that ends another way than planned (a crash, an abort, a sanitizer's
+// report) fails the test, naming how.
 //
 // This header defines rename, link, unlink and fsync for the whole program:
 // they count the steps a child may still take and pass each call on to the
@@ -93,29 +93,48 @@ inline int FailWhen(bool fails) {
   return -1;
 }
 
-// Whether a child ended by _exit(0).
-inline bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
-// The status a child set up to meet faults ends with when it ran its work
-// to the end before meeting them all.
+// The status a child ends with when its work raised (a sanitizer's report
+// ends it with 1), and when it ran its work to the end before meeting every
+// fault it was set up for.
+constexpr int kWorkRaised = 3;
 constexpr int kFaultsNotMet = 2;
 
 // Whether a kill the child was set up for is still to come.
 inline bool KillPending() { return nameChangesBeforeKill > 0 || flushesBeforeKill > 0; }
 
+// Runs `work` in this child process and ends it: status 0, or kWorkRaised.
+[[noreturn]] inline void RunWorkAndEnd(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    _exit(kWorkRaised);
+  }
+  _exit(0);
+}
+
+// How a child that ended another way than planned ended.
+inline std::string HowItEnded(int status) {
+  return WIFSIGNALED(status) ? std::string("died of ") + strsignal(WTERMSIG(status))
+                             : "ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// Whether a child's work ended without an exception. A child that ended
+// any other way than by its work's end or exception fails the test, naming
+// how.
+inline bool WorkSucceeded(int status) {
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kWorkRaised))
+    return WEXITSTATUS(status) == 0;
+  ADD_FAILURE() << "the child " << HowItEnded(status);
+  return false;
+}
+
 // Runs `work` in a child process set up by `setUp`, and waits for it, so its
-// process is gone on return; an exception of `work` ends the child with
-// status 1. Returns the child's status.
+// process is gone on return. Returns the child's status.
 inline int RunInChild(const std::function<void()>& setUp, const std::function<void()>& work) {
   const pid_t child = fork();
   if (child == 0) {
     setUp();
-    try {
-      work();
-    } catch (...) {
-      _exit(1);
-    }
-    _exit(0);
+    RunWorkAndEnd(work);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -169,9 +188,7 @@ inline bool RunMeetingFaults(const std::vector<FaultAt>& faults, const std::func
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && planned(Fault::Kill)) return true;
   if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kFaultsNotMet))
     return WEXITSTATUS(status) == 0;
-  ADD_FAILURE() << "the child meeting the faults "
-                << (WIFSIGNALED(status) ? std::string("died of ") + strsignal(WTERMSIG(status))
-                                        : "ended with status " + std::to_string(WEXITSTATUS(status)));
+  ADD_FAILURE() << "the child meeting the faults " << HowItEnded(status);
   return false;
 }
 
@@ -183,23 +200,26 @@ inline bool RunKilledBeforeNameChange(int n, const std::function<void()>& work) 
 }
 
 // Runs `work` in a child process in which every rename, from its n-th name
-// change on (n >= 1), fails with EIO; links and unlinks still go.
-inline void RunWithRenamesFailingFrom(int n, const std::function<void()>& work) {
-  crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeRenamesFail = n; }, work);
+// change on (n >= 1), fails with EIO; links and unlinks still go. Returns
+// whether `work` ended without an exception.
+inline bool RunWithRenamesFailingFrom(int n, const std::function<void()>& work) {
+  return crash_detail::WorkSucceeded(
+      crash_detail::RunInChild([n] { crash_detail::nameChangesBeforeRenamesFail = n; }, work));
 }
 
 // Runs `work` in a child process in which the file named `name` (without
 // its folder) cannot be removed, and waits for it. Returns whether `work`
 // ended without an exception.
 inline bool RunWithAFileThatCannotBeRemoved(const std::string& name, const std::function<void()>& work) {
-  return crash_detail::Succeeded(crash_detail::RunInChild([&name] { crash_detail::unremovableFile = name; }, work));
+  return crash_detail::WorkSucceeded(
+      crash_detail::RunInChild([&name] { crash_detail::unremovableFile = name; }, work));
 }
 
 // Runs `work` in a child process, as another copy of the program, and waits
 // for it. With n >= 1 the child's first rename from its n-th name change on
 // fails once with EIO. Returns whether `work` ended without an exception.
 inline bool RunInOtherProcess(const std::function<void()>& work, int renameFailingOnce = 0) {
-  return crash_detail::Succeeded(crash_detail::RunInChild(
+  return crash_detail::WorkSucceeded(crash_detail::RunInChild(
       [renameFailingOnce] { crash_detail::nameChangesBeforeRenameFailsOnce = renameFailingOnce; }, work));
 }
 
@@ -224,12 +244,7 @@ class ChildStoppedBeforeNameChange {
       crash_detail::nameChangesBeforeStop = n;
       crash_detail::stoppedSignal = stopped[1];
       crash_detail::goOnSignal = goOn[0];
-      try {
-        work();
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);  // closes the pipe unwritten when it did not stop
+      crash_detail::RunWorkAndEnd(work);  // closes the pipe unwritten when it did not stop
     }
     close(stopped[1]);
     close(goOn[0]);
@@ -237,6 +252,7 @@ class ChildStoppedBeforeNameChange {
     char signal = 0;
     stopped_ = child_ > 0 && read(stopped[0], &signal, 1) == 1;
     close(stopped[0]);
+    if (!stopped_ && child_ > 0) WaitForTheEnd();
   }
   ~ChildStoppedBeforeNameChange() {
     if (goOn_ >= 0) close(goOn_);
@@ -255,13 +271,17 @@ class ChildStoppedBeforeNameChange {
   bool GoOn() {
     const char signal = 1;
     if (child_ <= 0 || write(goOn_, &signal, 1) != 1) return false;
-    int status = 0;
-    waitpid(child_, &status, 0);
-    child_ = -1;
-    return crash_detail::Succeeded(status);
+    return WaitForTheEnd();
   }
 
  private:
+  bool WaitForTheEnd() {
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return crash_detail::WorkSucceeded(status);
+  }
+
   pid_t child_ = -1;
   int goOn_ = -1;
   bool stopped_ = false;
