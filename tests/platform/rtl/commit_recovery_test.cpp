@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <map>
@@ -86,12 +88,14 @@ class CommitRecovery : public ::testing::Test {
     return test_support::RunKilledBeforeNameChange(n, [&] { Commit(kNew); });
   }
 
-  // Stages the files as an install does, in the folder's turn, each closed
-  // once written, then commits them.
+  // Stages the files (those of the install's order that `files` holds) as
+  // an install does, in the folder's turn, each closed once written, then
+  // commits them.
   void Commit(const Files& files) const {
     TFolderTurn turn(folder_.string());
     std::vector<std::unique_ptr<TAtomicFileWriter>> writers;
     for (const char* path : kOrder) {
+      if (!files.count(path)) continue;
       writers.push_back(std::make_unique<TAtomicFileWriter>((folder_ / path).string()));
       writers.back()->Write(files.at(path).data(), files.at(path).size());
       writers.back()->Close();
@@ -309,7 +313,9 @@ TEST_F(CommitRecovery, ACommitCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
 // (A kill never turns a finish back; a new file that cannot go in turns it
 // into an undo.) A start that ends says that an install can be neither
 // finished nor undone where it leaves the files mixed, and only there: the
-// side files it could not remove are for the next start.
+// side files it could not remove are for the next start. With two records
+// to settle, one over whole files and one over mixed ones, it says so
+// whichever it meets first.
 TEST_F(CommitRecovery, ASettlingCutShortIsCarriedOnTheSameWayByTheNextStart) {
   using test_support::Fault;
   using test_support::FaultAt;
@@ -354,15 +360,63 @@ TEST_F(CommitRecovery, ASettlingCutShortIsCarriedOnTheSameWayByTheNextStart) {
       }
     }
   }
+
+  // Two records, met in either order: the install of a page alone that
+  // could mark nothing (every rename failing), its files all old, and a
+  // commit whose renames failed after lang.ini went in, its files mixed. A
+  // start whose every rename fails settles neither and says so; the next
+  // start makes the folder whole.
+  const fs::path aside = folder_.string() + "_records";
+  fs::create_directories(aside);
+  const auto takeRecordAside = [&](const char* as) {
+    for (const auto& entry : fs::directory_iterator(folder_))
+      if (entry.path().extension() == ".commit") fs::rename(entry.path(), aside / as);
+  };
+  PutOldFiles();
+  EXPECT_FALSE(test_support::RunWithRenamesFailingFrom(2, [&] { Commit({{"help/new.htm", "NEW PAGE"}}); }));
+  EXPECT_EQ(WithoutSideFiles(Tree()), kOld);
+  takeRecordAside("whole");
+  EXPECT_FALSE(test_support::RunWithRenamesFailingFrom(6, [&] { Commit(kNew); }));
+  EXPECT_TRUE(Mixed(Tree()));
+  takeRecordAside("mixed");
+  const fs::path places[] = {folder_ / ".install.999999998-1.commit", folder_ / ".install.999999999-1.commit"};
+  for (const auto& order : {std::array{"whole", "mixed"}, std::array{"mixed", "whole"}}) {
+    SCOPED_TRACE(std::string("records placed in the order ") + order[0] + ", " + order[1]);
+    for (int k = 0; k < 2; ++k) fs::rename(aside / order[k], places[k]);
+    fs::remove(said_);
+    test_support::RunWithRenamesFailingFrom(1, [&] { StartNotingWhatIsSaid(); });
+    EXPECT_TRUE(Mixed(Tree()));
+    EXPECT_NE(SaidByTheStart().value_or(""), "");
+    for (int k = 0; k < 2; ++k) fs::rename(places[k], aside / order[k]);
+  }
+  for (int k = 0; k < 2; ++k) fs::rename(aside / (k ? "mixed" : "whole"), places[k]);
+  EXPECT_EQ(Start(), std::nullopt);
+  EXPECT_EQ(Tree(), kOld);
+  fs::remove_all(aside);
 }
 
-// A child set up to be killed, or to meet an I/O error, that crashes
-// instead is no planned kill: its row fails, naming how it died.
-TEST(FaultsInAChild, ACrashIsNotTakenForThePlannedKill) {
+// A child that crashes, whatever it was run for, fails its row, naming how
+// it died: it is no planned kill, nor an error its work met.
+TEST(FaultsInAChild, ACrashIsNeverTakenForThePlannedEnd) {
   using test_support::Fault;
-  for (const Fault fault : {Fault::Kill, Fault::FailOnce})
-    EXPECT_NONFATAL_FAILURE(test_support::RunMeetingFaults({{test_support::Step::NameChange, 1, fault}}, [] { std::abort(); }),
-                            "died of Aborted");
+  using test_support::Step;
+  const auto crash = [] { std::abort(); };
+  const std::function<void()> runs[] = {
+      [&] { test_support::RunMeetingFaults({{Step::NameChange, 1, Fault::Kill}}, crash); },
+      [&] { test_support::RunMeetingFaults({{Step::NameChange, 1, Fault::FailOnce}}, crash); },
+      [&] { test_support::RunWithRenamesFailingFrom(1, crash); },
+      [&] { test_support::RunWithAFileThatCannotBeRemoved("lang.ini", crash); },
+      [&] { test_support::RunInOtherProcess(crash, 1); },
+      [&] { test_support::ChildStoppedBeforeNameChange before(1, crash); },
+      [&] {
+        test_support::ChildStoppedBeforeNameChange after(0, [] {
+          test_support::StopHere();
+          std::abort();
+        });
+        after.GoOn();
+      },
+  };
+  for (const auto& run : runs) EXPECT_NONFATAL_FAILURE(run(), "died of Aborted");
 }
 
 // A recovery cut short by a crash of its own is carried on by the next
