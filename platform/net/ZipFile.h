@@ -68,12 +68,12 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
 // errors (an archive refused stages nothing), and returns the paths of the
 // files it holds, below the folder. The archives of one install together
 // unpack to at most the limits' maxUnpackedBytes and name or imply at most
-// its maxFolders folders. Commit puts every staged
-// file of every archive in as one; a file that a later archive holds too
-// comes from the later one. An install dropped without Commit leaves the
-// folder as it was. The install holds the folder's turn (rtl::TFolderTurn)
-// from its first Add to its end: the first Add, or a Commit without one,
-// takes it and raises its errors.
+// their maxFolders folders. Commit puts every staged file of every archive
+// in as one; a file that a later archive holds too comes from the later
+// one. An install dropped without Commit leaves the folder as it was. The
+// install holds the folder's turn (rtl::TFolderTurn) from its first Add to
+// its end: the first Add, or a Commit without one, takes it and raises its
+// errors.
 class TZipInstall {
  public:
   TZipInstall(const std::string& folder, TZipLimits limits);
