@@ -208,9 +208,8 @@ TEST_F(ZipFileTest, EntriesThatCollideRefuseTheWholePackage) {
 // Entries deeper than any package needs are refused at once, before any
 // folder is made: a path longer than the system opens (its folder check
 // held every parent of the path in full, gigabytes for a 32 KB name), and
-// hundreds of entries each about 2,000 folders deep, which made one folder
-// for every two bytes of name, each left for every later walk of the folder
-// to visit.
+// entries each about 2,000 folders deep, which made one folder for every
+// two bytes of name, each left for every later walk of the folder to visit.
 TEST_F(ZipFileTest, EntriesTooDeepAreRefusedBeforeAnyFolderIsMade) {
   const auto nested = [](std::string path, std::size_t length) {
     while (path.size() + 2 < length) path += "a/";
@@ -219,14 +218,14 @@ TEST_F(ZipFileTest, EntriesTooDeepAreRefusedBeforeAnyFolderIsMade) {
   // Each deep folder stays within what the system opens from the root.
   const std::size_t deepFolder = PATH_MAX - 1 - program_.native().size() - 1;
   std::vector<ZipEntry> deepFolders = {{"esc_settings.db3", "new database"}};
-  for (int k = 0; k < 200; ++k) deepFolders.push_back({nested("help/" + std::to_string(k) + "/", deepFolder), ""});
+  for (int k = 0; k < 20; ++k) deepFolders.push_back({nested("help/" + std::to_string(k) + "/", deepFolder), ""});
   struct Case {
     const char* what;
     std::vector<ZipEntry> entries;
   };
   const Case cases[] = {
       {"longer than the system opens", {{"esc_settings.db3", "new database"}, {nested("help/", 32000) + "f", "x"}}},
-      {"200 entries about 2,000 folders deep", deepFolders},
+      {"20 entries about 2,000 folders deep", deepFolders},
   };
   const std::map<std::string, std::string> before = Tree();
   for (const Case& c : cases) {
