@@ -6,6 +6,7 @@
 // node gives an empty node, so a path of lookups needs one check at its
 // end; Text of an empty node raises EXmlError, as reading a missing element
 // fails in the class library.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct xml_node_struct;
 }  // namespace pugi
 
 namespace net {
+
+// The most bytes an XML file read whole may hold (the version description
+// the program reads is a few hundred).
+inline constexpr std::size_t kXmlFileLimit = std::size_t{256} << 10;
 
 class EXmlError : public rtl::Exception {
  public:

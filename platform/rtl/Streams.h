@@ -5,6 +5,7 @@
 // Read and Write move up to `count` bytes and return how many moved (0 at the
 // end, never an error); ReadBuffer and WriteBuffer move exactly `count` bytes
 // or raise EReadError "Stream read error" / EWriteError "Stream write error".
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -128,6 +129,11 @@ class TStringStream : public TStream {
   std::string data_;
   std::int64_t position_ = 0;
 };
+
+// The most bytes a text file that the program reads whole (an ini file such
+// as lang.ini, a string list) may hold, unless its reader is given another
+// bound: a hundred times the largest such file the program ships.
+inline constexpr std::size_t kTextFileLimit = std::size_t{4} << 20;
 
 // A regular file's bytes from its start, no more than `limit` of them (all
 // by default). Raises EFOpenError like TFileStream, also for anything that
