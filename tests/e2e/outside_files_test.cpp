@@ -24,7 +24,7 @@ namespace {
 
 using app::TfrmInterface;
 
-TEST(OutsideFiles, ADamagedLangIniAndAFifoConfigLeaveTheWindowInChineseAndTheFileKept) {
+TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndThePicturesOut) {
   app::testing::ProgramRun run("CAR_ESC");
   const std::vector<test_support::LangIniDamage> damages =
       test_support::LangIniDamages(app::testing::ReadLang(run.folder));
