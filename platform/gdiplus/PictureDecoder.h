@@ -1,11 +1,12 @@
 #pragma once
 // Decoding pictures with gdk-pixbuf's loaders, the size read from the header
-// first: every loader tells its size through the "size-prepared" signal
-// before it allocates a pixel, and a picture of more than
-// rtl::kPicturePixelLimit pixels is stopped there (as gdk_pixbuf_get_file_info
-// stops its loader), so it costs no memory. Such a picture is not decoded,
-// just as bytes that no loader reads. The loader is chosen by the bytes, not
-// by a file name.
+// first: the loaders tell the size through the "size-prepared" signal before
+// they allocate the pixels (those of PNG, JPEG, GIF, SVG, BMP, TIFF, TGA and
+// PNM do), and a picture of more than rtl::kPicturePixelLimit pixels is
+// stopped there (as gdk_pixbuf_get_file_info stops its loader), so it costs
+// no memory; a loader that told the size only after allocating would still
+// have its picture refused. Such a picture is not decoded, just as bytes that
+// no loader reads. The loader is chosen by the bytes, not by a file name.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstddef>
