@@ -23,9 +23,11 @@ pkg_check_modules(XSHAPE REQUIRED IMPORTED_TARGET x11 xext)
 # The web engine is loaded when first used (GModule): only its headers are built against.
 pkg_check_modules(WEBKIT REQUIRED webkit2gtk-4.1)
 pkg_check_modules(GMODULE REQUIRED IMPORTED_TARGET gmodule-2.0)
-# For the tests only: the loopback HTTP server, real X input, the test framework.
+# For the tests only: the loopback HTTP server, real X input, the picture
+# files the tests make, the test framework.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 find_package(GTest REQUIRED)
 if(ESCTOOL_BENCH)  # the benchmarks' framework
   find_package(benchmark REQUIRED)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdiplus/GifWriter.h"
+#include "platform/gdiplus/PictureDecoder.h"
 
 namespace d2d {
 
@@ -39,6 +40,10 @@ GdkPixbuf* ToPixbuf(const std::uint32_t* pixels, SizeU size, bool keepAlpha) {
   return pixbuf;
 }
 
+std::unique_ptr<BitmapFrame> FrameOf(gdip::TDecodedPicture picture) {
+  return picture.pixbuf ? std::make_unique<BitmapFrame>(picture.pixbuf.release()) : nullptr;
+}
+
 }  // namespace
 
 SizeU BitmapFrame::GetSize() const {
@@ -71,8 +76,7 @@ bool BitmapFrame::ConvertToPBGRA(Bitmap& out) const {
 }
 
 std::unique_ptr<BitmapFrame> DecodeFile(const std::string& fileName) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(fileName.c_str(), nullptr);
-  return pixbuf ? std::make_unique<BitmapFrame>(pixbuf) : nullptr;
+  return FrameOf(gdip::DecodePictureFile(fileName));
 }
 
 bool ReadImageSize(const std::string& fileName, SizeU& size) {
@@ -84,15 +88,7 @@ bool ReadImageSize(const std::string& fileName, SizeU& size) {
 }
 
 std::unique_ptr<BitmapFrame> DecodeMemory(const std::uint8_t* data, std::size_t size) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  GdkPixbuf* pixbuf = nullptr;
-  const bool read = gdk_pixbuf_loader_write(loader, data, size, nullptr);
-  if (gdk_pixbuf_loader_close(loader, nullptr) && read) {
-    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf) g_object_ref(pixbuf);
-  }
-  g_object_unref(loader);
-  return pixbuf ? std::make_unique<BitmapFrame>(pixbuf) : nullptr;
+  return FrameOf(gdip::DecodePicture(data, size));
 }
 
 bool HasEncoder(ContainerFormat format) { return format != ContainerFormat::Wmp; }

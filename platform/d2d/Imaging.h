@@ -3,7 +3,9 @@
 // of a picture file or of bytes in memory, scaling a frame, converting it to
 // the toolkit's pixel layout (premultiplied ARGB words, 32bppPBGRA), and
 // encoding pixels into a picture container. Decoding uses gdk-pixbuf's
-// loaders (bmp, jpeg, png, tiff, gif, ico and whatever else is installed);
+// loaders (bmp, jpeg, png, tiff, gif, ico and whatever else is installed),
+// chosen by the bytes, and decodes no picture whose header names more than
+// rtl::kPicturePixelLimit pixels (gdip::DecodePicture);
 // encoding writes bmp, png, jpeg and tiff through gdk-pixbuf and gif through
 // our own writer. Writing the WMP (JPEG XR) container and reading a
 // thumbnail embedded in a file are not built here.
@@ -41,12 +43,14 @@ class BitmapFrame {
   gdip::GObjectPtr<GdkPixbuf> pixbuf_;
 };
 
-/// Frame 0 of a picture file; nullptr when no loader reads it.
+/// Frame 0 of a picture file; nullptr when no loader reads it or it is over
+/// the bound.
 std::unique_ptr<BitmapFrame> DecodeFile(const std::string& fileName);
 /// The size of frame 0 of a picture file, read without decoding its pixels;
 /// false when no loader reads the file.
 bool ReadImageSize(const std::string& fileName, SizeU& size);
-/// Frame 0 of a picture held in memory; nullptr when no loader reads it.
+/// Frame 0 of a picture held in memory; nullptr when no loader reads it or
+/// it is over the bound.
 std::unique_ptr<BitmapFrame> DecodeMemory(const std::uint8_t* data, std::size_t size);
 
 /// Whether pictures can be written in this container.

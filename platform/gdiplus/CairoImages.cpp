@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/CairoGdiPlus.h"
 #include "platform/gdiplus/GifWriter.h"
+#include "platform/gdiplus/PictureDecoder.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Graphics.h"
@@ -70,39 +71,30 @@ float Resolution(GdkPixbuf* pixbuf, const char* key) {
 }
 
 BitmapImpl* Decode(const std::vector<std::uint8_t>& bytes) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
-  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  BitmapImpl* bitmap = nullptr;
-  if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8) {
-    const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-    if (cairo_surface_t* surface = NewSurface(w, h)) {
-      const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
-      const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-      // gdk-pixbuf's TIFF reader hands out colours already multiplied by alpha.
-      GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
-      gchar* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr;
-      const bool premultiplied = alpha && g_strcmp0(formatName, "tiff") == 0;
-      g_free(formatName);
-      const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-      auto* dst = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
-      const int dstStride = cairo_image_surface_get_stride(surface) / 4;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          const guchar* p = src + size_t(y) * stride + size_t(x) * channels;
-          dst[size_t(y) * dstStride + x] = premultiplied
-                                               ? (std::uint32_t(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2]
-                                               : Premultiply(p[0], p[1], p[2], alpha ? p[3] : 255);
-        }
-      }
-      cairo_surface_mark_dirty(surface);
-      bitmap = new BitmapImpl(surface);
-      bitmap->dpiX = Resolution(pixbuf, "x-dpi");
-      bitmap->dpiY = Resolution(pixbuf, "y-dpi");
+  const TDecodedPicture picture = DecodePicture(bytes.data(), bytes.size());
+  GdkPixbuf* pixbuf = picture.pixbuf.get();
+  if (!pixbuf || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) return nullptr;
+  const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+  cairo_surface_t* surface = NewSurface(w, h);
+  if (!surface) return nullptr;
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  // gdk-pixbuf's TIFF reader hands out colours already multiplied by alpha.
+  const bool premultiplied = alpha && picture.format == "tiff";
+  const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+  auto* dst = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+  const int dstStride = cairo_image_surface_get_stride(surface) / 4;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const guchar* p = src + size_t(y) * stride + size_t(x) * channels;
+      dst[size_t(y) * dstStride + x] = premultiplied ? (std::uint32_t(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2]
+                                                     : Premultiply(p[0], p[1], p[2], alpha ? p[3] : 255);
     }
   }
-  g_object_unref(loader);
+  cairo_surface_mark_dirty(surface);
+  auto* bitmap = new BitmapImpl(surface);
+  bitmap->dpiX = Resolution(pixbuf, "x-dpi");
+  bitmap->dpiY = Resolution(pixbuf, "y-dpi");
   return bitmap;
 }
 

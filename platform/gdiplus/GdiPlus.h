@@ -30,7 +30,10 @@
 //     flattened onto black), GIF with a palette (see GifWriter.h); only JPEG
 //     reads EncoderQuality (0..100, larger values are clamped, the last entry
 //     counts); decoders: whatever gdk-pixbuf reads (bmp, jpeg, png, tiff, gif
-//     first frame, ico), without colour management;
+//     first frame, ico, svg), without colour management; a picture whose
+//     header names more than rtl::kPicturePixelLimit pixels is not decoded
+//     and answers UnknownImageFormat, as bytes that are no picture do
+//     (PictureDecoder.h);
 //   - text is laid out by pango; each line of a drawn or measured string is
 //     padded by a sixth of the em on both sides, as GDI+ pads it.
 //

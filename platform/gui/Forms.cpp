@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gdiplus/PictureDecoder.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GtkHandles.h"
 #include "platform/gui/GuiInit.h"
@@ -134,8 +135,7 @@ struct TForm::Window : rtl::TNonCopyable {
     ApplyStatusBar();
     ApplyClientHost();
     ApplyEnabled();
-    if (!form.iconFile_.empty())
-      gtk_window_set_icon_from_file(GTK_WINDOW(window.get()), form.iconFile_.c_str(), nullptr);
+    if (form.icon_) gtk_window_set_icon(GTK_WINDOW(window.get()), form.icon_.get());
   }
 
   // GTK takes the keyboard focus from a widget made insensitive and gives
@@ -367,11 +367,10 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 bool TForm::LoadIcon(const std::string& fileName) {
-  GdkPixbuf* icon = gdk_pixbuf_new_from_file(fileName.c_str(), nullptr);
-  if (!icon) return false;
-  g_object_unref(icon);
-  iconFile_ = fileName;
-  if (window_) gtk_window_set_icon_from_file(GTK_WINDOW(window_->window.get()), fileName.c_str(), nullptr);
+  gdip::TDecodedPicture icon = gdip::DecodePictureFile(fileName);
+  if (!icon.pixbuf) return false;
+  icon_.reset(icon.pixbuf.release(), g_object_unref);
+  if (window_) gtk_window_set_icon(GTK_WINDOW(window_->window.get()), icon_.get());
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/rtl/Types.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkPixbuf GdkPixbuf;
 
 namespace gui {
 
@@ -96,7 +97,8 @@ class TForm : public rtl::TComponent {
   void SetMenu(TMainMenu* menu);
   TFont* Font() { return &font_; }
   // Shows the picture file (any format gdk-pixbuf reads) as the window's
-  // icon; false when it cannot be read.
+  // icon; false, keeping the icon it had, when it cannot be read or names
+  // more than rtl::kPicturePixelLimit pixels (gdip::DecodePictureFile).
   bool LoadIcon(const std::string& fileName);
 
   // Not modal: shows the window and returns.
@@ -174,7 +176,7 @@ class TForm : public rtl::TComponent {
   TMainMenu* menu_ = nullptr;
   TStatusBar* statusBar_ = nullptr;
   TFont font_;
-  std::string iconFile_;
+  std::shared_ptr<GdkPixbuf> icon_;  // decoded once, given to the window when it is made
   ISceneHost* clientHost_ = nullptr;
   std::unique_ptr<Window> window_;
   unsigned releaseSource_ = 0;  // pending caFree release, 0 if none

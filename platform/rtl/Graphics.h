@@ -32,6 +32,21 @@ class TGraphic {
   virtual void AssignTo(TBitmap& dest) const = 0;
 };
 
+// The most pixels (width x height) a picture read from a file or from bytes
+// may have: 4,096 x 4,096, far above anything the windows show and far below
+// the gigabytes a header naming tens of thousands of pixels a side would
+// cost. Every picture reader takes the size from the header first and decodes
+// no pixel of a larger picture.
+inline constexpr std::uint64_t kPicturePixelLimit = 4096 * 4096;
+
+// Whether a picture of width x height pixels is within kPicturePixelLimit;
+// the product is taken in 64 bits, so no size wraps round into it. A negative
+// side is not within it.
+constexpr bool WithinPicturePixelLimit(std::int64_t width, std::int64_t height) {
+  return width >= 0 && height >= 0 && width <= std::int64_t(kPicturePixelLimit) &&
+         height <= std::int64_t(kPicturePixelLimit) && std::uint64_t(width) * std::uint64_t(height) <= kPicturePixelLimit;
+}
+
 enum class TPixelFormat { pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };
 
 // A colour channel c (0..255) scaled by alpha a (0..255), rounded, and back.

@@ -69,6 +69,9 @@ void TJPEGImage::LoadFromStream(TStream& stream) {
   rtl_jpeg_info info{};
   char error[kErrorSize];
   if (rtl_jpeg_read_header(data.data(), data.size(), &info, error, sizeof error) != 0) RaiseJpegError(error);
+  // AssignTo allocates the size the header names: a larger one is refused here.
+  if (!WithinPicturePixelLimit(info.width, info.height))
+    RaiseJpegError("the picture has more pixels than 4096 x 4096");
   data_ = std::move(data);
   bitmap_.reset();
   width_ = info.width;

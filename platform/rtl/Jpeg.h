@@ -46,7 +46,9 @@ class TJPEGImage : public TGraphic {
   // Assign or load.
   const TBytes& Data() const;
   void SaveToStream(TStream& stream) const;
-  // Reads a JPEG file from the stream's position to its end.
+  // Reads a JPEG file from the stream's position to its end; raises EJPEG,
+  // leaving the picture as it was, for bytes that are no JPEG file and for a
+  // picture of more than kPicturePixelLimit pixels.
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   // Decodes the picture into a 24-bit bitmap.

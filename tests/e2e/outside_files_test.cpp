@@ -1,8 +1,11 @@
 // The program on a folder whose files came from outside: a lang.ini with 16 KB
-// of binary bytes between two device descriptions, and a FIFO where
-// config.dat would be. The program starts, identifies a classic controller
-// and shows its window and pages in Chinese; Exit leaves every line of
-// lang.ini as it was but those of the settings it writes.
+// of binary bytes between two device descriptions, a FIFO where config.dat
+// would be, and pictures whose headers name 15,000 x 15,000 pixels: the about
+// box's logo.png (a PNG of 27 KB) and its page icon about.png (an SVG of a
+// hundred bytes). The program starts, identifies a classic controller and
+// shows its window and pages in Chinese, the two pictures left out as files
+// that are no picture are; Exit leaves every line of lang.ini as it was but
+// those of the settings it writes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,15 +14,17 @@
 #include "app/window/MainForm.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
+#include "ui/render/vg_objects.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/lang_ini_damages.h"
+#include "tests/support/picture_files.h"
 
 namespace {
 
 using app::TfrmInterface;
 
-TEST(OutsideFiles, ADamagedLangIniAndAFifoConfigLeaveTheWindowInChineseAndTheFileKept) {
+TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndThePicturesOut) {
   app::testing::ProgramRun run("CAR_ESC");
   const std::vector<test_support::LangIniDamage> damages =
       test_support::LangIniDamages(app::testing::ReadLang(run.folder));
@@ -29,9 +34,13 @@ TEST(OutsideFiles, ADamagedLangIniAndAFifoConfigLeaveTheWindowInChineseAndTheFil
   ASSERT_NE(binary, damages.end());
   rtl::WriteFileBytes((run.folder / "lang.ini").string(), binary->bytes);
   ASSERT_EQ(mkfifo((run.folder / "config.dat").c_str(), 0600), 0);
+  const std::vector<std::uint8_t> logo = test_support::BlankPng(15000, 15000);
+  rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), logo.data(), logo.size());
+  rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), test_support::SvgOfSize(15000, 15000));
 
   std::string title, file, help, page, parameter, controller;
-  bool shot = false;
+  bool shot = false, aboutShot = false;
+  bool logoShown = true, aboutIconShown = true, firmwareIconShown = false;
   run.Then("identified",
            [](TfrmInterface& form) {
              return !e2e::Shows(form, "eController").empty() && !gui::TopModalForm() &&
@@ -48,10 +57,25 @@ TEST(OutsideFiles, ADamagedLangIniAndAFifoConfigLeaveTheWindowInChineseAndTheFil
               return true;
             })
       .Then("shot", e2e::ShotStep("e2e_outside_files", &shot))
+      .Then("About opened", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem1"); })
+      .Then("pictures noted",
+            [&](TfrmInterface& form) {
+              if (!e2e::Reachable(form, "imgLogo")) return false;
+              auto shown = [&form](const char* image) { return !form.Node<vg::TvgImage>(image)->Bitmap()->IsEmpty(); };
+              logoShown = shown("imgLogo");
+              aboutIconShown = shown("tabImage1");
+              firmwareIconShown = shown("tabImage8");
+              return true;
+            })
+      .Then("About shot", e2e::ShotStep("e2e_outside_files_about", &aboutShot))
       .Then("exit", [](TfrmInterface& form) { return !gui::TopModalForm() && e2e::Choose(form, "Exit1"); });
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
   EXPECT_EQ(run.timedOut, "");
   EXPECT_TRUE(shot);
+  EXPECT_TRUE(aboutShot);
+  EXPECT_FALSE(logoShown);
+  EXPECT_FALSE(aboutIconShown);
+  EXPECT_TRUE(firmwareIconShown) << "the pictures within the bound are shown";
 
   EXPECT_EQ(title.find("Valtorine电调设置软件 V3.0"), 0u) << title;
   EXPECT_EQ(file, "文件(F)");

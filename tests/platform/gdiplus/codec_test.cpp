@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/platform/gdiplus/GdipTestSupport.h"
+#include "tests/support/picture_files.h"
 
 namespace gdip::testing {
 namespace {
@@ -103,6 +104,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTrip{u"image/png", 0x80400000, 1}, RoundTrip{u"image/bmp", 0xFF400000, 0},
                       RoundTrip{u"image/tiff", 0x80400000, 1}, RoundTrip{u"image/gif", 0xFF800000, 0}),
     [](const auto& test) { return std::string(test.param.mime.begin() + 6, test.param.mime.end()); });
+
+// A picture is decoded only up to rtl::kPicturePixelLimit pixels, its size
+// taken from the header: a larger one answers as bytes that are no picture.
+struct SizedPicture {
+  const char* name;
+  std::vector<BYTE> (*make)(int width, int height);
+  int width, height;
+  bool decodes;
+};
+
+void PrintTo(const SizedPicture& c, std::ostream* out) { *out << c.name; }
+
+std::vector<BYTE> SvgBytes(int width, int height) {
+  const std::string svg = test_support::SvgOfSize(width, height);
+  return {svg.begin(), svg.end()};
+}
+
+class PixelBoundTest : public CodecTest, public ::testing::WithParamInterface<SizedPicture> {};
+
+TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
+  const SizedPicture& c = GetParam();
+  auto* stream = new VectorStream;
+  stream->bytes = c.make(c.width, c.height);
+  GpImage* image = nullptr;
+  const Status status = api->GdipLoadImageFromStreamICM(stream, &image);
+  stream->Release();
+  if (!c.decodes) {
+    EXPECT_EQ(status, UnknownImageFormat);
+    EXPECT_EQ(image, nullptr);
+    return;
+  }
+  ASSERT_EQ(status, Ok);
+  UINT w = 0, h = 0;
+  api->GdipGetImageWidth(image, &w);
+  api->GdipGetImageHeight(image, &h);
+  EXPECT_EQ(w, UINT(c.width));
+  EXPECT_EQ(h, UINT(c.height));
+  api->GdipDisposeImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PixelBoundTest,
+    ::testing::Values(SizedPicture{"png_at_the_bound", test_support::BlankPng, 4096, 4096, true},
+                      SizedPicture{"png_one_row_over", test_support::BlankPng, 4096, 4097, false},
+                      SizedPicture{"jpeg_at_the_bound", test_support::BlankJpeg, 4096, 4096, true},
+                      SizedPicture{"jpeg_one_column_over", test_support::BlankJpeg, 4097, 4096, false},
+                      SizedPicture{"gif_at_the_bound", test_support::BlankGif, 4096, 4096, true},
+                      SizedPicture{"gif_one_column_over", test_support::BlankGif, 4097, 4096, false},
+                      SizedPicture{"svg_at_the_bound", SvgBytes, 4096, 4096, true},
+                      SizedPicture{"svg_one_column_over", SvgBytes, 4097, 4096, false},
+                      SizedPicture{"svg_15000_square", SvgBytes, 15000, 15000, false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CodecTest, JpegRoundTripKeepsBlocksOfColour) {
   std::vector<ARGB> quadrants(16 * 16);

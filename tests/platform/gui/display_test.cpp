@@ -20,10 +20,12 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/SceneWindow.h"
 #include "platform/gui/StatusBar.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/skip_or_fail.h"
 #include "tests/support/window_shot.h"
 
@@ -768,10 +770,18 @@ TEST_F(Display, DemoFormScreenshot) {
   g_object_unref(picture);
   EXPECT_TRUE(form->LoadIcon(icon));
   EXPECT_FALSE(form->LoadIcon(icon + ".missing"));
+  // An icon file over the bound on picture sizes is not decoded: the form keeps its icon.
+  const std::string huge = (std::filesystem::temp_directory_path() / "esctool_huge_icon.png").string();
+  const std::vector<std::uint8_t> hugeBytes = test_support::BlankPng(4097, 4096);
+  rtl::WriteFileBytes(huge, hugeBytes.data(), hugeBytes.size());
+  EXPECT_FALSE(form->LoadIcon(huge));
+  std::filesystem::remove(huge);
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return host.Paints > 0 && Mapped(form); }));
   PumpFor(100ms);
-  EXPECT_NE(gtk_window_get_icon(GTK_WINDOW(form->Handle())), nullptr);
+  GdkPixbuf* shown = gtk_window_get_icon(GTK_WINDOW(form->Handle()));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(shown), 16);
   const auto shot = test_support::SaveWindowShot(form->Handle(), "demo_form");
   ASSERT_TRUE(shot);
   EXPECT_GE(shot->height, 300);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Jpeg.h"
+#include "tests/support/picture_files.h"
 
 namespace rtl {
 namespace {
@@ -96,6 +97,34 @@ TEST(Jpeg, BadDataRaisesInsteadOfAborting) {
   TJPEGImage empty;
   empty.Assign(TBitmap());
   EXPECT_THROW(empty.Compress(), EJPEG);
+}
+
+// The size a header names is checked before anything is allocated for the
+// pixels: a picture of exactly the bound loads and decodes, one over it (and
+// one whose 32-bit product of sides would wrap round) is refused.
+TEST(Jpeg, APictureOverThePixelBoundIsRefusedAtItsHeader) {
+  struct Case {
+    const char* what;
+    TBytes file;
+    bool loads;
+  };
+  const Case cases[] = {{"4096 x 4096", test_support::BlankJpeg(4096, 4096), true},
+                        {"4097 x 4096", test_support::BlankJpeg(4097, 4096), false},
+                        {"65500 x 65500", test_support::JpegHeaderOfSize(65500, 65500), false}};
+  for (const Case& c : cases) {
+    TBytesViewStream stream(c.file.data(), std::int64_t(c.file.size()));
+    TJPEGImage jpeg;
+    if (!c.loads) {
+      EXPECT_THROW(jpeg.LoadFromStream(stream), EJPEG) << c.what;
+      EXPECT_EQ(jpeg.Width(), 0) << c.what;
+      continue;
+    }
+    jpeg.LoadFromStream(stream);
+    TBitmap decoded;
+    decoded.Assign(jpeg);
+    EXPECT_EQ(decoded.Width(), 4096) << c.what;
+    EXPECT_EQ(decoded.Height(), 4096) << c.what;
+  }
 }
 
 }  // namespace

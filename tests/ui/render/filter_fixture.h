@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of both image filters share: a filter with a folder of its
-// own for the files it writes, and the round trip that every filter passes,
-// instantiated by each filter's tests.
+// own for the files it writes, and the round trip and the bound on picture
+// sizes that every filter keeps, instantiated by each filter's tests.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Streams.h"
+#include "tests/support/picture_files.h"
 #include "tests/ui/render/render_pictures.h"
 
 namespace vgtest {
@@ -80,5 +83,39 @@ TYPED_TEST_P(FilterRoundTrip, PicturesRoundTripThroughEveryWriter) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FilterRoundTrip, PicturesRoundTripThroughEveryWriter);
+
+template <class Filter>
+class FilterPixelBound : public FilterFolder<Filter> {};
+
+TYPED_TEST_SUITE_P(FilterPixelBound);
+
+// A picture whose header names more than rtl::kPicturePixelLimit pixels is
+// not decoded, from a file or a stream: the load fails and leaves the bitmap
+// as it was, as for a file that is no picture. One of exactly the bound loads.
+TYPED_TEST_P(FilterPixelBound, PicturesOverTheBoundAreLeftOut) {
+  const std::string svg = test_support::SvgOfSize(15000, 15000);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool loads;
+  } cases[] = {{"bound.png", test_support::BlankPng(4096, 4096), true},
+               {"over.png", test_support::BlankPng(4097, 4096), false},
+               {"over.jpg", test_support::BlankJpeg(4097, 4096), false},
+               {"over.gif", test_support::BlankGif(4097, 4096), false},
+               {"huge.svg", {svg.begin(), svg.end()}, false}};
+  for (const auto& c : cases) {
+    rtl::WriteFileBytes(this->PathOf(c.name), c.bytes.data(), c.bytes.size());
+    vg::TvgBitmap fromFile(3, 3), fromStream(3, 3);
+    EXPECT_EQ(this->filter.LoadFromFile(this->PathOf(c.name), 0, fromFile), c.loads) << c.name;
+    rtl::TBytesViewStream stream(c.bytes.data(), std::int64_t(c.bytes.size()));
+    EXPECT_EQ(this->filter.LoadFromStream(stream, fromStream), c.loads) << c.name;
+    for (const vg::TvgBitmap* bitmap : {&fromFile, &fromStream}) {
+      EXPECT_EQ(bitmap->Width(), c.loads ? 4096 : 3) << c.name;
+      EXPECT_EQ(bitmap->Height(), c.loads ? 4096 : 3) << c.name;
+    }
+  }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(FilterPixelBound, PicturesOverTheBoundAreLeftOut);
 
 }  // namespace vgtest

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using FilterTest = FilterFolder<TvgFilterGdiPlus, RecordedTest>;
 
 INSTANTIATE_TYPED_TEST_SUITE_P(GdiPlus, FilterRoundTrip, TvgFilterGdiPlus);
+INSTANTIATE_TYPED_TEST_SUITE_P(GdiPlus, FilterPixelBound, TvgFilterGdiPlus);
 
 TEST_F(FilterTest, RightAnglesTurnClockwiseAndNegativeOnesStayUnturned) {
   const std::string file = SavedPicture("turn.png", 200, 100);

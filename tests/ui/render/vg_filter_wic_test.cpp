@@ -27,6 +27,7 @@ class WicFilter : public FilterFolder<TvgFilterWIC> {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Wic, FilterRoundTrip, TvgFilterWIC);
+INSTANTIATE_TYPED_TEST_SUITE_P(Wic, FilterPixelBound, TvgFilterWIC);
 
 TEST_F(WicFilter, PicturesLoadUnturnedWhateverTheRotation) {
   for (const PictureFileCase& c : kPictureFileCases) {
