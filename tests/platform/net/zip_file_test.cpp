@@ -31,10 +31,12 @@ struct ZipEntry {
   std::string name;
   std::string content;  // ignored for folders (names ending in "/")
   bool symbolicLink = false;
+  bool deflated = false;  // else stored
 };
 
 // Writes an archive of stored (uncompressed) entries, so a test can find an
-// entry's bytes in the file and damage them.
+// entry's bytes in the file and damage them, but for those deflated: the
+// size stated for one of those is all a reader knows before inflating it.
 void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -47,7 +49,7 @@ void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
     zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
     const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
     ASSERT_GE(index, 0) << entry.name;
-    zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
+    zip_set_file_compression(archive, index, entry.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     if (entry.symbolicLink)
       zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
   }
@@ -144,7 +146,7 @@ TEST_F(ZipFileTest, AnEntryThatWouldLeaveTheFolderRefusesTheWholePackage) {
 
 TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
   const std::vector<ZipEntry> entries = {
-      {"esc_settings.db3", "new database"}, {"help/", ""}, {"help\\a.htm", "<p/>"}};  // 16 bytes
+      {"esc_settings.db3", "new database"}, {"help/", ""}, {"help\\a.htm", "<p/>", false, true}};  // 16 bytes
   std::vector<std::string> asked;
   const auto acceptHelpAndDatabases = [&asked](const std::string& path, bool folder) {
     asked.push_back(path + (folder ? "/" : ""));
