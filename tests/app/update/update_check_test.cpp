@@ -351,8 +351,8 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
     EXPECT_FALSE(progressShown);
     EXPECT_EQ(progress, 0);
     EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase);
-    EXPECT_EQ(ReadFile(folder_ / "lang.ini"), texts);
-    EXPECT_EQ(ReadFile(folder_ / "version_control.xml"), versions);
+    EXPECT_TRUE(ReadFile(folder_ / "lang.ini") == texts) << "lang.ini changed";
+    EXPECT_TRUE(ReadFile(folder_ / "version_control.xml") == versions) << "version_control.xml changed";
     EXPECT_FALSE(fs::exists(folder_ / c.createdFile));
     EXPECT_FALSE(fs::exists(folder_ / "_dbupdate.zip"));
     EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Update failed", 2}}));
