@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/XmlDocument.h"
+#include "platform/rtl/Streams.h"
+
 namespace app {
 namespace {
 
@@ -15,6 +18,15 @@ bool IsSettingsDatabase(std::string_view path) {
   return path.ends_with("_settings.db3") && path.find('/') == std::string_view::npos;
 }
 
+// The files the program reads whole may hold no more than their readers
+// take: a larger one would leave the program unable to read its texts or
+// versions at every later start.
+std::int64_t MaxFileBytes(const std::string& path) {
+  if (path == kVersionFile) return static_cast<std::int64_t>(net::kXmlFileLimit);
+  if (path == "lang.ini" || path == "version_control.ini") return static_cast<std::int64_t>(rtl::kTextFileLimit);
+  return INT64_MAX;
+}
+
 net::TZipLimits DatabasePackageLimits() {
   net::TZipLimits limits;
   limits.accept = IsDatabasePackageEntry;
@@ -22,6 +34,7 @@ net::TZipLimits DatabasePackageLimits() {
   limits.maxFolders = 4000;
   limits.maxUnpackedBytes = std::int64_t{256} << 20;
   limits.commitLast = [](const std::string& path) { return path == kVersionFile; };
+  limits.maxFileBytes = MaxFileBytes;
   return limits;
 }
 

@@ -15,8 +15,10 @@ namespace app {
 bool IsDatabasePackageEntry(const std::string& path, bool folder);
 
 // The database packages of one offer, installed into the program folder as
-// one (net::TZipInstall) within the entries above, 4000 entries a package,
-// 4000 folders and 256 MiB in all. version_control.xml goes in last, so the
+// one (net::TZipInstall) within the entries above, 4000 entries, 4000
+// folders and 256 MiB in all, and lang.ini, version_control.ini and
+// version_control.xml no larger than the program reads them
+// (rtl::kTextFileLimit, net::kXmlFileLimit). version_control.xml goes in last, so the
 // installed version changes only with the files it describes. From the
 // first package on, the install holds the program folder's turn
 // (rtl::TFolderTurn), so another copy of the program neither writes there

@@ -9,7 +9,6 @@
 #include "app/common/Restart.h"
 #include "app/common/TextFiles.h"
 #include "app/update/UpdateForm.h"
-#include "params/TextFunctions.h"
 #include "platform/net/WebHost.h"
 #include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/Exceptions.h"
@@ -64,13 +63,14 @@ std::string ReleaseNotes(net::THttpClient& http, const std::string& url) {
   }
 }
 
-// The size each package announces, nothing when there are none or one
-// does not tell its size.
+// The size each package announces, nothing when there are none or more
+// than an offer may list (no package is asked then), or one does not tell
+// its size.
 std::optional<std::vector<std::int64_t>> PackageSizes(net::THttpClient& http, const std::string& urls) {
   std::vector<std::int64_t> sizes;
-  const std::vector<std::string> parts = params::SplitString("|", urls);
-  if (parts.empty()) return std::nullopt;
-  for (const std::string& url : parts) {
+  const std::optional<std::vector<std::string>> packages = OfferedPackages(urls);
+  if (!packages || packages->empty()) return std::nullopt;
+  for (const std::string& url : *packages) {
     try {
       const std::optional<std::int64_t> size = http.Head(url).ContentLength();
       if (!size) return std::nullopt;
@@ -94,6 +94,26 @@ void SayInstallFailed(IMainWindowServices& services) {
   services.ShowInfo(services.Text("Upgrade_fail", "升级失败,请重新升级!"), 2);
 }
 
+// Takes the installed files into the running program; what kept it from
+// doing so, if anything. The files are in by then: a restart reads them
+// afresh.
+std::optional<std::string> ReloadInstalledFiles(IMainWindowServices& services) {
+  try {
+    services.ReloadAfterDatabaseInstall();
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    rtl::OutputDebugString(std::string("update: installed files not loaded: ") + e.what());
+    return e.what();
+  }
+}
+
+std::string SayNotLoaded(IMainWindowServices& services, const std::string& reason) {
+  const bool chinese = services.CurrentLanguage() == Language::Chinese;
+  const char* fallback =
+      chinese ? "升级已安装，但程序未能载入：" : "The update was installed, but the program could not load it:";
+  return services.Text("upgradeloaderror", fallback) + " " + reason;
+}
+
 void ShowOffer(net::THttpClient& http, const UpdateState& state, UpdateTarget target,
                IMainWindowServices& services) {
   const bool database = target == UpdateTarget::Database;
@@ -113,9 +133,9 @@ void ShowOffer(net::THttpClient& http, const UpdateState& state, UpdateTarget ta
   const bool folderChanged = form->DatabaseInstalled;  // the offer went in
   const bool done = form->UpdateResult == kUpdateDatabaseDone;
   if (done && folderChanged) {
-    services.ReloadAfterDatabaseInstall();
+    const std::optional<std::string> notLoaded = ReloadInstalledFiles(services);
     form.reset();
-    services.ShowInfo(services.Text("upgrade_succ", "升级成功"), 2);
+    services.ShowInfo(notLoaded ? SayNotLoaded(services, *notLoaded) : services.Text("upgrade_succ", "升级成功"), 2);
     RestartFlag = true;
     services.CloseMainWindow();
     return;

@@ -35,6 +35,9 @@ std::string UpdateHost(IMainWindowServices& services);
 // - After a database install, the texts, description and pages are
 //   reloaded only when a package went into the program folder; when the
 //   install failed, its box comes before that reload, so nothing covers it.
+//   A reload that fails once the files are in is said as such
+//   ("upgradeloaderror" and the reason), and the program restarts as after
+//   a success, to read them afresh.
 // `timeouts` bound every request of the check and of its downloads.
 void RunUpdateCheck(UpdateState& state, UpdateTarget target, IMainWindowServices& services,
                     const net::THttpTimeouts& timeouts = {});

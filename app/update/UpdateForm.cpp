@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <numeric>
 #include <string_view>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "params/TextFunctions.h"
 #include "platform/gui/Shell.h"
 #include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TypeInfo.h"
@@ -22,8 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How far a download may run past the size its package announced.
-constexpr std::int64_t kDownloadSlack = 64 * 1024;
+// The announced sizes of an offer's packages together; nothing when they
+// and their downloads' slack pass what one download may bring.
+std::optional<std::int64_t> OfferSize(const std::vector<std::int64_t>& sizes) {
+  std::int64_t total = 0, mostDownloaded = 0;
+  for (const std::int64_t size : sizes) {
+    if (size > net::kMaxDownloadBytes - kDownloadSlack - mostDownloaded) return std::nullopt;
+    total += size;
+    mostDownloaded += size + kDownloadSlack;
+  }
+  return total;
+}
 
 }  // namespace
 
@@ -68,9 +77,9 @@ void TfrmUpdate::PrepareOffer(bool database, const std::string& notes, const std
   DatabaseMode = database;
   SetTitles(database, "UpdateNew", "DBUpdateNew", "版本更新了！");
   mmoDetail->Lines()->SetTextStr(rtl::W(notes));
-  const std::int64_t total = sizes ? std::accumulate(sizes->begin(), sizes->end(), std::int64_t{0}) : 0;
-  if (total > 0) {
-    ProgressBar1->SetMax(static_cast<float>(total));
+  const std::optional<std::int64_t> total = sizes ? OfferSize(*sizes) : std::nullopt;
+  if (total && *total > 0) {
+    ProgressBar1->SetMax(static_cast<float>(*total));
     PackageSizes = std::move(*sizes);
   } else {
     btnInstall->SetEnabled(false);
@@ -98,7 +107,9 @@ void TfrmUpdate::btnInstallClick(rtl::TObject*) {
   InstallStarted = true;
   try {
     ProgressBar1->SetValue(0);
-    const std::vector<std::string> urls = params::SplitString("|", UrlList);
+    const std::optional<std::vector<std::string>> offered = OfferedPackages(UrlList);
+    if (!offered) throw rtl::Exception(rtl::Format("the offer lists more than %zu packages", kMaxOfferedPackages));
+    const std::vector<std::string>& urls = *offered;
     if (DatabaseMode) {
       InstallDatabases(urls);
       UpdateResult = kUpdateDatabaseDone;
@@ -186,6 +197,12 @@ void TfrmUpdate::ProcessMessages() {
 bool TfrmUpdate::Closing() {
   net::IMessagePump* pump = services_.Pump();
   return ModalResult() != gui::mrNone || (pump && pump->Closing());
+}
+
+std::optional<std::vector<std::string>> OfferedPackages(const std::string& urls) {
+  std::vector<std::string> packages = params::SplitString("|", urls);
+  if (packages.size() > kMaxOfferedPackages) return std::nullopt;
+  return packages;
 }
 
 bool AddressEndsWith(const std::string& url, const char* extension) {

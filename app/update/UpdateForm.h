@@ -26,6 +26,8 @@ namespace app {
 
 // UpdateResult values.
 inline constexpr int kUpdateNothing = 0, kUpdateCancelled = 1, kUpdateDatabaseDone = 2;
+// How far a download may run past the size its package announced.
+inline constexpr std::int64_t kDownloadSlack = 64 * 1024;
 
 class TfrmUpdate : public TSceneForm, private net::IMessagePump {
   RTL_CLASS(TfrmUpdate, TSceneForm)
@@ -46,8 +48,10 @@ class TfrmUpdate : public TSceneForm, private net::IMessagePump {
 
   // The offer: texts of the title (`database`: the database ones),
   // release notes, package addresses separated by "|", and the size each
-  // package announced (nothing when one could not be learnt, which leaves
-  // no way to install).
+  // package announced. Nothing (one could not be learnt), or sizes that,
+  // with the slack each download is given, together pass what one download
+  // may bring (net::kMaxDownloadBytes), leave no way to install: the
+  // offer's downloads stay within that limit together.
   void PrepareOffer(bool database, const std::string& notes, const std::string& urls,
                     std::optional<std::vector<std::int64_t>> sizes);
   // The note that nothing newer is offered.
@@ -61,7 +65,8 @@ class TfrmUpdate : public TSceneForm, private net::IMessagePump {
   int ProgressBase = 0;
   std::string UrlList;
   // The announced size of each package of UrlList, in order: a download
-  // that goes further than its size and a little slack is stopped.
+  // that goes further than its size and a little slack (kDownloadSlack) is
+  // stopped.
   std::vector<std::int64_t> PackageSizes;
   int UpdateResult = kUpdateNothing;
   bool DatabaseMode = false;
@@ -93,6 +98,13 @@ class TfrmUpdate : public TSceneForm, private net::IMessagePump {
   // Database packages, and program packages (which accept what a browser does).
   std::unique_ptr<net::THttpClient> IdHTTP1, IdHTTP2;
 };
+
+// The most package addresses one offer may list: an offer of more is not
+// installed, and none of its packages is asked for.
+inline constexpr std::size_t kMaxOfferedPackages = 8;
+// The package addresses of an offer's "|"-separated list; nothing when it
+// lists more than kMaxOfferedPackages.
+std::optional<std::vector<std::string>> OfferedPackages(const std::string& urls);
 
 // Where a downloaded program package goes, relative to the program folder:
 // "_setup.exe" when its address ends in ".exe" (the four characters from

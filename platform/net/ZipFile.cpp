@@ -103,10 +103,20 @@ struct Entry {
   zip_uint64_t index;
   fs::path path;
   bool folder;
+  std::int64_t maxBytes;  // what the file may unpack to
 };
 
 [[noreturn]] void FailTooLarge(const std::string& zipFileName, const TZipLimits& limits) {
   Fail(zipFileName, rtl::Format("unpacks to more than %lld bytes", static_cast<long long>(limits.maxUnpackedBytes)));
+}
+
+[[noreturn]] void FailFileTooLarge(const std::string& zipFileName, const Entry& entry) {
+  Fail(zipFileName, rtl::Format("\"%s\" unpacks to more than %lld bytes", entry.path.generic_string().c_str(),
+                                static_cast<long long>(entry.maxBytes)));
+}
+
+std::int64_t MaxFileBytes(const TZipLimits& limits, const fs::path& path) {
+  return limits.maxFileBytes ? limits.maxFileBytes(path.generic_string()) : INT64_MAX;
 }
 
 // The size the archive states for an entry.
@@ -144,9 +154,12 @@ void RefuseCollisions(const std::vector<Entry>& entries, const std::string& zipF
 
 std::size_t PartsOf(const fs::path& path) { return static_cast<std::size_t>(std::distance(path.begin(), path.end())); }
 
-std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName, const TZipLimits& limits) {
+// The archive's entries, checked; `entriesBefore` are those of the
+// install's earlier archives.
+std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName, const TZipLimits& limits,
+                                  std::size_t entriesBefore) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
-  if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)
+  if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries - entriesBefore)
     Fail(zipFileName, rtl::Format("more than %zu entries", limits.maxEntries));
   std::vector<Entry> entries;
   std::int64_t total = 0;
@@ -163,10 +176,12 @@ std::vector<Entry> CheckedEntries(zip_t* archive, const std::string& zipFileName
     const bool folder = text.ends_with('/') || text.ends_with('\\');
     if ((path->empty() && !folder) || (limits.accept && !limits.accept(path->generic_string(), folder)))
       Fail(zipFileName, rtl::Format("refused entry \"%s\"", name));
-    const std::int64_t size = StatedSize(archive, static_cast<zip_uint64_t>(index), zipFileName);
+    const Entry entry{static_cast<zip_uint64_t>(index), *path, folder, folder ? 0 : MaxFileBytes(limits, *path)};
+    const std::int64_t size = StatedSize(archive, entry.index, zipFileName);
     if (size > limits.maxUnpackedBytes - total) FailTooLarge(zipFileName, limits);
+    if (size > entry.maxBytes) FailFileTooLarge(zipFileName, entry);
     total += size;
-    entries.push_back({static_cast<zip_uint64_t>(index), *path, folder});
+    entries.push_back(entry);
   }
   RefuseCollisions(entries, zipFileName);
   return entries;
@@ -208,12 +223,15 @@ std::unique_ptr<rtl::TAtomicFileWriter> Stage(zip_t* archive, const Entry& entry
   if (!file) Fail(zipFileName, zip_strerror(archive));
   auto writer = std::make_unique<rtl::TAtomicFileWriter>(target.string());
   char buffer[65536];
+  std::int64_t written = 0;
   while (true) {
     const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
     if (read < 0) Fail(zipFileName, rtl::Format("\"%s\": %s", entry.path.c_str(), zip_file_strerror(file.get())));
     if (read == 0) break;
     budget -= read;
+    written += read;
     if (budget < 0) FailTooLarge(zipFileName, limits);
+    if (written > entry.maxBytes) FailFileTooLarge(zipFileName, entry);
     writer->Write(buffer, static_cast<std::size_t>(read));
   }
   writer->Close();
@@ -235,6 +253,7 @@ struct TZipInstall::Staging {
   std::vector<std::pair<fs::path, std::unique_ptr<rtl::TAtomicFileWriter>>> files;
   std::map<fs::path, std::size_t> fileIndex;  // where each path stands in `files`
   std::set<std::string> folderNames;           // the folders the staged archives name or imply
+  std::size_t entries = 0;                     // the entries of the staged archives
   std::int64_t budget = 0;                     // what the install's archives may still unpack to
 
   void TakeTurn() {
@@ -260,7 +279,7 @@ std::vector<std::string> TZipInstall::Add(const std::string& zipFileName) {
   staging_->TakeTurn();
   const TZipLimits& limits = staging_->limits;
   const ZipArchive archive = OpenArchive(zipFileName);
-  const std::vector<Entry> entries = CheckedEntries(archive.get(), zipFileName, limits);
+  const std::vector<Entry> entries = CheckedEntries(archive.get(), zipFileName, limits, staging_->entries);
   std::set<std::string> folderNames = NamedFolders(entries, staging_->folderNames, limits, zipFileName);
   RefuseFilesOverFolders(entries, staging_->base, zipFileName);
   std::int64_t budget = staging_->budget;  // spent only once the whole archive is staged
@@ -271,6 +290,7 @@ std::vector<std::string> TZipInstall::Add(const std::string& zipFileName) {
     if (!entry.folder) staged.emplace_back(entry.path, Stage(archive.get(), entry, target, zipFileName, limits, budget));
   }
   staging_->budget = budget;
+  staging_->entries += entries.size();
   staging_->folderNames = std::move(folderNames);
   std::vector<std::string> paths;
   for (auto& [path, writer] : staged) {

@@ -21,10 +21,13 @@ class EZipError : public rtl::Exception {
 // without its trailing "/"); empty, it takes every entry.
 // `commitLast` names the files that go in after all others (one that says
 // what the others are); empty, the archive's order holds.
-// `maxFolders` bounds the folders that the entries of an install name or
-// imply, each counted once ("help/a/b.htm" implies "help" and "help/a"),
-// whether they exist already or not; `maxDepth` the parts of an entry's
-// path ("help/a/b.htm" has three).
+// `maxEntries` bounds the entries of an install (all its archives) and
+// `maxUnpackedBytes` what they unpack to. `maxFolders` bounds the folders
+// that the entries of an install name or imply, each counted once
+// ("help/a/b.htm" implies "help" and "help/a"), whether they exist already
+// or not; `maxDepth` the parts of an entry's path ("help/a/b.htm" has
+// three). `maxFileBytes` gives, for a file's path, the most bytes that
+// file may unpack to; empty, only `maxUnpackedBytes` bounds it.
 struct TZipLimits {
   std::function<bool(const std::string& path, bool folder)> accept;
   std::size_t maxEntries = 10000;
@@ -32,6 +35,7 @@ struct TZipLimits {
   std::function<bool(const std::string& path)> commitLast;
   std::size_t maxFolders = 10000;
   std::size_t maxDepth = 32;
+  std::function<std::int64_t(const std::string& path)> maxFileBytes;
 };
 
 // Unpacks every entry of `zipFileName` into `folder`, with the folders the
@@ -39,13 +43,14 @@ struct TZipLimits {
 // - An entry whose name is absolute (a leading "/" or a drive letter),
 //   climbs out with a ".." part ("\" counts as a separator too), is longer
 //   than the system opens (PATH_MAX) or deeper than the limit, is a
-//   symbolic link or is not accepted, more entries than the limit, entries
-//   that name or imply more folders than the limit (with those of the
-//   install's earlier archives), or
-//   entries that would unpack to more bytes than the limit (as the archive
-//   states their sizes, or as they turn out while unpacking) refuse the
-//   whole archive before anything is replaced, and but for an entry that
-//   turns out larger than stated, before any folder or file of it is made.
+//   symbolic link or is not accepted, more entries than the limit (with
+//   those of the install's earlier archives), entries that name or imply
+//   more folders than the limit (likewise), entries that would unpack to
+//   more bytes than the limit, or a file that would unpack to more than its
+//   own limit (as the archive states their sizes, or as they turn out while
+//   unpacking) refuse the whole archive before anything is replaced, and
+//   but for an entry that turns out larger than stated, before any folder
+//   or file of it is made.
 // - So do entries that collide: a file named twice (after "\" and "."
 //   parts are resolved), a file where another entry needs a folder, and a
 //   file whose target is an existing folder.
@@ -67,10 +72,11 @@ void ExtractZipFile(const std::string& zipFileName, const std::string& folder, c
 // archive and stages its files as ExtractZipFile does, raising the same
 // errors (an archive refused stages nothing), and returns the paths of the
 // files it holds, below the folder. The archives of one install together
-// unpack to at most the limits' maxUnpackedBytes and name or imply at most
-// their maxFolders folders. Commit puts every staged file of every archive
-// in as one; a file that a later archive holds too comes from the later
-// one. An install dropped without Commit leaves the folder as it was. The
+// hold at most the limits' maxEntries entries, unpack to at most their
+// maxUnpackedBytes and name or imply at most their maxFolders folders; an
+// archive refused spends none of these. Commit puts every staged file of
+// every archive in as one; a file that a later archive holds too comes from
+// the later one. An install dropped without Commit leaves the folder as it was. The
 // install holds the folder's turn (rtl::TFolderTurn) from its first Add to
 // its end: the first Add, or a Commit without one, takes it and raises its
 // errors.

@@ -128,7 +128,7 @@ TEST(SampleLangIni, EveryTextKeyExistsInBothLanguages) {
       "About_label3", "About_btncredits", "About_btnok", "UpdateTitle", "DBUpdateTitle", "UpdateNew",
       "DBUpdateNew", "UpdateAlready", "DBUpdateAlready", "UpdateInstall", "UpdateCancel",
       "langsaveerror", "recordsaveerror", "importreaderror", "recordloaderror", "langreaderror",
-      "folderwriteerror"};
+      "folderwriteerror", "upgradeloaderror"};
   const rtl::TMemIniFile& ini = LangIni();
   for (const char* key : keys) {
     for (const char* prefix : {"chs", "eng"}) {

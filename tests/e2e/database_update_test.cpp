@@ -1,13 +1,18 @@
 // Settings-database updates through Help > Database Update, against a web
 // server on the loopback interface, with a controller connected on the
 // simulated adapter:
-// - Three packages are refused, one with an entry no database package
-//   holds, one whose entries collide (lang.ini, help/a and help/a/b) and one
-//   whose folders go about 2,000 deep, and then an offer of a good package
-//   before the colliding one: each time the dialog says the update failed,
-//   and so does the box after Cancel, readable on top: nothing is reloaded,
-//   so no reconnect reads the controller and no progress box covers the
-//   box; lang.ini stays byte for byte as it was, and no folder is added.
+// - Four packages are refused, one with an entry no database package
+//   holds, one whose entries collide (lang.ini, help/a and help/a/b), one
+//   whose folders go about 2,000 deep and one whose lang.ini is larger than
+//   the program reads, and then two offers of two packages, a good one
+//   before the colliding one, and two that hold 4,001 entries together:
+//   each time the dialog says the update failed, and so does the box after
+//   Cancel, readable on top: nothing is reloaded, so no reconnect reads the
+//   controller and no progress box covers the box; lang.ini stays byte for
+//   byte as it was, and no folder is added.
+// - An offer that lists one package 300 times cannot be installed: its
+//   dialog offers no Download, none of its packages is asked for, and
+//   Cancel leaves everything as it was, without a box.
 // - English chosen, then a program update check against a server that
 //   sends its description a byte at a time: Database Update meanwhile does
 //   nothing, and Exit ends the program at once, still writing lang.ini:
@@ -76,6 +81,10 @@ class DatabaseUpdate : public ::testing::Test {
   int Gets(const std::string& path) {
     std::lock_guard guard(served_.lock);
     return served_.gets[path];
+  }
+  int Heads(const std::string& path) {
+    std::lock_guard guard(served_.lock);
+    return served_.heads[path];
   }
   // Offers newer databases in `package`, and in `second` after it when given.
   void Offer(std::string package, std::string second) {
@@ -173,25 +182,83 @@ void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::stri
       });
 }
 
+// What the user saw of an offer that cannot be installed.
+struct UninstallableOffer {
+  bool downloadOffered = true, boxShown = true, shot = false;
+  std::string langAfter;
+  std::vector<std::string> foldersBefore, foldersAfter;
+};
+
+// Steps that offer the package at `path` listed `times` times, look at the
+// dialog and click Cancel.
+void SeeAnOfferThatCannotBeInstalled(app::testing::ProgramRun& run, DatabaseUpdate& test, const std::string& path,
+                                     int times, const std::string& name, UninstallableOffer& seen) {
+  run.Then(name + ": Database Update chosen",
+           [&test, &seen, &run, path, times](TfrmInterface& form) {
+             if (!Settled(form)) return false;
+             seen.foldersBefore = FoldersBelow(run.folder);
+             std::string urls = test.server_.Url(path);
+             for (int n = 1; n < times; ++n) urls += "|" + test.server_.Url(path);
+             test.Serve(kVersionFilePath, DatabaseOffer(urls));
+             return e2e::Choose(form, "DBUpdate");
+           })
+      .Then(name + ": the offer shows",
+            [&seen](TfrmInterface&) {
+              e2e::TSceneForm* dialog = UpdateBox();
+              if (!dialog || !e2e::Reachable(*dialog, "btnCancel")) return false;
+              seen.downloadOffered = e2e::Reachable(*dialog, "btnInstall") != nullptr;
+              return true;
+            })
+      .Then(name + ": dialog shot", e2e::ShotStep("e2e_database_update_" + name, &seen.shot))
+      .Then(name + ": Cancel clicked",
+            [](TfrmInterface&) {
+              e2e::TSceneForm* dialog = UpdateBox();
+              return dialog && e2e::Click(*dialog, "btnCancel");
+            })
+      .Then(name + ": the dialog is gone", [&seen, &run](TfrmInterface& form) {
+        if (UpdateBox() || !Settled(form)) return false;
+        seen.boxShown = e2e::Dialog("TfrmInfo") != nullptr;
+        seen.langAfter = app::testing::ReadLang(run.folder);
+        seen.foldersAfter = FoldersBelow(run.folder);
+        return true;
+      });
+}
+
+// A package of a settings database named `name` and `pages` help pages.
+std::vector<std::pair<std::string, std::string>> HelpPages(const std::string& name, int pages) {
+  std::vector<std::pair<std::string, std::string>> entries = {{name + "_settings.db3", "db"}};
+  for (int page = 0; page < pages; ++page) entries.emplace_back("help/" + name + "/" + std::to_string(page) + ".htm", "");
+  return entries;
+}
+
 TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   app::testing::ProgramRun run("CAR_ESC");
   const fs::path scratch = run.folder.parent_path() / ("database_update_scratch_" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::string langBefore = app::testing::ReadLang(run.folder);
-  FailedUpdate refused, colliding, deep, halfGood;
+  FailedUpdate refused, colliding, deep, largeTexts, halfGood, manyEntries;
   FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", {{"help/new.htm", "<p/>"}, {"esctool", "#!"}}),
                "refused", refused);
   FailAnUpdate(run, *this,
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}),
                "colliding", colliding);
   auto deepFolders = app_test::DeepFolderEntries(run.folder, 20);
-  deepFolders.insert(deepFolders.begin(), {{"lang.ini", langBefore}, {"new_settings.db3", "db"}});
+  deepFolders.insert(deepFolders.begin(), {{"lang.ini", "[common]\nlang=1\n"}, {"new_settings.db3", "db"}});
   FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", deepFolders), "deep", deep);
+  FailAnUpdate(run, *this,
+               app_test::ZipBytes(scratch / "db.zip",
+                                  {{"lang.ini", langBefore + std::string(20 << 20, ';')}, {"new_settings.db3", "db"}}),
+               "large_texts", largeTexts);
   // A good package offered before a refused one does not go in alone.
   FailAnUpdate(run, *this,
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "[common]\n"}, {"new_settings.db3", "db"}}),
                "half_good", halfGood,
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}));
+  FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", HelpPages("new", 1999)), "many_entries",
+               manyEntries, app_test::ZipBytes(scratch / "db.zip", HelpPages("more", 2000)));
+  UninstallableOffer manyPackages;
+  Serve("/small.zip", app_test::ZipBytes(scratch / "db.zip", {{"new_settings.db3", "db"}}));
+  SeeAnOfferThatCannotBeInstalled(run, *this, "/small.zip", 300, "many_packages", manyPackages);
 
   bool settledShot = false;
   Clock::time_point checkAsked, exitChosen;
@@ -221,7 +288,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   const auto exitTook = Clock::now() - exitChosen;
   EXPECT_EQ(run.timedOut, "");
 
-  for (const FailedUpdate* seen : {&refused, &colliding, &deep, &halfGood}) {
+  for (const FailedUpdate* seen : {&refused, &colliding, &deep, &largeTexts, &halfGood, &manyEntries}) {
     EXPECT_EQ(seen->dialogSays, "升级失败，请重新升级！");
     EXPECT_EQ(seen->boxSays, "升级失败，请重新升级！");
     EXPECT_FALSE(seen->progressOverBox);
@@ -230,6 +297,12 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
     EXPECT_EQ(seen->foldersAfter, seen->foldersBefore);
     for (bool shot : seen->shots) EXPECT_TRUE(shot);
   }
+  EXPECT_FALSE(manyPackages.downloadOffered);
+  EXPECT_EQ(Heads("/small.zip") + Gets("/small.zip"), 0) << "a package of the offer was asked for";
+  EXPECT_FALSE(manyPackages.boxShown);
+  EXPECT_TRUE(manyPackages.langAfter == langBefore);
+  EXPECT_EQ(manyPackages.foldersAfter, manyPackages.foldersBefore);
+  EXPECT_TRUE(manyPackages.shot);
   EXPECT_FALSE(fs::exists(run.folder / "help" / "a"));
   EXPECT_FALSE(fs::exists(run.folder / "help" / "new.htm"));
   EXPECT_FALSE(fs::exists(run.folder / "new_settings.db3"));

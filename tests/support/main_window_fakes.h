@@ -55,6 +55,7 @@ class TFakeMainWindow final : public app::IMainWindowServices {
   void ReloadAfterDatabaseInstall() override {
     ++Reloads;
     Calls.push_back("Reload");
+    if (OnReload) OnReload();
   }
   void CloseMainWindow() override {
     ++Closes;
@@ -69,6 +70,7 @@ class TFakeMainWindow final : public app::IMainWindowServices {
   TCountingPump MessagePump;
   std::vector<Info> Infos;
   int Reloads = 0;
+  std::function<void()> OnReload;  // runs at each reload; may raise, as a reload that fails does
   int Closes = 0;
   std::vector<std::string> Calls;  // ShowInfo, Reload and Close, in order
 };

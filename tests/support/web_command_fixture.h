@@ -77,12 +77,13 @@ struct ServedFiles {
   std::atomic<std::int64_t> endlessSent{0};     // bytes of endless bodies that went out
   std::map<std::string, std::string> dripped;    // path -> body sent one byte each 100 ms
   std::map<std::string, int> gets;               // path -> GET requests received
+  std::map<std::string, int> heads;              // path -> HEAD requests received
 };
 
 inline void ServeFiles(httplib::Server& server, ServedFiles& served, const test_support::LoopbackHttpServer& self) {
   server.Get(R"(/.*)", [&served, &self](const httplib::Request& request, httplib::Response& response) {
     std::unique_lock guard(served.lock);
-    if (request.method == "GET") ++served.gets[request.path];
+    ++(request.method == "GET" ? served.gets : served.heads)[request.path];
     if (const auto dripped = served.dripped.find(request.path); dripped != served.dripped.end()) {
       const std::string body = dripped->second;
       if (request.method == "HEAD") {
@@ -103,8 +104,9 @@ inline void ServeFiles(httplib::Server& server, ServedFiles& served, const test_
       return;
     }
     if (const auto endless = served.endless.find(request.path); endless != served.endless.end()) {
-      if (request.method == "HEAD" && endless->second > 0)
-        response.set_content(std::string(static_cast<std::size_t>(endless->second), ' '), "application/zip");
+      if (request.method == "HEAD" && endless->second > 0)  // the size alone: a HEAD sends no body
+        response.set_content_provider(static_cast<std::size_t>(endless->second), "application/zip",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
       else
         test_support::ServeEndlessBody(response, self, served.endlessSent);
       return;
@@ -171,6 +173,10 @@ class WebCommandTest : public ::testing::Test {
   int Gets(const std::string& path) {
     std::lock_guard guard(served_.lock);
     return served_.gets[path];
+  }
+  int Heads(const std::string& path) {
+    std::lock_guard guard(served_.lock);
+    return served_.heads[path];
   }
   void Fail(const std::string& path, int status) {
     std::lock_guard guard(served_.lock);

@@ -17,9 +17,12 @@
 #include "app/update/UpdateCheck.h"
 #include "app/update/UpdateForm.h"
 #include "platform/gui/Shell.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/WebHost.h"
+#include "platform/net/XmlDocument.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/web_command_fixture.h"
 #include "tests/support/gui_fakes.h"
@@ -227,17 +230,23 @@ TEST_F(UpdateCheckTest, TheLatestNoteShowsThePictureLangIniNames) {
 
 // The address names a zip archive whatever the letter case of its ".zip".
 // A package as large as they come, its 3,000 pages a few folders deep,
-// installs as a small one does.
+// installs as a small one does, and so do texts and versions as large as
+// the program reads them.
 TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgramRestarts) {
   using Entries = std::vector<std::pair<std::string, std::string>>;
   Entries large = {{"esc_settings.db3", "new settings"}, {"lang.ini", "[common]\n"}, {"history/index_en.html", "h"},
                    {"pictures/update.png", "p"}, {"help/new.htm", "<p/>"}};
   for (int page = 0; page < 3000; ++page)
     large.emplace_back(rtl::Format("help/chapter%d/section%d/page%d.htm", page / 300, page / 30 % 10, page), "<p/>");
+  const Entries readAtTheirBounds = {{"esc_settings.db3", "new settings"},
+                                     {"lang.ini", std::string(rtl::kTextFileLimit, ';')},
+                                     {"version_control.ini", std::string(rtl::kTextFileLimit, ';')},
+                                     {"version_control.xml", std::string(net::kXmlFileLimit, ' ')}};
   const std::pair<const char*, Entries> offers[] = {
       {"/db.zip", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}},
       {"/DB.ZIP", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}},
       {"/db.zip", large},
+      {"/db.zip", readAtTheirBounds},
   };
   for (const auto& [path, entries] : offers) {
     SCOPED_TRACE(rtl::Format("%s, %zu entries", path, entries.size()));
@@ -249,7 +258,7 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
     Serve(path, ZipBytes(folder_ / "scratch.zip", entries));
     OfferDatabase(server_.Url(path));
     Check(UpdateTarget::Database, Install);
-    for (const auto& [name, content] : entries) EXPECT_EQ(ReadFile(folder_ / name), content) << name;
+    for (const auto& [name, content] : entries) EXPECT_TRUE(ReadFile(folder_ / name) == content) << name;
     EXPECT_FALSE(fs::exists(folder_ / "_dbupdate.zip"));
     EXPECT_TRUE(fs::exists(folder_ / "_control.tmp"));
     EXPECT_EQ(window_.Reloads, 1);
@@ -261,8 +270,9 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
 
 // A database package holds databases, texts and pages: one that climbs out
 // of the program folder, would replace the program or any other file, holds
-// entries that collide, names folders thousands deep, or runs past the size
-// its address announced is refused whole, and the dialog says so. So is one
+// entries that collide, names folders thousands deep, brings texts or
+// versions larger than the program reads, or runs past the size its
+// address announced is refused whole, and the dialog says so. So is one
 // that would install nothing: an address that names no zip archive, no zip
 // behind a ".zip" address, an empty archive, or one without a settings
 // database. Nothing is reloaded: the texts in memory are still those of the
@@ -270,8 +280,9 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
 TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWhole) {
   const std::string texts = "[common]\nengInfoTitle=Information\n";
   rtl::WriteFileBytes(folder_ / "lang.ini", texts);
+  const std::string versions = ReadFile(folder_ / "version_control.xml");
   fs::create_directories(folder_ / "help");
-  const auto package = [&](const char* name, const char* content) {
+  const auto package = [&](const char* name, const std::string& content) {
     return ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {name, content}});
   };
   struct Case {
@@ -299,6 +310,14 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
          Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", entries));
        },
        "help/0"},
+      {"lang.ini larger than the program reads",
+       [&] { Serve("/db.zip", package("lang.ini", std::string(rtl::kTextFileLimit + 1, ';'))); }, "_dbupdate.zip"},
+      {"version_control.ini larger than the program reads",
+       [&] { Serve("/db.zip", package("version_control.ini", std::string(rtl::kTextFileLimit + 1, ';'))); },
+       "version_control.ini"},
+      {"version_control.xml larger than the program reads",
+       [&] { Serve("/db.zip", package("version_control.xml", std::string(net::kXmlFileLimit + 1, ' '))); },
+       "_dbupdate.zip"},
       {"longer than announced", [&] { ServeEndless("/db.zip", 1000); }, "_dbupdate.zip"},
       {"no zip", [&] { Serve("/db.zip", "<html>moved</html>"); }, "_dbupdate.zip"},
       {"an empty zip", [&] { Serve("/db.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')); },
@@ -332,7 +351,8 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
     EXPECT_FALSE(progressShown);
     EXPECT_EQ(progress, 0);
     EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase);
-    EXPECT_EQ(ReadFile(folder_ / "lang.ini"), texts);
+    EXPECT_TRUE(ReadFile(folder_ / "lang.ini") == texts) << "lang.ini changed";
+    EXPECT_TRUE(ReadFile(folder_ / "version_control.xml") == versions) << "version_control.xml changed";
     EXPECT_FALSE(fs::exists(folder_ / c.createdFile));
     EXPECT_FALSE(fs::exists(folder_ / "_dbupdate.zip"));
     EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Update failed", 2}}));
@@ -345,12 +365,21 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
 
 // The packages of one offer go in together: when the second is refused,
 // the first, good one is not installed either, the failure is said, and
-// nothing is reloaded. Two good ones both go in, a file of the second
-// winning.
+// nothing is reloaded. So it is when their entries pass 4,000 together,
+// however few each holds. Two good ones both go in, a file of the second
+// winning, and so do two of 2,000 entries each.
 TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
   Serve("/first.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {"lang.ini", "1"}}));
   Serve("/second.zip", ZipBytes(folder_ / "scratch.zip", {{"lang.ini", "NEW"}, {"lang.ini/x", "y"}}));
   Serve("/third.zip", ZipBytes(folder_ / "scratch.zip", {{"car_settings.db3", "car"}, {"lang.ini", "3"}}));
+  const auto pages = [&](const char* name, int entries) {
+    std::vector<std::pair<std::string, std::string>> package = {{rtl::Format("%s_settings.db3", name), name}};
+    for (int page = 1; page < entries; ++page) package.emplace_back(rtl::Format("help/%s/%d.htm", name, page), "");
+    return ZipBytes(folder_ / "scratch.zip", package);
+  };
+  Serve("/pages2000.zip", pages("car", 2000));
+  Serve("/pages2001.zip", pages("air", 2001));
+  Serve("/more2000.zip", pages("air", 2000));
   struct Case {
     const char* what;
     std::string urls;
@@ -359,6 +388,7 @@ TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
       {"the only package is refused", server_.Url("/second.zip")},
       {"the second package is refused", server_.Url("/first.zip") + "|" + server_.Url("/second.zip")},
       {"the first package is refused", server_.Url("/second.zip") + "|" + server_.Url("/first.zip")},
+      {"4,001 entries in all", server_.Url("/pages2000.zip") + "|" + server_.Url("/pages2001.zip")},
   };
   for (const Case& c : refused) {
     window_.Calls.clear();
@@ -368,8 +398,16 @@ TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
     EXPECT_EQ(window_.Infos.back(), (Info{"Update failed", 2})) << c.what;
     EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase) << c.what;
     EXPECT_FALSE(fs::exists(folder_ / "lang.ini")) << c.what;
+    EXPECT_FALSE(fs::exists(folder_ / "help")) << c.what;
     EXPECT_FALSE(app::RestartFlag) << c.what;
   }
+  OfferDatabase(server_.Url("/pages2000.zip") + "|" + server_.Url("/more2000.zip"));
+  Check(UpdateTarget::Database, Install);
+  EXPECT_EQ(ReadFile(folder_ / "air_settings.db3"), "air");
+  EXPECT_TRUE(fs::exists(folder_ / "help" / "car" / "1999.htm"));
+  EXPECT_TRUE(fs::exists(folder_ / "help" / "air" / "1999.htm"));
+  EXPECT_EQ(window_.Infos.back(), (Info{"Updated", 2}));
+  app::RestartFlag = false;
   OfferDatabase(server_.Url("/first.zip") + "|" + server_.Url("/third.zip"));
   Check(UpdateTarget::Database, Install);
   EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
@@ -485,6 +523,83 @@ TEST_F(UpdateCheckTest, AnUpdateCommandDuringACheckDoesNothing) {
   EXPECT_TRUE(window_.Infos.empty());
   window_.MessagePump.Closed = false;
   app::RestartFlag = false;
+}
+
+// An offer lists at most eight packages: one that lists more cannot be
+// installed, and none of its packages is asked for, not even its size; its
+// install, tried all the same, fails before any download.
+TEST_F(UpdateCheckTest, AnOfferOfMoreThanEightPackagesCannotBeInstalled) {
+  Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
+  for (const std::size_t listed : {app::kMaxOfferedPackages, app::kMaxOfferedPackages + 1}) {
+    SCOPED_TRACE(rtl::Format("%zu packages", listed));
+    const bool installable = listed <= app::kMaxOfferedPackages;
+    rtl::WriteFileBytes(folder_ / "esc_settings.db3", kInstalledDatabase);
+    served_.heads.clear();
+    served_.gets.clear();
+    window_.Infos.clear();
+    app::RestartFlag = false;
+    std::string urls = server_.Url("/db.zip");
+    for (std::size_t n = 1; n < listed; ++n) urls += "|" + server_.Url("/db.zip");
+    OfferDatabase(urls);
+    bool offered = !installable;
+    Check(UpdateTarget::Database, [&](TfrmUpdate& form) {
+      offered = form.btnInstall->Enabled();
+      Install(form);
+    });
+    EXPECT_EQ(offered, installable);
+    EXPECT_EQ(Heads("/db.zip"), installable ? static_cast<int>(listed) : 0);
+    EXPECT_EQ(Gets("/db.zip"), installable ? static_cast<int>(listed) : 0);
+    EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), installable ? "new settings" : kInstalledDatabase);
+    EXPECT_EQ(window_.Infos, (std::vector<Info>{{installable ? "Updated" : "Update failed", 2}}));
+  }
+}
+
+// The packages of a program offer together, each with its download's
+// slack, bring at most what one download may: an offer that announces more
+// cannot be installed, and nothing of it is downloaded.
+TEST_F(UpdateCheckTest, AProgramOfferAnnouncingMoreThanOneDownloadCannotBeInstalled) {
+  const std::int64_t most = net::kMaxDownloadBytes - app::kDownloadSlack;  // one package alone
+  const std::int64_t huge = 999'999'999'999'999'999;                      // the largest size announced
+  struct Case {
+    std::vector<std::int64_t> sizes;
+    bool installable;
+  };
+  const Case cases[] = {
+      {{most}, true},
+      {{most + 1}, false},
+      {{most - app::kDownloadSlack - 10, 10}, true},
+      {{most - app::kDownloadSlack - 10, 11}, false},
+      {{huge, huge}, false},
+  };
+  for (const Case& c : cases) {
+    std::string urls;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      const std::string path = rtl::Format("/p%zu.exe", i);
+      ServeEndless(path, c.sizes[i]);
+      urls += (urls.empty() ? "" : "|") + server_.Url(path);
+    }
+    SCOPED_TRACE(urls);
+    Serve(app::kVersionFilePath,
+          Description(Element("Software", "V4.1", 41, "", urls), Element("Database", "D7", 7, "", "")));
+    bool offered = !c.installable;
+    Check(UpdateTarget::Software, [&](TfrmUpdate& form) { offered = form.btnInstall->Enabled(); });
+    EXPECT_EQ(offered, c.installable);
+    EXPECT_EQ(Gets("/p0.exe") + Gets("/p1.exe"), 0);
+  }
+}
+
+// A reload that fails once the files are in is said as such, with its
+// reason, not as a network failure; the program restarts to read them.
+TEST_F(UpdateCheckTest, AReloadThatFailsAfterTheInstallIsSaidAsSuch) {
+  window_.Texts["engupgradeloaderror"] = "Installed, not loaded:";
+  window_.OnReload = [] { throw rtl::EReadError("Stream read error"); };
+  Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
+  OfferDatabase(server_.Url("/db.zip"));
+  Check(UpdateTarget::Database, Install);
+  EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
+  EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Installed, not loaded: Stream read error", 2}}));
+  EXPECT_TRUE(app::RestartFlag);
+  EXPECT_EQ(window_.Closes, 1);
 }
 
 TEST(DatabasePackageEntryTest, TakesDatabasesTextsAndPagesOnly) {

@@ -31,10 +31,12 @@ struct ZipEntry {
   std::string name;
   std::string content;  // ignored for folders (names ending in "/")
   bool symbolicLink = false;
+  bool deflated = false;  // else stored
 };
 
 // Writes an archive of stored (uncompressed) entries, so a test can find an
-// entry's bytes in the file and damage them.
+// entry's bytes in the file and damage them, but for those deflated: the
+// size stated for one of those is all a reader knows before inflating it.
 void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -47,11 +49,29 @@ void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
     zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
     const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
     ASSERT_GE(index, 0) << entry.name;
-    zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
+    zip_set_file_compression(archive, index, entry.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     if (entry.symbolicLink)
       zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
   }
   ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Makes the archive state `size` bytes for the entry `name` (in its local
+// and central headers), as a package that lies about its size does.
+void StateSize(const fs::path& path, const std::string& name, std::uint32_t size) {
+  std::string bytes = ReadFile(path);
+  const auto patch = [&](const std::string& signature, std::size_t nameLengthAt, std::size_t nameAt,
+                         std::size_t sizeAt) {
+    for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+      const std::size_t length = static_cast<unsigned char>(bytes[at + nameLengthAt]) |
+                                 static_cast<unsigned char>(bytes[at + nameLengthAt + 1]) << 8;
+      if (bytes.compare(at + nameAt, length, name) != 0) continue;
+      for (int i = 0; i < 4; ++i) bytes[at + sizeAt + i] = static_cast<char>(size >> (8 * i));
+    }
+  };
+  patch("PK\x03\x04", 26, 30, 22);
+  patch("PK\x01\x02", 28, 46, 24);
+  rtl::WriteFileBytes(path.string(), bytes);
 }
 
 class ZipFileTest : public ::testing::Test {
@@ -126,11 +146,15 @@ TEST_F(ZipFileTest, AnEntryThatWouldLeaveTheFolderRefusesTheWholePackage) {
 
 TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
   const std::vector<ZipEntry> entries = {
-      {"esc_settings.db3", "new database"}, {"help/", ""}, {"help\\a.htm", "<p/>"}};  // 16 bytes
+      {"esc_settings.db3", "new database"}, {"help/", ""}, {"help\\a.htm", "<p/>", false, true}};  // 16 bytes
   std::vector<std::string> asked;
   const auto acceptHelpAndDatabases = [&asked](const std::string& path, bool folder) {
     asked.push_back(path + (folder ? "/" : ""));
     return path.ends_with(".db3") || path.starts_with("help");
+  };
+  // The page's own limit; the archive may state another size for it.
+  const auto pageLimit = [](std::int64_t bytes) {
+    return [bytes](const std::string& path) { return path == "help/a.htm" ? bytes : INT64_MAX; };
   };
   struct Case {
     const char* what;
@@ -139,26 +163,33 @@ TEST_F(ZipFileTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
     std::int64_t maxUnpackedBytes;
     std::size_t maxFolders = 10;
     std::size_t maxDepth = 10;
+    std::int64_t maxPageBytes = 4;
+    std::uint32_t statedPageSize = 4;
   };
   const Case cases[] = {
       {"an entry not accepted", {{"esctool", "x"}}, 10, 1000},
       {"too many entries", {}, 2, 1000},
       {"too many bytes", {}, 10, 15},
       {"too many folders", {{"help/b/c.htm", ""}}, 10, 1000, 1},
+      {"too many folders, named by folder entries", {{"help/b/", ""}}, 10, 1000, 1},
       {"an entry too deep", {{"help/b/c.htm", ""}}, 10, 1000, 10, 2},
+      {"a file larger than its own limit", {}, 10, 1000, 10, 10, 3},
+      {"a file larger than its own limit, stated smaller", {}, 10, 1000, 10, 10, 3, 2},
   };
   for (const Case& c : cases) {
     std::vector<ZipEntry> all = entries;
     all.insert(all.end(), c.extra.begin(), c.extra.end());
     MakeZip(package_, all);
-    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes, {}, c.maxFolders, c.maxDepth};
+    StateSize(package_, "help\\a.htm", c.statedPageSize);
+    const net::TZipLimits limits{acceptHelpAndDatabases, c.maxEntries, c.maxUnpackedBytes, {},
+                                 c.maxFolders,           c.maxDepth,   pageLimit(c.maxPageBytes)};
     EXPECT_THROW(net::ExtractZipFile(package_.string(), program_.string(), limits), net::EZipError) << c.what;
     EXPECT_EQ(Files(), std::vector<std::string>{"program/esc_settings.db3"}) << c.what;
     EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database") << c.what;
   }
   MakeZip(package_, entries);
   asked.clear();
-  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16, {}, 1, 2});
+  net::ExtractZipFile(package_.string(), program_.string(), {acceptHelpAndDatabases, 3, 16, {}, 1, 2, pageLimit(4)});
   fs::remove(package_);
   EXPECT_EQ(asked, (std::vector<std::string>{"esc_settings.db3", "help/", "help/a.htm"}));
   EXPECT_EQ(ReadFile(program_ / "help" / "a.htm"), "<p/>");
@@ -279,18 +310,25 @@ TEST_F(ZipFileTest, ArchivesOfOneInstallGoInTogether) {
   fs::remove(package_);
 }
 
-// However many archives a server offers, the install's staged files and
-// the folders they name stay within one limit each; an archive refused for
-// one spends none of either, and a folder named again counts once.
-TEST_F(ZipFileTest, TheArchivesOfOneInstallShareOneSizeLimitAndOneFolderLimit) {
+// However many archives a server offers, the install's entries, the bytes
+// of its staged files and the folders they name stay within one limit
+// each; an archive refused for one spends none of any, and a folder named
+// again counts once.
+TEST_F(ZipFileTest, TheArchivesOfOneInstallShareOneLimitOfEntriesSizeAndFolders) {
   net::TZipLimits limits;
+  limits.maxEntries = 6;
   limits.maxUnpackedBytes = 10;
-  limits.maxFolders = 2;
+  limits.maxFolders = 3;
   net::TZipInstall install(program_.string(), limits);
   const std::pair<std::vector<ZipEntry>, bool> archives[] = {
-      {{{"a_settings.db3", "123456"}}, true},  {{{"b_settings.db3", "123456"}}, false},
-      {{{"c_settings.db3", "1234"}}, true},    {{{"help/x/d.htm", ""}}, true},
-      {{{"history/e.htm", ""}}, false},        {{{"help/f.htm", ""}, {"help/x/", ""}}, true},
+      {{{"a_settings.db3", "123456"}}, true},
+      {{{"b_settings.db3", "123456"}}, false},  // 12 bytes
+      {{{"c_settings.db3", "1234"}}, true},
+      {{{"help/x/d.htm", ""}}, true},
+      {{{"history/a/e.htm", ""}}, false},  // 4 folders
+      {{{"pictures/p.png", ""}}, true},
+      {{{"help/f.htm", ""}, {"help/x/", ""}, {"help/g.htm", ""}}, false},  // 7 entries
+      {{{"help/f.htm", ""}, {"help/x/", ""}}, true},
   };
   for (const auto& [entries, accepted] : archives) {
     MakeZip(package_, entries);
@@ -303,7 +341,7 @@ TEST_F(ZipFileTest, TheArchivesOfOneInstallShareOneSizeLimitAndOneFolderLimit) {
   fs::remove(package_);
   EXPECT_EQ(Files(), (std::vector<std::string>{"program/a_settings.db3", "program/c_settings.db3",
                                                "program/esc_settings.db3", "program/help/f.htm",
-                                               "program/help/x/d.htm"}));
+                                               "program/help/x/d.htm", "program/pictures/p.png"}));
 }
 
 TEST_F(ZipFileTest, AFileThatIsNoArchiveIsAnError) {
