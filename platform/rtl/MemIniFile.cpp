@@ -109,14 +109,15 @@ std::string FolderOf(const std::string& fileName) {
 
 }  // namespace
 
-TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+TMemIniFile::TMemIniFile(std::string fileName, std::size_t mostBytes)
+    : fileName_(std::move(fileName)), mostBytes_(mostBytes) {
   std::error_code error;
   if (!std::filesystem::exists(fileName_, error)) {
     std::error_code linkError;
     unread_ = error || std::filesystem::is_symlink(fileName_, linkError);
     return;
   }
-  body_ = TTextFileBody(ReadFileBytes(fileName_), fileName_);
+  body_ = TTextFileBody(ReadWholeFile(fileName_, mostBytes_), fileName_);
   Parse();
 }
 
@@ -288,7 +289,7 @@ void TMemIniFile::UpdateFile() {
   // Tried once: a failure is reported now, not again later.
   for (const auto& [section, line] : pending) line->saved = line->value;
   const TFolderTurn turn(FolderOf(fileName_));  // an install there may bring this file too
-  TMemIniFile onDisk(fileName_);                // as another program may have left it meanwhile
+  TMemIniFile onDisk(fileName_, mostBytes_);    // as another program may have left it meanwhile
   if (onDisk.unread_) return notWritten();
   for (const auto& [section, line] : pending) onDisk.WriteString(section->name, line->key, line->value);
   const std::string text = onDisk.Text();

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextFileEncoding.h"
 
 namespace rtl {
@@ -43,12 +44,14 @@ class TMemIniFile {
   // An empty ini without a file.
   TMemIniFile() = default;
   // Reads `fileName` when it exists (a missing file gives an empty ini);
-  // a file that exists but cannot be read raises rtl::EFOpenError. A name
-  // that cannot be followed to a file (a link to a file that is not there,
-  // a folder on the way that may not be searched) gives an empty ini that
-  // UpdateFile never writes: what the name stands for is not the program's
-  // to replace with the few pairs it knows.
-  explicit TMemIniFile(std::string fileName);
+  // a file that exists but cannot be read, or holds more than `mostBytes`
+  // bytes, raises rtl::EFOpenError (rtl::ReadWholeFile), and UpdateFile
+  // holds the file to the same bound. A name that cannot be followed to a
+  // file (a link to a file that is not there, a folder on the way that may
+  // not be searched) gives an empty ini that UpdateFile never writes: what
+  // the name stands for is not the program's to replace with the few pairs
+  // it knows.
+  explicit TMemIniFile(std::string fileName, std::size_t mostBytes = kTextFileLimit);
   // An ini holding `text`, writing to `fileName`.
   TMemIniFile(std::string fileName, std::string_view text);
 
@@ -93,7 +96,7 @@ class TMemIniFile {
   // any failure the old file stays), as the header says. Each change is
   // tried once: after a failure a later call does not write it again.
   // Raises rtl::EFOpenError or rtl::EReadError when the file as it is now
-  // cannot be read (rtl::ReadFileBytes), rtl::EFCreateError or
+  // cannot be read or is over the bound (rtl::ReadWholeFile), rtl::EFCreateError or
   // rtl::EWriteError when it cannot be written (rtl::WriteFileBytes) or
   // the folder's turn cannot be had (rtl::TFolderTurn).
   void UpdateFile();
@@ -132,6 +135,7 @@ class TMemIniFile {
   std::string LineBreak() const;
 
   std::string fileName_;
+  std::size_t mostBytes_ = kTextFileLimit;
   bool unread_ = false;  // the name could not be followed to a file to read
   TTextFileBody body_ = TTextFileBody::FromUtf8({});
   std::vector<Section> sections_;
