@@ -9,8 +9,9 @@ namespace device {
 namespace {
 
 // The store at `path`. The file may come with a database update, so one that
-// cannot be read (a folder, a FIFO, no permission) reads as missing, as
-// garbage does: no batches, so no upgrade is offered.
+// cannot be read (a folder, a FIFO, no permission, more bytes than
+// rtl::kTextFileLimit) reads as missing, as garbage does: no batches, so no
+// upgrade is offered.
 rtl::TMemIniFile ReadOrEmpty(const std::string& path) {
   try {
     return rtl::TMemIniFile(path);

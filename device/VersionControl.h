@@ -30,7 +30,8 @@ class VersionControl {
   static std::string PathFor(const std::string& databasePath);
 
   /// Reads the ini beside `databasePath`: a missing file reads as empty, and
-  /// so does one that cannot be read (a folder, a FIFO).
+  /// so does one that cannot be read (a folder, a FIFO) or holds more than
+  /// rtl::kTextFileLimit bytes.
   VersionControl(const std::string& databasePath, const std::string& controller, const std::string& hardware);
 
   /// The batch key as the file gives it (0 when missing), before the cap.

@@ -7,7 +7,9 @@
 // (table rows, the empty row 0 included), "rpm"/"voltage"/"current" + i for
 // the samples 1 to count - 1, and "rpmavg", "rpmmax", "rpmmin" (and the
 // same for voltage and current) as texts shown as they stand.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +23,19 @@ namespace app {
 // The most samples a record may hold: far more than a device records, and
 // few enough that loading them stays within a few hundred megabytes.
 inline constexpr int kMaxRecorderSamples = 1000000;
+
+// The longest line the recorder writes: "voltage" or "current", a sample
+// number of up to ten digits, "=", the longest value (a single's lowest
+// with two decimals, "-340282346638528859811704183484516925440.00") and
+// CR LF. Every other line it writes is shorter.
+inline constexpr std::size_t kLongestRecorderLine = 7 + 10 + 1 + 43 + 2;
+
+// The most bytes a recorder file of up to `mostSamples` samples may hold:
+// three lines for each sample, and eleven more for the section, the count
+// and the nine statistics.
+constexpr std::size_t RecorderFileBound(int mostSamples) {
+  return (3 * static_cast<std::size_t>(std::max(mostSamples, 0)) + 11) * kLongestRecorderLine;
+}
 
 // A recorder file with more samples than kMaxRecorderSamples.
 class ERecordTooLong : public std::runtime_error {
@@ -47,7 +62,8 @@ struct RecorderRecord {
 // has no "setup" section gives one empty row. A negative count gives no
 // rows. Raises ERecordTooLong for a count of more than `mostSamples`
 // samples, before any sample is read, and rtl::EFOpenError for a file that
-// exists but cannot be read.
+// exists but cannot be read or holds more than RecorderFileBound(mostSamples)
+// bytes.
 RecorderRecord ReadRecorderFile(const std::string& fileName, int mostSamples = kMaxRecorderSamples);
 
 // Writes `record` as a recorder file (UTF-8 without byte-order mark,

@@ -30,9 +30,9 @@ bool HasOneDocumentElement(const pugi::xml_document& document) {
 }
 
 // The file's bytes; a FIFO or device is refused, not waited for or read.
-rtl::TBytes ReadXmlFile(const std::string& fileName) {
+rtl::TBytes ReadXmlFile(const std::string& fileName, std::size_t mostBytes) {
   try {
-    return rtl::ReadFileBytes(fileName);
+    return rtl::ReadWholeFile(fileName, mostBytes);
   } catch (const rtl::EStreamError& e) {
     throw EXmlError(rtl::Format("%s: %s", fileName.c_str(), e.what()));
   }
@@ -44,9 +44,9 @@ TXmlDocument::TXmlDocument() : document_(std::make_unique<pugi::xml_document>())
 
 TXmlDocument::~TXmlDocument() = default;
 
-void TXmlDocument::LoadFromFile(const std::string& fileName) {
+void TXmlDocument::LoadFromFile(const std::string& fileName, std::size_t mostBytes) {
   document_->reset();
-  const rtl::TBytes bytes = ReadXmlFile(fileName);
+  const rtl::TBytes bytes = ReadXmlFile(fileName, mostBytes);
   const pugi::xml_parse_result result = document_->load_buffer(bytes.data(), bytes.size());
   if (!result) {
     document_->reset();

@@ -55,9 +55,10 @@ class TXmlDocument {
   ~TXmlDocument();
 
   // Raises EXmlError naming the file when it cannot be read, is no regular
-  // file (a FIFO is not waited for) or is not well formed; the document is
+  // file (a FIFO is not waited for), holds more than `mostBytes` bytes (none
+  // of them read: rtl::ReadWholeFile) or is not well formed; the document is
   // then empty.
-  void LoadFromFile(const std::string& fileName);
+  void LoadFromFile(const std::string& fileName, std::size_t mostBytes = kXmlFileLimit);
   // Empty when nothing is loaded.
   TXmlNode DocumentElement() const;
 

@@ -28,18 +28,16 @@ struct LineSpan {
   std::size_t begin, end, next;
 };
 
-std::vector<LineSpan> SplitLines(std::string_view text) {
-  std::vector<LineSpan> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    const std::size_t end = i;
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back({start, end, i + 1});
-    start = i + 1;
+// Calls `visit` with each line of `text` in turn; a line ends at CR LF, CR
+// or LF.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+    const std::size_t next = end == text.size() ? end : end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    visit(LineSpan{begin, end, next});
+    begin = next;
   }
-  if (start < text.size()) lines.push_back({start, text.size(), text.size()});
-  return lines;
 }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -109,14 +107,15 @@ std::string FolderOf(const std::string& fileName) {
 
 }  // namespace
 
-TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+TMemIniFile::TMemIniFile(std::string fileName, std::size_t mostBytes)
+    : fileName_(std::move(fileName)), mostBytes_(mostBytes) {
   std::error_code error;
   if (!std::filesystem::exists(fileName_, error)) {
     std::error_code linkError;
     unread_ = error || std::filesystem::is_symlink(fileName_, linkError);
     return;
   }
-  body_ = TTextFileBody(ReadFileBytes(fileName_), fileName_);
+  body_ = TTextFileBody(ReadWholeFile(fileName_, mostBytes_), fileName_);
   Parse();
 }
 
@@ -129,32 +128,32 @@ TMemIniFile::TMemIniFile(std::string fileName, std::string_view text) : fileName
 void TMemIniFile::Parse() {
   const std::string_view text = body_.Bytes();
   Section* current = nullptr;
-  for (const LineSpan& span : SplitLines(text)) {
+  ForEachLine(text, [&](const LineSpan& span) {
     const std::string decoded = body_.Decode(text.substr(span.begin, span.end - span.begin));
     const std::string_view line = Trim(decoded);
-    if (line.empty() || line.front() == ';') continue;
+    if (line.empty() || line.front() == ';') return;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       current = &SectionForWrite(line.substr(1, line.size() - 2));
       current->end = span.next;
-      continue;
+      return;
     }
-    if (current == nullptr) continue;
-    Line entry;
-    entry.begin = span.begin;
-    entry.end = span.end;
+    if (current == nullptr) return;
     current->end = span.next;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      entry.value = line;
-    } else {
-      entry.isPair = true;
-      entry.key = Trim(line.substr(0, equals));
-      entry.value = Trim(line.substr(equals + 1));
-      entry.saved = entry.value;
-      current->firstPair.try_emplace(CaseFold(entry.key), current->lines.size());
-    }
-    current->lines.push_back(std::move(entry));
-  }
+    if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
+      KeepFirstPair(*current, line, equals, span.begin, span.end);
+  });
+}
+
+void TMemIniFile::KeepFirstPair(Section& section, std::string_view line, std::size_t equals, std::size_t begin,
+                                std::size_t end) {
+  const std::string_view key = Trim(line.substr(0, equals));
+  if (!section.pairIndex.try_emplace(CaseFold(key), section.pairs.size()).second) return;
+  Pair& pair = section.pairs.emplace_back();
+  pair.key = key;
+  pair.value = Trim(line.substr(equals + 1));
+  pair.saved = pair.value;
+  pair.begin = begin;
+  pair.end = end;
 }
 
 TMemIniFile::Section& TMemIniFile::SectionForWrite(std::string_view name) {
@@ -163,24 +162,24 @@ TMemIniFile::Section& TMemIniFile::SectionForWrite(std::string_view name) {
   return sections_[it->second];
 }
 
-const TMemIniFile::Line* TMemIniFile::FindPair(std::string_view section, std::string_view key) const {
+const TMemIniFile::Pair* TMemIniFile::FindPair(std::string_view section, std::string_view key) const {
   const auto sectionIt = sectionIndex_.find(CaseFold(section));
   if (sectionIt == sectionIndex_.end()) return nullptr;
   const Section& found = sections_[sectionIt->second];
-  const auto lineIt = found.firstPair.find(CaseFold(key));
-  return lineIt == found.firstPair.end() ? nullptr : &found.lines[lineIt->second];
+  const auto pairIt = found.pairIndex.find(CaseFold(key));
+  return pairIt == found.pairIndex.end() ? nullptr : &found.pairs[pairIt->second];
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const {
   std::shared_lock lock(mutex_);
-  const Line* pair = FindPair(section, key);
+  const Pair* pair = FindPair(section, key);
   return pair ? pair->value : std::string(defaultValue);
 }
 
 int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
   std::shared_lock lock(mutex_);
-  const Line* pair = FindPair(section, key);
+  const Pair* pair = FindPair(section, key);
   int value = defaultValue;
   if (pair == nullptr || !ParseInteger(pair->value, value)) return defaultValue;
   return value;
@@ -197,17 +196,15 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
     throw EConvertError(Format("Invalid ini key '%.*s'", static_cast<int>(key.size()), key.data()));
   std::unique_lock lock(mutex_);
   Section& target = SectionForWrite(section);
-  const auto [it, added] = target.firstPair.try_emplace(CaseFold(key), target.lines.size());
+  const auto [it, added] = target.pairIndex.try_emplace(CaseFold(key), target.pairs.size());
   std::string line = OneLine(value);
   if (added) {
-    Line pair;
-    pair.isPair = true;
+    Pair& pair = target.pairs.emplace_back();
     pair.key = key;
     pair.value = std::move(line);
-    target.lines.push_back(std::move(pair));
     return;
   }
-  Line& pair = target.lines[it->second];
+  Pair& pair = target.pairs[it->second];
   if (pair.value == line) return;
   pair.value = std::move(line);
   pair.changed = true;
@@ -245,18 +242,16 @@ std::string TMemIniFile::Text() const {
   std::shared_lock lock(mutex_);
   const std::string_view read = body_.Bytes();
   const std::string lineBreak = LineBreak();
-  const auto lineText = [&](const Line& line) {
-    return body_.Encode(line.isPair ? line.key + "=" + line.value : line.value);
-  };
+  const auto lineText = [&](const Pair& pair) { return body_.Encode(pair.key + "=" + pair.value); };
   std::vector<Edit> edits;
   std::string appended;
   for (const Section& section : sections_) {
     std::string added;
-    for (const Line& line : section.lines) {
-      if (line.begin == kAdded)
-        added += lineText(line) + lineBreak;
-      else if (line.changed)
-        edits.push_back({line.begin, line.end, lineText(line)});
+    for (const Pair& pair : section.pairs) {
+      if (pair.begin == kAdded)
+        added += lineText(pair) + lineBreak;
+      else if (pair.changed)
+        edits.push_back({pair.begin, pair.end, lineText(pair)});
     }
     if (section.end == kAdded) {
       appended += body_.Encode("[" + section.name + "]") + lineBreak + added + lineBreak;
@@ -274,8 +269,8 @@ std::string TMemIniFile::Text() const {
 std::vector<TMemIniFile::PendingPair> TMemIniFile::PendingPairs() {
   std::vector<PendingPair> pending;
   for (Section& section : sections_)
-    for (Line& line : section.lines)
-      if (line.isPair && line.saved != line.value) pending.push_back({&section, &line});
+    for (Pair& pair : section.pairs)
+      if (pair.saved != pair.value) pending.push_back({&section, &pair});
   return pending;
 }
 
@@ -286,11 +281,11 @@ void TMemIniFile::UpdateFile() {
   if (pending.empty()) return;
   if (unread_) return notWritten();
   // Tried once: a failure is reported now, not again later.
-  for (const auto& [section, line] : pending) line->saved = line->value;
+  for (const auto& [section, pair] : pending) pair->saved = pair->value;
   const TFolderTurn turn(FolderOf(fileName_));  // an install there may bring this file too
-  TMemIniFile onDisk(fileName_);                // as another program may have left it meanwhile
+  TMemIniFile onDisk(fileName_, mostBytes_);    // as another program may have left it meanwhile
   if (onDisk.unread_) return notWritten();
-  for (const auto& [section, line] : pending) onDisk.WriteString(section->name, line->key, line->value);
+  for (const auto& [section, pair] : pending) onDisk.WriteString(section->name, pair->key, pair->value);
   const std::string text = onDisk.Text();
   if (text != onDisk.body_.Bytes()) WriteFileBytes(fileName_, onDisk.body_.FileBytes(text));
 }

@@ -1,14 +1,14 @@
 #pragma once
-// The class library's in-memory ini file: sections of lines, read once when
+// The class library's in-memory ini file: sections of pairs, read once when
 // the object is made and written back by UpdateFile. The program keeps
 // lang.ini in one.
 //
 // Reading rules: every line is trimmed; empty lines and lines beginning with
 // ";" are skipped; "[name]" starts a section; inside a section a line with
 // "=" is a pair split at the first "=" (key and value trimmed), any other
-// line is kept as a bare line; lines before the first section are skipped.
-// Section and key names compare without regard to case; the first pair of a
-// key counts, and a section named twice continues the first one. A UTF-8
+// line is a bare line; lines before the first section are skipped. Section
+// and key names compare without regard to case; the first pair of a key
+// counts, and a section named twice continues the first one. A UTF-8
 // byte-order mark is accepted; a file that is not all UTF-8 is read as
 // rtl::TTextFileBody says (damaged UTF-8 as UTF-8, GBK text as GBK).
 //
@@ -23,6 +23,11 @@
 // (UTF-8, UTF-8 with its mark, UTF-16, GBK). With nothing changed it writes
 // nothing.
 //
+// What is kept: the bytes read, and of each section its name, where its
+// last line read ends and the first pair of each key. Bare lines and a key's
+// later pairs are never read, so they are not kept: they stay in the bytes,
+// which Text and UpdateFile start from.
+//
 // Every operation may be called from any thread: reads share a lock, writes
 // take it alone. A worker that keeps its own reference to the object it began
 // with never has it pulled from under it when the owner replaces its own.
@@ -34,6 +39,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextFileEncoding.h"
 
 namespace rtl {
@@ -43,12 +49,14 @@ class TMemIniFile {
   // An empty ini without a file.
   TMemIniFile() = default;
   // Reads `fileName` when it exists (a missing file gives an empty ini);
-  // a file that exists but cannot be read raises rtl::EFOpenError. A name
-  // that cannot be followed to a file (a link to a file that is not there,
-  // a folder on the way that may not be searched) gives an empty ini that
-  // UpdateFile never writes: what the name stands for is not the program's
-  // to replace with the few pairs it knows.
-  explicit TMemIniFile(std::string fileName);
+  // a file that exists but cannot be read, or holds more than `mostBytes`
+  // bytes, raises rtl::EFOpenError (rtl::ReadWholeFile), and UpdateFile
+  // holds the file to the same bound. A name that cannot be followed to a
+  // file (a link to a file that is not there, a folder on the way that may
+  // not be searched) gives an empty ini that UpdateFile never writes: what
+  // the name stands for is not the program's to replace with the few pairs
+  // it knows.
+  explicit TMemIniFile(std::string fileName, std::size_t mostBytes = kTextFileLimit);
   // An ini holding `text`, writing to `fileName`.
   TMemIniFile(std::string fileName, std::string_view text);
 
@@ -93,19 +101,19 @@ class TMemIniFile {
   // any failure the old file stays), as the header says. Each change is
   // tried once: after a failure a later call does not write it again.
   // Raises rtl::EFOpenError or rtl::EReadError when the file as it is now
-  // cannot be read (rtl::ReadFileBytes), rtl::EFCreateError or
+  // cannot be read or is over the bound (rtl::ReadWholeFile), rtl::EFCreateError or
   // rtl::EWriteError when it cannot be written (rtl::WriteFileBytes) or
   // the folder's turn cannot be had (rtl::TFolderTurn).
   void UpdateFile();
 
  private:
-  // Where a line or section is in the text read: kAdded for one written.
+  // Where a pair or section is in the text read: kAdded for one written.
   static constexpr std::size_t kAdded = std::string::npos;
 
-  struct Line {
-    bool isPair = false;
-    std::string key;    // pairs only
-    std::string value;  // pair value, or the whole bare line
+  // The first pair of a key.
+  struct Pair {
+    std::string key;
+    std::string value;
     std::size_t begin = kAdded, end = kAdded;  // the line's bytes, without its line end
     bool changed = false;                      // a write gave the pair another value
     // The value the file holds as far as the store knows: as read, or as
@@ -114,24 +122,27 @@ class TMemIniFile {
   };
   struct Section {
     std::string name;
-    std::vector<Line> lines;
-    std::unordered_map<std::string, std::size_t> firstPair;  // folded key -> line
+    std::vector<Pair> pairs;
+    std::unordered_map<std::string, std::size_t> pairIndex;  // folded key -> pair
     std::size_t end = kAdded;  // just past the line end of its last line (or header) read
   };
 
   // A pair to write back, and its section.
   struct PendingPair {
     Section* section;
-    Line* line;
+    Pair* pair;
   };
 
   void Parse();
+  static void KeepFirstPair(Section& section, std::string_view line, std::size_t equals, std::size_t begin,
+                            std::size_t end);
   std::vector<PendingPair> PendingPairs();
-  const Line* FindPair(std::string_view section, std::string_view key) const;
+  const Pair* FindPair(std::string_view section, std::string_view key) const;
   Section& SectionForWrite(std::string_view name);
   std::string LineBreak() const;
 
   std::string fileName_;
+  std::size_t mostBytes_ = kTextFileLimit;
   bool unread_ = false;  // the name could not be followed to a file to read
   TTextFileBody body_ = TTextFileBody::FromUtf8({});
   std::vector<Section> sections_;

@@ -197,14 +197,35 @@ std::int64_t TStringStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 void TStringStream::SetSize(std::int64_t newSize) { ResizeTo(data_, position_, newSize); }
 
-TBytes ReadFileBytes(const std::string& fileName, std::size_t limit) {
-  TFileStream file(fileName, fmOpenRead);
+namespace {
+
+// The size of the file open in `file`, which must be a regular file.
+std::uint64_t RegularFileSize(const TFileStream& file) {
   struct stat status {};
   if (fstat(file.Handle(), &status) != 0 || !S_ISREG(status.st_mode))
-    throw EFOpenError(Format("Cannot open file \"%s\". Not a regular file", fileName.c_str()));
-  TBytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(file.Size()), limit)));
+    throw EFOpenError(Format("Cannot open file \"%s\". Not a regular file", file.FileName().c_str()));
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+TBytes ReadStart(TFileStream& file, std::uint64_t count) {
+  TBytes bytes(static_cast<std::size_t>(count));
   file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   return bytes;
+}
+
+}  // namespace
+
+TBytes ReadFileBytes(const std::string& fileName, std::size_t limit) {
+  TFileStream file(fileName, fmOpenRead);
+  return ReadStart(file, std::min<std::uint64_t>(RegularFileSize(file), limit));
+}
+
+TBytes ReadWholeFile(const std::string& fileName, std::size_t mostBytes) {
+  TFileStream file(fileName, fmOpenRead);
+  const std::uint64_t size = RegularFileSize(file);
+  if (size > mostBytes)
+    throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %zu bytes", fileName.c_str(), mostBytes));
+  return ReadStart(file, size);
 }
 
 }  // namespace rtl

@@ -141,4 +141,12 @@ inline constexpr std::size_t kTextFileLimit = std::size_t{4} << 20;
 // wait for), and EReadError when fewer bytes come than the file holds.
 TBytes ReadFileBytes(const std::string& fileName, std::size_t limit = SIZE_MAX);
 
+// A regular file's bytes, all of them, for a reader that keeps a file whole
+// (the ini files, the string lists, XML). A file of more than `mostBytes`
+// bytes is refused from its size, before any byte is read, with EFOpenError
+// "Cannot open file "%s". It holds more than %zu bytes"; bytes that a writer
+// adds after that check are not read, so no more than `mostBytes` ever are.
+// Raises as ReadFileBytes otherwise.
+TBytes ReadWholeFile(const std::string& fileName, std::size_t mostBytes);
+
 }  // namespace rtl

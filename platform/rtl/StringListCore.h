@@ -265,9 +265,7 @@ class BasicStrings : public TPersistent {
     stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   }
   // Reads from the stream's position to its end.
-  void LoadFromStream(TStream& stream) {
-    Batch([&] { SetTextStr(Traits::DecodeText(stream.ReadRemaining())); });
-  }
+  void LoadFromStream(TStream& stream) { LoadFromBytes(stream.ReadRemaining()); }
   // Through a memory stream, whose file write (the atomic writer) is not
   // compiled into every user of a string list.
   void SaveToFile(const std::string& fileName) const {
@@ -275,16 +273,17 @@ class BasicStrings : public TPersistent {
     SaveToStream(stream);
     stream.SaveToFile(fileName);
   }
+  // A file that cannot be read, or holds more than kTextFileLimit bytes
+  // (none of them read: ReadWholeFile), raises EFOpenError or EReadError,
+  // or leaves the list as it was where the traits swallow errors.
   void LoadFromFile(const std::string& fileName) {
     if constexpr (Traits::kLoadFromFileSwallowsErrors) {
       try {
-        TFileStream file(fileName, fmOpenRead);
-        LoadFromStream(file);
+        LoadFromBytes(ReadWholeFile(fileName, kTextFileLimit));
       } catch (const Exception&) {
       }
     } else {
-      TFileStream file(fileName, fmOpenRead);
-      LoadFromStream(file);
+      LoadFromBytes(ReadWholeFile(fileName, kTextFileLimit));
     }
   }
 
@@ -379,6 +378,10 @@ class BasicStrings : public TPersistent {
   }
 
  private:
+  void LoadFromBytes(const TBytes& bytes) {
+    Batch([&] { SetTextStr(Traits::DecodeText(bytes)); });
+  }
+
   static bool IsBlank(Char c) { return Unit(c) >= 1 && Unit(c) <= 32; }
   static auto Unit(Char c) { return static_cast<std::make_unsigned_t<Char>>(c); }
 

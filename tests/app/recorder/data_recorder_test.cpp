@@ -13,6 +13,7 @@
 
 #include "app/recorder/DataRecorder.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 
 namespace {
@@ -91,6 +92,28 @@ TEST_F(DataRecorderTest, ALongRecordIsReadWholeAndOneBeyondTheMostIsRefused) {
   }
   EXPECT_EQ(Read("[setup]\ncount=" + std::to_string(app::kMaxRecorderSamples + 1) + "\n").RowCount,
             app::kMaxRecorderSamples + 1);
+}
+
+// A file is held to the bytes that the longest record of its most samples
+// takes as the recorder writes it: that record reads back; a file of exactly
+// the bound is read, and one byte more is refused unread, as a file that
+// cannot be read is.
+TEST_F(DataRecorderTest, AFileOverTheBoundOfItsMostSamplesIsRefused) {
+  constexpr int kMost = 2;
+  const std::string lowest = "-340282346638528859811704183484516925440.00";  // a single's lowest
+  app::RecorderRecord longest;
+  longest.RowCount = kMost + 1;
+  longest.Samples.assign(kMost, Row{"", "-2147483648", lowest, lowest});
+  for (auto& quantity : longest.Statistics) quantity.fill(lowest);
+  const std::string file = (folder_ / "record.txt").string();
+  app::WriteRecorderFile(file, longest);
+  EXPECT_EQ(app::ReadRecorderFile(file, kMost).Statistics, longest.Statistics);
+
+  const std::string record = "[setup]\r\ncount=2\r\nrpm1=7\r\n";
+  rtl::WriteFileBytes(file, record + std::string(app::RecorderFileBound(kMost) - record.size(), ' '));
+  EXPECT_EQ(app::ReadRecorderFile(file, kMost).Samples, (std::vector<Row>{{"1", "7", "0.00", "0.00"}}));
+  fs::resize_file(file, app::RecorderFileBound(kMost) + 1);
+  EXPECT_THROW(app::ReadRecorderFile(file, kMost), rtl::EFOpenError);
 }
 
 // The cells a table was given, and its row count.

@@ -49,8 +49,9 @@ TEST_F(VersionControlTest, ReadsTheInstalledVersionsAsFarAsTheFileAllows) {
   };
   const std::string software = "<Software><Version>V4.0</Version><VersionCode>40</VersionCode></Software>";
   const std::string database = "<Database><Version>2019-05-20</Version><VersionCode>7</VersionCode></Database>";
+  const std::string whole = Description(software, database);
   const Case cases[] = {
-      {"both codes", Description(software, database), true, 40, 7, "V4.0", "2019-05-20"},
+      {"both codes", whole, true, 40, 7, "V4.0", "2019-05-20"},
       {"no database code", Description(software, "<Database><Version>D</Version></Database>"), false, 0, 0, "V4.0",
        "D"},
       {"no software code", Description("<Software><Version>S</Version></Software>", database), false, 0, 0, "S",
@@ -66,6 +67,8 @@ TEST_F(VersionControlTest, ReadsTheInstalledVersionsAsFarAsTheFileAllows) {
       {"no database version", Description(software, "<Database><VersionCode>7</VersionCode></Database>"), true, 40, 7,
        "V4.0", ""},
       {"not well formed", "<VersionControl><Software>", false, 0, 0, "", ""},
+      {"more bytes than an XML file may hold", whole + std::string(net::kXmlFileLimit + 1 - whole.size(), ' '), false,
+       0, 0, "", ""},
       {"no file", "", false, 0, 0, "", ""},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FolderTurn.h"
 #include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/crash_at_name_change.h"
 #include "tests/support/program_run.h"
@@ -229,14 +231,37 @@ TEST(ProgramFiles, AWindowClosingAfterAnotherCopyDiedInItsInstallMakesTheInstall
   ExpectNoSideFileIn(run.folder);
 }
 
-// A start that fails tells the user, then ends with a failure status.
+// A start that fails tells the user why, then ends with a failure status:
+// a lang.ini that cannot be read, or one (it may come with a database
+// update) of more bytes than a text file read whole may hold.
 TEST(ProgramFiles, AFailedStartEndsWithAFailureStatus) {
-  testing::ProgramRun run(testing::kNoAdapter);
-  fs::remove(run.folder / "lang.ini");
-  fs::create_directory(run.folder / "lang.ini");
-  run.dialogs.AnswerBox(gui::IDOK);
-  EXPECT_NE(run.Run(std::chrono::seconds(20)), 0);
-  EXPECT_TRUE(ShownInABox(run, "Not a regular file"));
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+    std::string reason;
+  } cases[] = {
+      {"a folder",
+       [](const fs::path& lang) {
+         fs::remove(lang);
+         fs::create_directory(lang);
+       },
+       "Not a regular file"},
+      {"the program's own grown past the bound",
+       [](const fs::path& lang) { fs::resize_file(lang, rtl::kTextFileLimit + 1); },
+       "It holds more than " + std::to_string(rtl::kTextFileLimit) + " bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ProgramRun run(testing::kNoAdapter);
+    c.spoil(run.folder / "lang.ini");
+    run.dialogs.AnswerBox(gui::IDOK);
+    run.Then("a window that opens all the same closes", [](TfrmInterface& form) {
+      form.Close();
+      return true;
+    });
+    EXPECT_NE(run.Run(std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(ShownInABox(run, c.reason));
+  }
 }
 
 // The identified controller's description holds a track range that is no

@@ -13,6 +13,7 @@
 #include "device/VersionControl.h"
 #include "platform/hid/SimFirmware.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
 #include "tools/mkfwdb/SettingsDatabaseMaker.h"
@@ -203,13 +204,19 @@ TEST(VersionControlFile, ReadsBatchesWithinTheCaps) {
 
 // The version file may come with a database update: one that cannot be read
 // lists nothing, as garbage does, and the identification still ends with the
-// device named and its settings buttons on. A FIFO is not waited for.
+// device named and its settings buttons on. A FIFO is not waited for; the
+// fixture's own file grown past the text bound is not read.
 TEST_F(Catalogue, AnUnreadableVersionFileReadsAsMissing) {
   const std::filesystem::path file = folder.path / "version_control.ini";
+  const rtl::TBytes listing = rtl::ReadFileBytes(file.string());
   const std::function<void()> unreadable[] = {
       [&] { std::filesystem::create_directory(file); },
       [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
       [&] { folder.Write("version_control.ini", std::string("\xff\xfe[\x01garbage\0\n", 14)); },
+      [&] {
+        folder.Write("version_control.ini", std::string(listing.begin(), listing.end()));
+        std::filesystem::resize_file(file, rtl::kTextFileLimit + 1);
+      },
   };
   for (const auto& make : unreadable) {
     std::filesystem::remove(file);

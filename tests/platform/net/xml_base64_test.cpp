@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/net/Base64.h"
@@ -50,6 +51,32 @@ TEST_F(XmlDocumentTest, ABrokenOrMissingFileIsAnError) {
   }
   fs::remove(file_);
   EXPECT_THROW(document_.LoadFromFile(file_.string()), net::EXmlError);
+}
+
+// A document of exactly the bound (kXmlFileLimit unless one is given)
+// loads; one byte more is an error naming the file, and none is loaded.
+TEST_F(XmlDocumentTest, AFileOverItsBoundIsAnError) {
+  const std::string document = "<VersionControl/>";
+  for (const std::optional<std::size_t> given : {std::optional<std::size_t>(), std::optional<std::size_t>(64)}) {
+    const std::size_t bound = given.value_or(net::kXmlFileLimit);
+    SCOPED_TRACE(bound);
+    const auto load = [&](std::size_t size) {
+      rtl::WriteFileBytes(file_.string(), document + std::string(size - document.size(), ' '));
+      if (given)
+        document_.LoadFromFile(file_.string(), *given);
+      else
+        document_.LoadFromFile(file_.string());
+    };
+    load(bound);
+    EXPECT_EQ(document_.DocumentElement().Name(), "VersionControl");
+    try {
+      load(bound + 1);
+      ADD_FAILURE() << "loaded";
+    } catch (const net::EXmlError& e) {
+      EXPECT_NE(e.Message().find(file_.string()), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(document_.DocumentElement());
+  }
 }
 
 TEST(Base64Test, DecodesTheStandardAlphabet) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,37 @@ TEST_F(MemIniFileFiles, MissingFileGivesAnEmptyStoreThatWriteBackCreates) {
   ini.WriteString("common", "lang", "1");
   ini.UpdateFile();
   EXPECT_EQ(Read(path), "[common]\r\nlang=1\r\n\r\n");
+}
+
+// lang.ini may come with a database update: a file of more bytes than the
+// store's bound (kTextFileLimit unless it is given one) is refused as one
+// that cannot be read is; one of exactly the bound is read. The write-back
+// holds the file as it is then to the same bound, and leaves it.
+TEST_F(MemIniFileFiles, AFileOverTheBoundIsRefusedAsAnUnreadableOne) {
+  const std::string path = PathOf("lang.ini");
+  const std::string text = "[common]\r\nlang=1\r\n; then blanks up to the size\r\n";
+  const auto writeOfSize = [&](std::size_t size) { Write(path, text + std::string(size - text.size(), ' ')); };
+  for (const std::optional<std::size_t> given : {std::optional<std::size_t>(), std::optional<std::size_t>(64)}) {
+    const std::size_t bound = given.value_or(kTextFileLimit);
+    SCOPED_TRACE(bound);
+    std::optional<TMemIniFile> ini;
+    const auto read = [&] {
+      if (given)
+        ini.emplace(path, *given);
+      else
+        ini.emplace(path);
+    };
+    writeOfSize(bound + 1);
+    EXPECT_THROW(read(), EFOpenError);
+    writeOfSize(bound);
+    read();
+    EXPECT_EQ(ini->ReadString("common", "lang", ""), "1");
+    writeOfSize(bound + 1);
+    const std::string grown = Read(path);
+    ini->WriteString("common", "lang", "0");
+    EXPECT_THROW(ini->UpdateFile(), EFOpenError);
+    EXPECT_EQ(Read(path), grown);
+  }
 }
 
 TEST_F(MemIniFileFiles, UpdateFileFailureIsReported) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -306,18 +307,49 @@ TEST(Streams, FileStreamReadsAfterWritesWithoutASeek) {
 TEST(Streams, ReadFileBytesRefusesWhatIsNotARegularFile) {
   const fs::path fifo = fs::temp_directory_path() / ("esctool_fifo_" + std::to_string(getpid()));
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-  for (const std::string& path : {std::string("/tmp"), std::string("/dev/null"), fifo.string()}) {
-    const std::string refusal = test_support::ReadWithoutWaitingForAWriter(path, [&] {
-      try {
-        ReadFileBytes(path);
-        return std::string("read");
-      } catch (const EFOpenError& e) {
-        return e.Message();
-      }
-    });
-    EXPECT_NE(refusal.find("Not a regular file"), std::string::npos) << path;
+  const std::function<void(const std::string&)> readers[] = {
+      [](const std::string& path) { ReadFileBytes(path); },
+      [](const std::string& path) { ReadWholeFile(path, kTextFileLimit); },
+  };
+  for (const auto& reader : readers) {
+    for (const std::string& path : {std::string("/tmp"), std::string("/dev/null"), fifo.string()}) {
+      const std::string refusal = test_support::ReadWithoutWaitingForAWriter(path, [&] {
+        try {
+          reader(path);
+          return std::string("read");
+        } catch (const EFOpenError& e) {
+          return e.Message();
+        }
+      });
+      EXPECT_NE(refusal.find("Not a regular file"), std::string::npos) << path;
+    }
   }
   fs::remove(fifo);
+}
+
+// A file of exactly the bound is read whole; one byte more is refused from
+// its size, naming the file and the bound. A sparse file of a terabyte is
+// refused too: a reader that read before it checked could not hold it.
+TEST(Streams, ReadWholeFileReadsUpToItsBoundAndRefusesOneByteMore) {
+  const fs::path path = fs::temp_directory_path() / ("esctool_whole_" + std::to_string(getpid()));
+  WriteFileBytes(path.string(), "0123456789", 10);
+  const TBytes whole = ReadWholeFile(path.string(), 10);
+  EXPECT_EQ(std::string(whole.begin(), whole.end()), "0123456789");
+  const struct {
+    std::uintmax_t size;
+    std::size_t bound;
+  } refused[] = {{10, 9}, {std::uintmax_t{1} << 40, kTextFileLimit}};
+  for (const auto& [size, bound] : refused) {
+    fs::resize_file(path, size);
+    try {
+      ReadWholeFile(path.string(), bound);
+      ADD_FAILURE() << size << " bytes read";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + path.string() + "\". It holds more than " +
+                                 std::to_string(bound) + " bytes");
+    }
+  }
+  fs::remove(path);
 }
 
 }  // namespace

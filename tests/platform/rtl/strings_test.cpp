@@ -214,6 +214,21 @@ TEST(StringList, FilesAreUtf8AndReadBackWithAnyMark) {
   EXPECT_THROW(list.LoadFromFile(path), EFOpenError);
 }
 
+// A file of exactly the text bound is read; one byte more is refused before
+// it is read, and the list keeps its items.
+TEST(StringList, AFileOverTheTextBoundIsRefused) {
+  const auto path = (std::filesystem::temp_directory_path() / "esctool_strings_bound.txt").string();
+  WriteFileBytes(path, "first\n" + std::string(kTextFileLimit - 7, 'x') + "\n");
+  TStringList list;
+  list.LoadFromFile(path);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Strings(0), "first");
+  std::filesystem::resize_file(path, kTextFileLimit + 1);
+  EXPECT_THROW(list.LoadFromFile(path), EFOpenError);
+  EXPECT_EQ(list.Count(), 2);
+  std::filesystem::remove(path);
+}
+
 TEST(TextCompare, CaseFoldingAndAsciiOnly) {
   const struct {
     std::string_view a, b;

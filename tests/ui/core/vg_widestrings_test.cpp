@@ -175,6 +175,15 @@ TEST(TvgWideStringList, Cases) {
          return Items(l);
        },
        "old"},
+      {"a file over the text bound keeps the list",
+       [](auto& l) {
+         Filled(l, {u"old"});
+         Loaded(l, {'n', 'e', 'w'});
+         std::filesystem::resize_file(TempPath(), rtl::kTextFileLimit + 1);
+         l.LoadFromFile(TempPath());
+         return Items(l);
+       },
+       "new"},
       {"saved as FF FE UTF-16LE",
        [](auto& l) {
          Filled(l, {u"é"}).SaveToFile(TempPath());
