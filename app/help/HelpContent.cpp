@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "params/TextFunctions.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 
 namespace app {
@@ -33,9 +34,15 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// The text of a help file; one that cannot be read, or is larger than a
+// text file is read, shows its path, as a missing one does.
 std::string TextFileContent(const std::string& path) {
   rtl::TStringList lines;
-  lines.LoadFromFile(path);
+  try {
+    lines.LoadFromFile(path);
+  } catch (const rtl::EStreamError&) {
+    return path;
+  }
   return lines.Text();
 }
 

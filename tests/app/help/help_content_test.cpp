@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Streams.h"
 
 namespace app {
 namespace {
@@ -83,12 +84,16 @@ class HelpFiles : public ::testing::Test {
   DeviceMarkers device{"CAR_ESC", "V2", "1.4"};
 };
 
+// A file missing, or a text larger than a text file is read, shows its path.
 TEST_F(HelpFiles, PlainTextAndMissingFiles) {
   Write("mode.txt", "from the file");
+  Write("large.txt", "");
+  fs::resize_file(folder + "large.txt", rtl::kTextFileLimit + 1);
   EXPECT_EQ(Resolve("mode.txt").text, "mode.txt");  // no ";;": not a list
   EXPECT_EQ(Resolve("Just a sentence.").text, "Just a sentence.");
   EXPECT_EQ(Resolve("gone.txt;;").text, folder + "gone.txt");
   EXPECT_EQ(Resolve("gone.png;;mode.txt;;").text, folder + "gone.png" + "from the file\r\n");
+  EXPECT_EQ(Resolve("large.txt;;mode.txt;;").text, folder + "large.txt" + "from the file\r\n");
   const HelpContent page = Resolve("[E]_[H].htm;;");
   EXPECT_EQ(page.text, folder + "CAR_ESC_V2.htm");
   EXPECT_FALSE(page.webPage);
