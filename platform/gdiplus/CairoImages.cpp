@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/gdiplus/CairoGdiPlus.h"
@@ -51,17 +52,18 @@ std::uint32_t Premultiply(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::u
   return (std::uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
-// The stream from its current position to its end; the position is put back.
-bool ReadRest(IStream* stream, std::vector<std::uint8_t>& bytes) {
+// The picture in the stream from its current position, read in pieces (a
+// read that fails ends the bytes there); the position is put back. Nothing
+// when the position cannot be had or put back.
+std::optional<TDecodedPicture> DecodeRest(IStream* stream) {
   std::uint64_t start = 0;
-  if (stream->Seek(0, STREAM_SEEK_CUR, &start) != S_OK) return false;
-  std::uint8_t chunk[65536];
-  for (;;) {
+  if (stream->Seek(0, STREAM_SEEK_CUR, &start) != S_OK) return std::nullopt;
+  TDecodedPicture picture = DecodePictureFrom([stream](std::uint8_t* into, std::size_t size) {
     UINT got = 0;
-    if (stream->Read(chunk, sizeof chunk, &got) != S_OK || got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  return stream->Seek(std::int64_t(start), STREAM_SEEK_SET, nullptr) == S_OK;
+    return std::optional<std::size_t>(stream->Read(into, static_cast<UINT>(size), &got) == S_OK ? got : 0);
+  });
+  if (stream->Seek(std::int64_t(start), STREAM_SEEK_SET, nullptr) != S_OK) return std::nullopt;
+  return picture;
 }
 
 float Resolution(GdkPixbuf* pixbuf, const char* key) {
@@ -70,8 +72,7 @@ float Resolution(GdkPixbuf* pixbuf, const char* key) {
   return dpi > 0 ? dpi : 96.0f;
 }
 
-BitmapImpl* Decode(const std::vector<std::uint8_t>& bytes) {
-  const TDecodedPicture picture = DecodePicture(bytes.data(), bytes.size());
+BitmapImpl* Decode(const TDecodedPicture& picture) {
   GdkPixbuf* pixbuf = picture.pixbuf.get();
   if (!pixbuf || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) return nullptr;
   const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
@@ -232,10 +233,9 @@ Status CairoGdiPlus::GdipLoadImageFromStreamICM(IStream* stream, GpImage** image
 Status CairoGdiPlus::GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap) {
   if (!stream || !bitmap) return InvalidParameter;
   *bitmap = nullptr;
-  std::vector<std::uint8_t> bytes;
-  if (!ReadRest(stream, bytes)) return Win32Error;
-  if (bytes.empty()) return UnknownImageFormat;
-  *bitmap = Decode(bytes);
+  const std::optional<TDecodedPicture> picture = DecodeRest(stream);
+  if (!picture) return Win32Error;
+  *bitmap = Decode(*picture);
   return *bitmap ? Ok : UnknownImageFormat;
 }
 

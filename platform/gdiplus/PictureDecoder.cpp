@@ -1,5 +1,6 @@
 #include "platform/gdiplus/PictureDecoder.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/rtl/Graphics.h"
@@ -8,7 +9,17 @@
 namespace gdip {
 namespace {
 
-// A loader that stops at a size over the bound; fed with Write, then Close.
+// The most bytes a loader is fed before the picture's size is known. A
+// raster header names it in its first bytes; a loader that learns it only at
+// the end (SVG's) holds and parses every byte first, at many times their
+// size in memory.
+constexpr std::size_t kBytesBeforeSize = std::size_t{4} << 20;
+
+// The bytes a loader is fed at a time.
+constexpr std::size_t kPiece = 65536;
+
+// A loader that stops at a size over the bound, and at more bytes than
+// kBytesBeforeSize before it knows the size; fed with Write, then Close.
 class BoundedLoader : rtl::TNonCopyable {
  public:
   BoundedLoader() : loader_(gdk_pixbuf_loader_new()) {
@@ -17,7 +28,9 @@ class BoundedLoader : rtl::TNonCopyable {
 
   // False once the loader has failed or stopped: more bytes are of no use.
   bool Write(const std::uint8_t* data, std::size_t size) {
-    written_ = written_ && gdk_pixbuf_loader_write(loader_.get(), data, size, nullptr);
+    if (!sized_ && fed_ + size > kBytesBeforeSize) refused_ = true;
+    written_ = written_ && !refused_ && gdk_pixbuf_loader_write(loader_.get(), data, size, nullptr);
+    fed_ += size;
     return written_;
   }
 
@@ -38,12 +51,16 @@ class BoundedLoader : rtl::TNonCopyable {
 
  private:
   static void SizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
+    auto& bounded = *static_cast<BoundedLoader*>(self);
+    bounded.sized_ = true;
     if (rtl::WithinPicturePixelLimit(width, height)) return;
-    static_cast<BoundedLoader*>(self)->refused_ = true;
+    bounded.refused_ = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loader stops before allocating
   }
 
   GObjectPtr<GdkPixbufLoader> loader_;
+  std::size_t fed_ = 0;
+  bool sized_ = false;
   bool written_ = true;
   bool refused_ = false;
 };
@@ -51,22 +68,35 @@ class BoundedLoader : rtl::TNonCopyable {
 }  // namespace
 
 TDecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size) {
+  std::size_t at = 0;
+  return DecodePictureFrom([&](std::uint8_t* into, std::size_t most) {
+    const std::size_t count = std::min(most, size - at);
+    std::copy_n(data + at, count, into);
+    at += count;
+    return std::optional<std::size_t>(count);
+  });
+}
+
+TDecodedPicture DecodePictureFrom(const TPictureReader& read) {
   BoundedLoader loader;
-  loader.Write(data, size);
+  std::uint8_t piece[kPiece];
+  for (bool wanted = true; wanted;) {
+    const std::optional<std::size_t> got = read(piece, sizeof piece);
+    if (!got) return {};
+    if (*got == 0) break;
+    wanted = loader.Write(piece, *got);
+  }
   return loader.Close();
 }
 
 TDecodedPicture DecodePictureFile(const std::string& fileName) {
   std::ifstream file(fileName, std::ios::binary);
   if (!file) return {};
-  BoundedLoader loader;
-  char piece[65536];
-  bool wanted = true;
-  while (wanted && file.read(piece, sizeof piece).gcount() > 0)
-    wanted = loader.Write(reinterpret_cast<const std::uint8_t*>(piece), std::size_t(file.gcount()));
-  TDecodedPicture picture = loader.Close();
-  if (file.bad()) return {};
-  return picture;
+  return DecodePictureFrom([&file](std::uint8_t* into, std::size_t size) -> std::optional<std::size_t> {
+    file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size));
+    if (file.bad()) return std::nullopt;
+    return static_cast<std::size_t>(file.gcount());
+  });
 }
 
 }  // namespace gdip

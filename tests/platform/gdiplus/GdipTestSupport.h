@@ -76,6 +76,7 @@ class VectorStream final : public IStream {
  public:
   std::vector<BYTE> bytes;
   std::uint64_t position = 0;
+  std::uint64_t furthest = 0;  // the furthest any read came
 
   UINT AddRef() override { return ++refs_; }
   UINT Release() override {
@@ -87,6 +88,7 @@ class VectorStream final : public IStream {
     const size_t n = position >= bytes.size() ? 0 : std::min<size_t>(cb, bytes.size() - position);
     if (n) std::memcpy(pv, bytes.data() + position, n);
     position += n;
+    furthest = std::max(furthest, position);
     if (read) *read = UINT(n);
     return S_OK;
   }

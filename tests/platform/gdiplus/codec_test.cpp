@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.mime.begin() + 6, test.param.mime.end()); });
 
 // A picture is decoded only up to rtl::kPicturePixelLimit pixels, its size
-// taken from the header: a larger one answers as bytes that are no picture.
+// taken from the header: a larger one answers as bytes that are no picture,
+// and so does one whose size is not known after its first 4 MiB (an SVG is
+// parsed whole before it tells its size).
 struct SizedPicture {
   const char* name;
   std::vector<BYTE> (*make)(int width, int height);
@@ -121,18 +123,31 @@ std::vector<BYTE> SvgBytes(int width, int height) {
   return {svg.begin(), svg.end()};
 }
 
+// A small SVG padded with blanks past the 4 MiB before its size is known.
+std::vector<BYTE> PaddedSvgBytes(int width, int height) {
+  std::string svg = test_support::SvgOfSize(width, height);
+  svg.insert(svg.find('>'), (std::size_t{4} << 20) + 1, ' ');
+  return {svg.begin(), svg.end()};
+}
+
 class PixelBoundTest : public CodecTest, public ::testing::WithParamInterface<SizedPicture> {};
 
+// A picture refused is read no further than its first few MiB, however
+// many bytes follow them.
 TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
   const SizedPicture& c = GetParam();
   auto* stream = new VectorStream;
   stream->bytes = c.make(c.width, c.height);
+  const std::size_t pictureBytes = stream->bytes.size();
+  if (!c.decodes) stream->bytes.resize(pictureBytes + (std::size_t{16} << 20));
   GpImage* image = nullptr;
   const Status status = api->GdipLoadImageFromStreamICM(stream, &image);
+  const std::uint64_t read = stream->furthest;
   stream->Release();
   if (!c.decodes) {
     EXPECT_EQ(status, UnknownImageFormat);
     EXPECT_EQ(image, nullptr);
+    EXPECT_LT(read, (std::uint64_t{5} << 20)) << "read past a refused picture's first bytes";
     return;
   }
   ASSERT_EQ(status, Ok);
@@ -154,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizedPicture{"gif_one_column_over", test_support::BlankGif, 4097, 4096, false},
                       SizedPicture{"svg_at_the_bound", SvgBytes, 4096, 4096, true},
                       SizedPicture{"svg_one_column_over", SvgBytes, 4097, 4096, false},
-                      SizedPicture{"svg_15000_square", SvgBytes, 15000, 15000, false}),
+                      SizedPicture{"svg_15000_square", SvgBytes, 15000, 15000, false},
+                      SizedPicture{"svg_of_more_than_4_mib", PaddedSvgBytes, 100, 100, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CodecTest, JpegRoundTripKeepsBlocksOfColour) {
