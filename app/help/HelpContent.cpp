@@ -1,5 +1,6 @@
 #include "app/help/HelpContent.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "params/TextFunctions.h"
@@ -46,6 +47,17 @@ std::string TextFileContent(const std::string& path) {
   return lines.Text();
 }
 
+// Adds `part` to the help text, which holds no more than kMaxHelpTextBytes:
+// the rest is cut at the start of a character.
+void AddHelpText(std::string& text, std::string_view part) {
+  std::size_t keep = kMaxHelpTextBytes - text.size();  // the text never holds more
+  if (part.size() > keep) {
+    while (keep > 0 && (static_cast<unsigned char>(part[keep]) & 0xC0) == 0x80) --keep;  // a UTF-8 continuation
+    part = part.substr(0, keep);
+  }
+  text.append(part);
+}
+
 }  // namespace
 
 std::string HelpTextFor(int code, const HelpTextSources& sources) {
@@ -78,22 +90,26 @@ HelpFileKind HelpFileKindOf(std::string_view name) {
 HelpContent ResolveHelp(const std::string& helpText, const std::string& helpFolder, const DeviceMarkers& device) {
   HelpContent content;
   if (helpText.find(kListDelimiter) == std::string::npos) {
-    content.text = helpText;
+    AddHelpText(content.text, helpText);
     return content;
   }
-  for (const std::string& name : params::SplitString(kListDelimiter, helpText)) {
+  std::vector<std::string> names = params::SplitString(kListDelimiter, helpText);
+  names.resize(std::min(names.size(), kMaxHelpFiles));
+  for (const std::string& name : names) {
     const HelpFileKind kind = HelpFileKindOf(name);
     std::string path = helpFolder + name;
     if (kind == HelpFileKind::WebPage) path = ReplaceDeviceMarkers(path, device);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-      content.text += path;
+      AddHelpText(content.text, path);
       continue;
     }
     switch (kind) {
       case HelpFileKind::WebPage: content.webPage = path; break;
       case HelpFileKind::Picture: content.pictures.push_back(path); break;
-      case HelpFileKind::Text: content.text += TextFileContent(path); break;
+      case HelpFileKind::Text:
+        if (content.text.size() < kMaxHelpTextBytes) AddHelpText(content.text, TextFileContent(path));
+        break;
     }
   }
   return content;

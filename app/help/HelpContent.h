@@ -4,6 +4,7 @@
 // help text comes from the device description or from lang.ini; a text
 // holding ";;" is a list of files in the program folder's help/ folder,
 // whose web pages, pictures and texts make up the help.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,11 +59,21 @@ struct HelpContent {
   std::optional<std::string> webPage;  // the last web page of the list
 };
 
+// What one help may read and hold, whatever its text lists: the first
+// kMaxHelpFiles names of a file list are used, and the help text holds no
+// more than kMaxHelpTextBytes (a panel a few hundred pixels high shows far
+// less; eight texts of a few megabytes each would be read and held at
+// every look).
+inline constexpr std::size_t kMaxHelpFiles = 8;
+inline constexpr std::size_t kMaxHelpTextBytes = std::size_t{32} << 10;
+
 // What `helpText` shows. A text without ";;" is shown as it stands. A file
 // list names files in `helpFolder` (ending with "/"); each adds its part in
 // order: a web page or a picture that exists, a text file's lines (each
-// ending with CR LF), and for a file that does not exist its full path, so
-// the user sees what is missing.
+// ending with CR LF; a text that cannot be read shows its full path), and
+// for a file that does not exist its full path, so the user sees what is
+// missing. The text is cut at kMaxHelpTextBytes, at the start of a
+// character.
 HelpContent ResolveHelp(const std::string& helpText, const std::string& helpFolder, const DeviceMarkers& device);
 
 }  // namespace app

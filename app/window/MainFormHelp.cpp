@@ -1,6 +1,7 @@
 #include "app/window/MainFormHelp.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "app/help/HelpContent.h"
 #include "app/window/MainForm.h"
@@ -9,6 +10,7 @@
 #include "app/window/PageSwitch.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WebBrowser.h"
+#include "platform/rtl/Graphics.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/controls/vg_combobox.h"
 #include "ui/controls/vg_combotextbox.h"
@@ -93,13 +95,19 @@ vg::TvgLayout& MainFormHelp::NewHelpLayout() {
 void MainFormHelp::ShowContent(vg::TvgLayout& layout, const HelpContent& content) {
   const vg::TvgCalloutPanel& panel = *form_.Panel2;
   if (!content.pictures.empty()) Place(layout, 14, 3, panel.Width() - 17, panel.Height() - 7);
+  // Pictures are loaded until those loaded hold as many pixels as one
+  // picture may: a list naming one large picture over and over costs no
+  // more than two of it.
+  std::uint64_t pixels = 0;
   for (const std::string& file : content.pictures) {
+    if (pixels >= rtl::kPicturePixelLimit) break;
     auto* image = new vg::TvgImage(&form_);
     image->SetParent(&layout);
     image->SetWidth(layout.Width());
     image->SetHeight(layout.Height());
     image->SetWrapMode(vg::vgImageStretch);
     image->Bitmap()->LoadFromFile(file);
+    pixels += std::uint64_t(image->Bitmap()->Width()) * std::uint64_t(image->Bitmap()->Height());
   }
   if (content.webPage && form_.web) {
     form_.web->Navigate(gui::FileUri(*content.webPage));

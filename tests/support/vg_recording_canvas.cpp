@@ -39,12 +39,14 @@ RecordingCanvas::RecordingCanvas(int width, int height) {
 }
 
 void RecordingCanvas::Add(const char* format, ...) {
-  char line[512];
-  va_list args;
+  va_list args, again;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  va_copy(again, args);
+  std::string line(static_cast<std::size_t>(std::vsnprintf(nullptr, 0, format, args)), '\0');
+  std::vsnprintf(line.data(), line.size() + 1, format, again);  // a line of any length, as drawn
+  va_end(again);
   va_end(args);
-  Log.emplace_back(line);
+  Log.push_back(std::move(line));
 }
 
 std::string RecordingCanvas::PathText(const TvgPathData& path) {

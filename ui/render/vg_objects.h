@@ -296,8 +296,15 @@ class TvgArc : public TvgEllipse {
   float FEndAngle = -90;
 };
 
+// The most UTF-16 units of a text that a text object lays out, measures and
+// paints: a line of them is wider than any screen, and wrapped they fill
+// more than any window shows, while laying out hundreds of thousands at
+// every paint would starve the program.
+inline constexpr std::size_t kMostLaidOutTextUnits = 4096;
+
 // Text painted with the fill in the local rectangle; AutoSize fits the node
-// to the text, Stretch scales the text's extent to the node.
+// to the text, Stretch scales the text's extent to the node. Only the first
+// kMostLaidOutTextUnits units of the text are laid out; Text() is the whole.
 class TvgText : public TvgShape {
   RTL_CLASS(TvgText, TvgShape)
 
@@ -334,6 +341,8 @@ class TvgText : public TvgShape {
 
  private:
   static void Publish(rtl::TPublisher<TvgText>& p);
+  // The part of the text that is laid out.
+  rtl::WideString LaidOutText() const;
   // Changes what the text covers: the area it covered and the one it
   // covers now are both repainted.
   template <class Change>

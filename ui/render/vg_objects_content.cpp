@@ -122,7 +122,7 @@ void TvgText::AdjustSize() {
   if (measure) {
     canvas->Font()->Assign(FFont.get());
     TvgRect r = FWordWrap ? TvgRect{0, 0, Width(), 1000} : TvgRect{0, 0, 1000, 1000};
-    canvas->MeasureText(r, r, FText, FWordWrap, vgTextAlignNear, vgTextAlignNear);
+    canvas->MeasureText(r, r, LaidOutText(), FWordWrap, vgTextAlignNear, vgTextAlignNear);
     if (!FWordWrap) SetWidth(r.Right + FFont->Size() / 2);
     if (FVertTextAlign != vgTextAlignCenter) SetHeight(r.Bottom);
   }
@@ -156,7 +156,7 @@ TvgRect TvgText::GetDrawnRect() {
   if (!canvas || FText.empty() || FStretch) return local;
   canvas->Font()->Assign(FFont.get());
   TvgRect text = local;
-  canvas->MeasureText(text, local, FText, FWordWrap, FHorzTextAlign, FVertTextAlign);
+  canvas->MeasureText(text, local, LaidOutText(), FWordWrap, FHorzTextAlign, FVertTextAlign);
   const float width = vgRectWidth(text), height = vgRectHeight(text);
   const float left = AlignedStart(local.Left, local.Right, width, FHorzTextAlign);
   const float top = AlignedStart(local.Top, local.Bottom, height, FVertTextAlign);
@@ -166,17 +166,24 @@ TvgRect TvgText::GetDrawnRect() {
   return vgUnionRect(local, drawn);
 }
 
+rtl::WideString TvgText::LaidOutText() const {
+  if (FText.size() <= kMostLaidOutTextUnits) return FText;
+  const bool splitsAPair = FText[kMostLaidOutTextUnits - 1] >= 0xD800 && FText[kMostLaidOutTextUnits - 1] <= 0xDBFF;
+  return FText.substr(0, kMostLaidOutTextUnits - (splitsAPair ? 1 : 0));
+}
+
 void TvgText::Paint() {
   TvgCanvas* canvas = GetCanvas();
   canvas->Font()->Assign(FFont.get());
   const TvgRect local = GetLocalRect();
   const float opacity = GetAbsoluteOpacity();
+  const rtl::WideString text = LaidOutText();
   if (!FStretch) {
-    canvas->FillText(local, local, FText, FWordWrap, opacity, FHorzTextAlign, FVertTextAlign);
+    canvas->FillText(local, local, text, FWordWrap, opacity, FHorzTextAlign, FVertTextAlign);
     return;
   }
   TvgRect r{0, 0, 1000, 1000};
-  canvas->MeasureText(r, r, FText, false, FHorzTextAlign, FVertTextAlign);
+  canvas->MeasureText(r, r, text, false, FHorzTextAlign, FVertTextAlign);
   r = Offset(r, -r.Left, -r.Top);
   TvgMatrix m = IdentityMatrix;
   if (vgRectWidth(r) > 0 && vgRectHeight(r) > 0) {
@@ -185,7 +192,7 @@ void TvgText::Paint() {
   }
   canvas->MultyMatrix(m);
   vgInflateRect(r, FFont->Size() / 3, FFont->Size() / 3);
-  canvas->FillText(r, r, FText, false, opacity, FHorzTextAlign, FVertTextAlign);
+  canvas->FillText(r, r, text, false, opacity, FHorzTextAlign, FVertTextAlign);
 }
 
 // ----- TvgImage

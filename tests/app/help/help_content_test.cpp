@@ -100,6 +100,31 @@ TEST_F(HelpFiles, PlainTextAndMissingFiles) {
   EXPECT_TRUE(Resolve("").text.empty());
 }
 
+// However much a help text lists or holds, the help uses the first eight
+// files of a list and shows no more than 32 KiB of text, cut at the start
+// of a character.
+TEST_F(HelpFiles, WhatOneHelpShowsIsBounded) {
+  std::string twelve, eight;
+  for (int n = 0; n < 12; ++n) twelve += "gone" + std::to_string(n) + ".txt;;";
+  for (int n = 0; n < 8; ++n) eight += folder + "gone" + std::to_string(n) + ".txt";
+  EXPECT_EQ(Resolve(twelve).text, eight);
+
+  const std::string wide = "\xE5\x8F\x82";  // one character of three bytes
+  std::string longText;
+  while (longText.size() < kMaxHelpTextBytes + 10) longText += wide;
+  const std::string cut = longText.substr(0, kMaxHelpTextBytes - kMaxHelpTextBytes % 3);
+  EXPECT_EQ(Resolve(longText).text, cut);
+  Write("long.txt", longText);
+  const std::pair<std::string, std::size_t> lists[] = {{"long.txt;;", 0},
+                                                       {"gone.txt;;long.txt;;", (folder + "gone.txt").size()}};
+  for (const auto& [list, before] : lists) {
+    const std::string shown = Resolve(list).text;
+    EXPECT_GT(shown.size(), kMaxHelpTextBytes - 3) << list;
+    EXPECT_LE(shown.size(), kMaxHelpTextBytes) << list;
+    EXPECT_EQ((shown.size() - before) % 3, 0u) << list << ": cut inside a character";
+  }
+}
+
 TEST_F(HelpFiles, TextFilesRunTogetherWithTheirLineBreaks) {
   Write("a_en.txt", "first line\nsecond line\n");
   Write("b_en.txt", "\xEF\xBB\xBFthird");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "app/help/HelpContent.h"
 #include "app/window/MainFormHelp.h"
@@ -12,6 +14,7 @@
 #include "platform/gui/WebBrowser.h"
 #include "platform/rtl/AtomicFile.h"
 #include "tests/support/main_form_fixture.h"
+#include "tests/support/picture_files.h"
 #include "ui/controls/vg_textcontrol.h"
 #include "ui/render/vg_layouts.h"
 #include "ui/render/vg_objects.h"
@@ -115,6 +118,19 @@ TEST_F(MainFormHelpTest, AFileListShowsItsPageInTheWebPaneAndItsPictureInThePane
   ASSERT_EQ(Layout()->ChildrenCount(), 2);
   EXPECT_TRUE(dynamic_cast<vg::TvgImage*>(Layout()->GetChild(0)));
   EXPECT_EQ(ShownText(), form->ProgramFolder() + "help/gone.txt");
+}
+
+// A list naming one large picture again and again shows it until the
+// pictures shown hold as many pixels as one picture may: the third copy of
+// a picture of half that size is not loaded.
+TEST_F(MainFormHelpTest, ThePicturesOfOneHelpHoldNoMorePixelsThanOnePictureMay) {
+  CreateWith("chscalc_help=half.png;;half.png;;half.png;;\r\n");
+  const std::vector<std::uint8_t> half = test_support::BlankPng(4096, 2048);
+  rtl::WriteFileBytes((folder / "help" / "half.png").string(), half.data(), half.size());
+  Focus("calcTextBox2");
+  const auto pictures = Shown<vg::TvgImage>();
+  ASSERT_EQ(pictures.size(), 2u);
+  for (vg::TvgImage* picture : pictures) EXPECT_EQ(picture->Bitmap()->Width(), 4096);
 }
 
 }  // namespace

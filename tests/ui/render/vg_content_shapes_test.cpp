@@ -102,6 +102,24 @@ TEST_F(ContentShapesTest, TextPaintsWithItsFontAndFillAndNoOutline) {
   EXPECT_EQ(text->GetData().AsWideString(), u"data");
 }
 
+// A text of any length lays out no more than its first 4096 units (a
+// character of two units is not cut in half); Text() keeps the whole.
+TEST_F(ContentShapesTest, OnlyTheFirstUnitsOfALongTextAreLaidOut) {
+  auto* text = Make<TvgText>(60, 20);
+  const std::pair<rtl::WideString, rtl::WideString> cases[] = {
+      {rtl::WideString(5000, u'x'), rtl::WideString(kMostLaidOutTextUnits, u'x')},
+      {rtl::WideString(kMostLaidOutTextUnits - 1, u'x') + u"\U0001F600",
+       rtl::WideString(kMostLaidOutTextUnits - 1, u'x')},
+      {rtl::WideString(kMostLaidOutTextUnits, u'x'), rtl::WideString(kMostLaidOutTextUnits, u'x')},
+  };
+  for (const auto& [whole, laidOut] : cases) {
+    text->SetText(whole);
+    EXPECT_EQ(text->Text(), whole);
+    const std::string drawn = "FillText (0,0,60,20) \"" + rtl::Utf16ToUtf8(laidOut) + "\" 1 1 0 0";
+    EXPECT_EQ(Paint(*text), std::vector<std::string>{drawn});
+  }
+}
+
 TEST_F(ContentShapesTest, SameTextAgainDoesNotRepaint) {
   auto* text = Make<TvgText>(60, 20);
   text->SetText(u"x");
