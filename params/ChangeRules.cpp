@@ -65,13 +65,15 @@ void ParamEditor::itemChange(const std::string& sender) {
   }
   std::optional<int> i = IndexAfter(sender, "cbItem");
   if (!i || *i < 0 || *i >= std::min(version_.item, MaxItems)) return;
-  // Rules may form a cycle: a parameter whose handler is running is not entered again.
-  if (std::any_of(active_.begin(), active_.end(), [&](const ActiveChange& a) { return a.index == *i; })) return;
+  // Rules may name each other: a parameter is handled once in a change. A
+  // rule's later selection in it still sets the list, not its rules.
+  const ChangeScope change(*this);
+  if (visited_.test(static_cast<std::size_t>(*i))) return;
+  visited_.set(static_cast<std::size_t>(*i));
   // The user's choice goes on into the selections its rules make; a second
   // pass's visit changes nothing and is nobody's choice.
-  const bool userChoice =
-      programmatic_ == 0 && (active_.empty() || (selectedByRule && active_.back().userChoice));
-  StackGuard<ActiveChange> active(active_, {*i, userChoice});
+  const bool userChoice = programmatic_ == 0 && (userChoices_.empty() || (selectedByRule && userChoices_.back()));
+  const StackGuard<bool> active(userChoices_, userChoice);
   if (Item(*i).mode != ItemMode::RpmTable && !ApplyRules(*i)) return;
   UpdateOwnCustomControl(*i);
 }
@@ -153,7 +155,7 @@ void ParamEditor::UpdateOwnCustomControl(int i) {
 
 // A change the user made, or a rule's selection inside it: not the editor's
 // own setting of controls, nor a second rule pass's visit.
-bool ParamEditor::UserChoice() const { return programmatic_ == 0 && !active_.empty() && active_.back().userChoice; }
+bool ParamEditor::UserChoice() const { return programmatic_ == 0 && !userChoices_.empty() && userChoices_.back(); }
 
 void ParamEditor::OpenChosenTable(const std::string& custom) {
   const std::optional<int> i = IndexAfter(custom, "eItem");

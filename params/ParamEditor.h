@@ -4,6 +4,7 @@
 // parameters with the mode change and the table-editor launch, and the TXT
 // settings file. It works on the description it is given and reaches the
 // controls, the form and the device only through ParamHost.h.
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,13 +38,15 @@ class ParamEditor {
   void SetPercentComboParam(const std::string& name, int defaultPercent, int valuePercent, int maxPercent,
                             bool enabled);
   void SetParamControlsEnabled(bool enabled);
-  // Runs the change handler of every listed, enabled option list that has link rules.
+  // Runs the change handler of every listed, enabled option list that has
+  // link rules, the whole pass as one change.
   void RunLinkPass();
   bool ParamError() const { return paramError_; }
   MappingFamily Family();
 
   // --- change rules, mode change and editors ---------------------------------
-  // The change event of option lists, the mode selector and track bars.
+  // The change event of option lists, the mode selector and track bars. A
+  // list's rules run at most once in one change (see ChangeScope).
   void itemChange(const std::string& sender);
   // The click event of a table box "eItem" i: opens the parameter's editor.
   void itemClick(const std::string& sender);
@@ -137,14 +140,26 @@ class ParamEditor {
   // Above 0 while the editor sets controls itself (the settings shown or
   // imported, the link pass): their change events are nobody's choice.
   int programmatic_ = 0;
-  // A parameter whose change handler runs, and whether the change is the
-  // user's: chosen by the user, or selected by a rule of a parameter the
-  // user chose.
-  struct ActiveChange {
-    int index;
-    bool userChoice;
+  // One change: a user's choice with everything its rules set off, or a
+  // whole link pass. The outermost scope opens it, nested ones join it.
+  struct ChangeScope {
+    explicit ChangeScope(ParamEditor& editor) : depth(editor.changeDepth_) {
+      if (depth++ == 0) editor.visited_.reset();
+    }
+    ~ChangeScope() { --depth; }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+    int& depth;
   };
-  std::vector<ActiveChange> active_;  // outermost first
+  int changeDepth_ = 0;
+  // The parameters whose change handler ran in the open change. Each runs
+  // once in it, so rules that name each other, however densely, end after
+  // the parameters' rules ran once each.
+  std::bitset<MaxItems> visited_;
+  // The change handlers running, outermost first: whether each change is
+  // the user's (chosen by the user, or selected by a rule of a parameter
+  // the user chose).
+  std::vector<bool> userChoices_;
   // Set while a select rule selects an entry of its target list.
   bool ruleSelecting_ = false;
 };

@@ -339,6 +339,7 @@ void ParamEditor::ShowGeneralItem(int i, bool enabled) {
 
 void ParamEditor::RunLinkPass() {
   const ProgrammaticChange passing(*this);
+  const ChangeScope change(*this);  // the whole pass handles each parameter once
   for (int e : ListedItems(version_)) {
     if (Item(e).link.empty()) continue;
     if (controls_.Kind(ListName(e)) == ControlKind::OptionList && controls_.Enabled(ListName(e)))

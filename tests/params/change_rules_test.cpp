@@ -16,15 +16,17 @@ namespace {
 using fakes::EditorRig;
 namespace fs = std::filesystem;
 
-// Seven option-list parameters on one page ("a|b|c|Custom"), connected to a
-// classic device of the family that stores custom numbers; `modes` and
+// `count` option-list parameters on one page ("a|b|c|Custom"), connected to
+// a classic device of the family that stores custom numbers; `modes` and
 // `links` override single items.
-void Describe(EditorRig& rig, const std::map<int, ItemMode>& modes, const std::map<int, std::string>& links) {
+void Describe(EditorRig& rig, const std::map<int, ItemMode>& modes, const std::map<int, std::string>& links,
+              int count = 8) {
   rig.version.tab = 1;
-  rig.version.item = 8;
-  rig.version.max = 8;
-  rig.version.tabs[0].group = "0,1,2,3,4,5,6,7";
-  for (int i = 0; i < 8; ++i) {
+  rig.version.item = count;
+  rig.version.max = count;
+  rig.version.tabs[0].group.clear();
+  for (int i = 0; i < count; ++i) rig.version.tabs[0].group += (i ? "," : "") + std::to_string(i);
+  for (int i = 0; i < count; ++i) {
     ITEM& item = rig.version.items[static_cast<std::size_t>(i)];
     item.mode = modes.contains(i) ? modes.at(i) : ItemMode::OptionList;
     item.evalue = "a|b|c|Custom";
@@ -219,6 +221,56 @@ TEST(ChangeRulesTest, RuleCycleEnds) {
   Describe(rig, {}, {{0, "0,2,1,1|1,2,1,0"}, {1, "0,2,0,1|1,2,0,0"}});
   rig.controls.SetItemIndex("cbItem0", 0);
   EXPECT_EQ(rig.controls.ItemIndex("cbItem0"), 0);  // reached here: no endless recursion
+}
+
+// Twenty lists, each with a rule on every other one: in one change, a
+// user's choice or the whole link pass, each list's rules run once.
+TEST(ChangeRulesTest, DenseRulesRunEachListsRulesOnce) {
+  constexpr int kLists = 20;
+  struct Case {
+    const char* what;
+    const char* rule;  // trigger and kind; the target follows
+    bool linkPass;
+  };
+  const Case cases[] = {
+      {"select rules, the user's choice", "0,2,", false},  // each selects entry 0 of every other list at once
+      {"select rules, the link pass", "0,2,", true},
+      {"disable rules that do not fire, the user's choice", "3,1,", false},  // the second pass walks on
+      {"disable rules that do not fire, the link pass", "3,1,", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<int, std::string> links;
+    for (int i = 0; i < kLists; ++i)
+      for (int j = 0; j < kLists; ++j)
+        if (j != i) links[i] += (links[i].empty() ? "" : "|") + std::string(c.rule) + std::to_string(j) + ",0";
+    EditorRig rig;
+    Describe(rig, {}, links, kLists);
+    rig.controls.setCalls.clear();
+    rig.controls.setCallBudget = 2 * kLists * kLists;
+    EXPECT_NO_THROW(c.linkPass ? rig.editor.RunLinkPass() : rig.controls.SetItemIndex("cbItem0", 0));
+    for (int j = 0; j < kLists; ++j) {
+      const int usersChoice = !c.linkPass && j == 0;
+      EXPECT_EQ(rig.controls.setCalls["cbItem" + std::to_string(j)], kLists - 1 + usersChoice) << j;
+    }
+  }
+}
+
+// A select rule selecting in a list handled earlier in the same change sets
+// the entry and the custom value's state, but that list's rules do not run
+// again; the user's next choice is a change of its own.
+TEST(ChangeRulesTest, ASecondSelectionInOneChangeLeavesTheListsRules) {
+  EditorRig rig;
+  Describe(rig, {{5, ItemMode::CustomInteger}}, {{3, "1,2,4,1|1,2,5,3"}, {4, "1,2,5,2"}, {5, "2,0,6,0"}});
+  rig.controls.setCalls.clear();
+  rig.controls.SetItemIndex("cbItem3", 1);
+  EXPECT_EQ(rig.controls.ItemIndex("cbItem4"), 1);
+  EXPECT_EQ(rig.controls.ItemIndex("cbItem5"), 3);  // item 3's second rule, after item 4 selected entry 2
+  EXPECT_TRUE(rig.controls.Enabled("eItem5"));      // its custom entry
+  EXPECT_FALSE(rig.controls.Visible("cbItem6"));    // item 5's rule ran for entry 2, once
+  EXPECT_EQ(rig.controls.setCalls["cbItem6"], 1);
+  rig.controls.SetItemIndex("cbItem5", 3);
+  EXPECT_TRUE(rig.controls.Visible("cbItem6"));
 }
 
 TEST(ChangeRulesTest, TrackBarShowsItsValue) {

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +49,10 @@ class FakeParamControls : public IParamControls {
   std::map<std::string, FakeControl> controls;
   std::function<void(const std::string&)> onChange;  // the change event of lists and track bars
   std::vector<std::string> focused;
+  // Calls of the state and selection setters per control, and how many more
+  // a test allows: past them the fake throws, ending a run that would not end.
+  std::map<std::string, int> setCalls;
+  int setCallBudget = std::numeric_limits<int>::max();
 
   // The controls of a page plan, as the page builder creates them.
   void Load(const PagePlan& plan) {
@@ -84,10 +90,12 @@ class FakeParamControls : public IParamControls {
   ControlKind Kind(const std::string& name) override { return Find(name) ? Find(name)->kind : ControlKind::None; }
   bool Enabled(const std::string& name) override { return Find(name) && Find(name)->enabled; }
   void SetEnabled(const std::string& name, bool enabled) override {
+    CountSet(name);
     if (Find(name)) Find(name)->enabled = enabled;
   }
   bool Visible(const std::string& name) override { return Find(name) && Find(name)->visible; }
   void SetVisible(const std::string& name, bool visible) override {
+    CountSet(name);
     if (Find(name)) Find(name)->visible = visible;
   }
   void SetFocus(const std::string& name) override { focused.push_back(name); }
@@ -104,6 +112,7 @@ class FakeParamControls : public IParamControls {
   }
   int ItemIndex(const std::string& name) override { return Find(name) ? Find(name)->index : -1; }
   void SetItemIndex(const std::string& name, int index) override {
+    CountSet(name);
     FakeControl& c = At(name);
     c.index = index >= 0 && index < static_cast<int>(c.entries.size()) ? index : -1;
     if (onChange) onChange(name);
@@ -132,6 +141,12 @@ class FakeParamControls : public IParamControls {
   std::string Text(const std::string& name) override { return Find(name) ? Find(name)->text : ""; }
   void SetText(const std::string& name, const std::string& text) override {
     if (Find(name)) Find(name)->text = text;
+  }
+
+ private:
+  void CountSet(const std::string& name) {
+    ++setCalls[name];
+    if (--setCallBudget < 0) throw std::length_error("more control changes than the test allows");
   }
 };
 
