@@ -1,5 +1,6 @@
 // The program on a folder whose files came from outside: a lang.ini with 16 KB
-// of binary bytes between two device descriptions, a FIFO where config.dat
+// of binary bytes between two device descriptions and 100,000 sections after
+// them, which the model menu offers as far as its most, a FIFO where config.dat
 // would be, and pictures whose headers name 15,000 x 15,000 pixels: the about
 // box's logo.png (a PNG of 27 KB) and its page icon about.png (an SVG of a
 // hundred bytes). The program starts, identifies a classic controller and
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 #include "app/window/MainForm.h"
+#include "app/window/ModelMenu.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/render/vg_objects.h"
@@ -32,13 +35,16 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
     return d.name == "binary bytes between sections";
   });
   ASSERT_NE(binary, damages.end());
-  rtl::WriteFileBytes((run.folder / "lang.ini").string(), binary->bytes);
+  std::string lang = binary->bytes + "\r\n";
+  for (int section = 0; section < 100000; ++section) lang += "[s" + std::to_string(section) + "]\r\n";
+  rtl::WriteFileBytes((run.folder / "lang.ini").string(), lang);
   ASSERT_EQ(mkfifo((run.folder / "config.dat").c_str(), 0600), 0);
   const std::vector<std::uint8_t> logo = test_support::BlankPng(15000, 15000);
   rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), logo.data(), logo.size());
   rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), test_support::SvgOfSize(15000, 15000));
 
   std::string title, file, help, page, parameter, controller;
+  int versionItems = 0;
   bool shot = false, aboutShot = false;
   bool logoShown = true, aboutIconShown = true, firmwareIconShown = false;
   run.Then("identified",
@@ -54,6 +60,7 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
               page = e2e::Shows(form, "tabLabel2");
               parameter = e2e::LabelBeside(form, "cbItem0");
               controller = e2e::Shows(form, "eController");
+              versionItems = form.Node<gui::TMenuItem>("Version1")->Count();
               return true;
             })
       .Then("shot", e2e::ShotStep("e2e_outside_files", &shot))
@@ -83,7 +90,8 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
   EXPECT_EQ(page, "基本设置");
   EXPECT_EQ(parameter, "运行模式");
   EXPECT_FALSE(controller.empty());
-  EXPECT_EQ(test_support::ChangedBesidesExitSettings(binary->bytes, app::testing::ReadLang(run.folder)), "");
+  EXPECT_EQ(versionItems, app::kFixedVersionItems + app::kMostModelItems);
+  EXPECT_EQ(test_support::ChangedBesidesExitSettings(lang, app::testing::ReadLang(run.folder)), "");
 }
 
 }  // namespace
