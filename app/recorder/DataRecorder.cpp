@@ -42,7 +42,7 @@ ERecordTooLong::ERecordTooLong(long long samples)
     : std::runtime_error("a record of " + std::to_string(samples) + " samples"), samples_(samples) {}
 
 RecorderRecord ReadRecorderFile(const std::string& fileName, int mostSamples) {
-  const rtl::TMemIniFile ini(fileName, RecorderFileBound(mostSamples));
+  const rtl::TMemIniFile ini(fileName, RecorderFileBound(mostSamples), RecorderFileEntries(mostSamples));
   RecorderRecord record;
   record.RowCount = std::max(ini.ReadInteger(kSection, "count", 1), 0);
   if (record.RowCount - 1 > mostSamples) throw ERecordTooLong(record.RowCount - 1LL);

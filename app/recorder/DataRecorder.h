@@ -30,11 +30,17 @@ inline constexpr int kMaxRecorderSamples = 1000000;
 // CR LF. Every other line it writes is shorter.
 inline constexpr std::size_t kLongestRecorderLine = 7 + 10 + 1 + 43 + 2;
 
-// The most bytes a recorder file of up to `mostSamples` samples may hold:
-// three lines for each sample, and eleven more for the section, the count
-// and the nine statistics.
+// The lines the recorder writes for `mostSamples` samples, each a section
+// or a key: three for each sample, and eleven more for the section, the
+// count and the nine statistics. A recorder file may hold no more sections
+// and keys than that.
+constexpr std::size_t RecorderFileEntries(int mostSamples) {
+  return 3 * static_cast<std::size_t>(std::max(mostSamples, 0)) + 11;
+}
+
+// The most bytes a recorder file of up to `mostSamples` samples may hold.
 constexpr std::size_t RecorderFileBound(int mostSamples) {
-  return (3 * static_cast<std::size_t>(std::max(mostSamples, 0)) + 11) * kLongestRecorderLine;
+  return RecorderFileEntries(mostSamples) * kLongestRecorderLine;
 }
 
 // A recorder file with more samples than kMaxRecorderSamples.
@@ -62,8 +68,8 @@ struct RecorderRecord {
 // has no "setup" section gives one empty row. A negative count gives no
 // rows. Raises ERecordTooLong for a count of more than `mostSamples`
 // samples, before any sample is read, and rtl::EFOpenError for a file that
-// exists but cannot be read or holds more than RecorderFileBound(mostSamples)
-// bytes.
+// exists but cannot be read, holds more than RecorderFileBound(mostSamples)
+// bytes or more than RecorderFileEntries(mostSamples) sections and keys.
 RecorderRecord ReadRecorderFile(const std::string& fileName, int mostSamples = kMaxRecorderSamples);
 
 // Writes `record` as a recorder file (UTF-8 without byte-order mark,

@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <string>
 
 #include "platform/gui/Menus.h"
+#include "platform/rtl/DebugOutput.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/TextConvert.h"
 
@@ -33,7 +35,13 @@ void BuildModelMenu(const rtl::TMemIniFile& langIni, gui::TMenuItem& versionMenu
   int tag = kFirstModelTag;
   for (const std::string& section : langIni.ReadSections()) {
     if (section == "common") continue;
-    auto* item = new gui::TMenuItem(&versionMenu);
+    if (tag == kFirstModelTag + kMostModelItems) {
+      rtl::OutputDebugString("lang.ini: the model menu offers its first " + std::to_string(kMostModelItems) +
+                             " device sections; \"" + section + "\" and those after it are left out");
+      return;
+    }
+    auto* item = new gui::TMenuItem(nullptr);
+    versionMenu.Add(item);  // which frees it from now on
     item->SetCaption(rtl::W(langIni.ReadString(section, "name", section)));
     item->SetHint(rtl::W(section));
     item->SetAutoCheck(true);
@@ -42,7 +50,6 @@ void BuildModelMenu(const rtl::TMemIniFile& langIni, gui::TMenuItem& versionMenu
     item->SetTag(tag++);
     item->OnClick = onClick;
     item->SetVisible(ParseDemoFlag(langIni.ReadString(section, "demo", "")).value_or(false));
-    versionMenu.Add(item);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <new>
+
 #include "platform/gui/Thread.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -42,6 +44,8 @@ void TApplication::HandleException(rtl::TObject* sender, std::exception_ptr erro
   try {
     std::rethrow_exception(error);
   } catch (const rtl::EAbort&) {
+  } catch (const std::bad_alloc&) {  // what() names the C++ class: the user reads the class library's text
+    report(rtl::EOutOfMemory("Out of memory"));
   } catch (const std::exception& e) {
     report(e);
   } catch (...) {

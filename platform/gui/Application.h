@@ -35,7 +35,7 @@ class TApplication {
 
   // Handles the exception being caught (call it inside a catch block): an
   // EAbort is dropped; any other goes to OnException when set, else to
-  // ShowException.
+  // ShowException, std::bad_alloc as rtl::EOutOfMemory "Out of memory".
   void HandleException(rtl::TObject* sender);
   void HandleException(rtl::TObject* sender, std::exception_ptr error);
   // Shows the exception's message through the presenter (standard error

@@ -40,6 +40,21 @@ void ForEachLine(std::string_view text, Visit visit) {
   }
 }
 
+// Calls `visit` with each line of `body` that is neither empty nor a
+// comment, decoded and trimmed.
+template <typename Visit>
+void ForEachReadLine(const TTextFileBody& body, Visit visit) {
+  const std::string_view text = body.Bytes();
+  ForEachLine(text, [&](const LineSpan& span) {
+    const std::string decoded = body.Decode(text.substr(span.begin, span.end - span.begin));
+    const std::string_view line = Trim(decoded);
+    if (!line.empty() && line.front() != ';') visit(span, line);
+  });
+}
+
+// "[name]", a trimmed line that starts a section.
+bool IsSectionLine(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // A change of a text: the bytes [begin, end) replaced by `text`; begin ==
@@ -107,8 +122,8 @@ std::string FolderOf(const std::string& fileName) {
 
 }  // namespace
 
-TMemIniFile::TMemIniFile(std::string fileName, std::size_t mostBytes)
-    : fileName_(std::move(fileName)), mostBytes_(mostBytes) {
+TMemIniFile::TMemIniFile(std::string fileName, std::size_t mostBytes, std::size_t mostEntries)
+    : fileName_(std::move(fileName)), mostBytes_(mostBytes), mostEntries_(mostEntries) {
   std::error_code error;
   if (!std::filesystem::exists(fileName_, error)) {
     std::error_code linkError;
@@ -126,13 +141,10 @@ TMemIniFile::TMemIniFile(std::string fileName, std::string_view text) : fileName
 }
 
 void TMemIniFile::Parse() {
-  const std::string_view text = body_.Bytes();
+  RefuseMoreEntriesThanMost();
   Section* current = nullptr;
-  ForEachLine(text, [&](const LineSpan& span) {
-    const std::string decoded = body_.Decode(text.substr(span.begin, span.end - span.begin));
-    const std::string_view line = Trim(decoded);
-    if (line.empty() || line.front() == ';') return;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+  ForEachReadLine(body_, [&](const LineSpan& span, std::string_view line) {
+    if (IsSectionLine(line)) {
       current = &SectionForWrite(line.substr(1, line.size() - 2));
       current->end = span.next;
       return;
@@ -141,6 +153,20 @@ void TMemIniFile::Parse() {
     current->end = span.next;
     if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
       KeepFirstPair(*current, line, equals, span.begin, span.end);
+  });
+}
+
+void TMemIniFile::RefuseMoreEntriesThanMost() const {
+  if (mostEntries_ == SIZE_MAX) return;
+  std::size_t entries = 0;
+  bool inSection = false;
+  ForEachReadLine(body_, [&](const LineSpan&, std::string_view line) {
+    const bool section = IsSectionLine(line);
+    inSection = inSection || section;
+    if (!section && !(inSection && line.find('=') != std::string_view::npos)) return;
+    if (++entries > mostEntries_)
+      throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %zu sections and keys",
+                               fileName_.c_str(), mostEntries_));
   });
 }
 
@@ -283,7 +309,7 @@ void TMemIniFile::UpdateFile() {
   // Tried once: a failure is reported now, not again later.
   for (const auto& [section, pair] : pending) pair->saved = pair->value;
   const TFolderTurn turn(FolderOf(fileName_));  // an install there may bring this file too
-  TMemIniFile onDisk(fileName_, mostBytes_);    // as another program may have left it meanwhile
+  TMemIniFile onDisk(fileName_, mostBytes_, mostEntries_);  // as another program may have left it meanwhile
   if (onDisk.unread_) return notWritten();
   for (const auto& [section, pair] : pending) onDisk.WriteString(section->name, pair->key, pair->value);
   const std::string text = onDisk.Text();

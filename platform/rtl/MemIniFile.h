@@ -31,6 +31,7 @@
 // Every operation may be called from any thread: reads share a lock, writes
 // take it alone. A worker that keeps its own reference to the object it began
 // with never has it pulled from under it when the owner replaces its own.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -50,13 +51,17 @@ class TMemIniFile {
   TMemIniFile() = default;
   // Reads `fileName` when it exists (a missing file gives an empty ini);
   // a file that exists but cannot be read, or holds more than `mostBytes`
-  // bytes, raises rtl::EFOpenError (rtl::ReadWholeFile), and UpdateFile
-  // holds the file to the same bound. A name that cannot be followed to a
-  // file (a link to a file that is not there, a folder on the way that may
-  // not be searched) gives an empty ini that UpdateFile never writes: what
-  // the name stands for is not the program's to replace with the few pairs
-  // it knows.
-  explicit TMemIniFile(std::string fileName, std::size_t mostBytes = kTextFileLimit);
+  // bytes, raises rtl::EFOpenError (rtl::ReadWholeFile), and so does one
+  // that holds more than `mostEntries` sections and keys: lines that name a
+  // section or hold a pair in one, a section named again and a key's later
+  // pairs too, counted before any is kept, so that what a file costs
+  // follows its keys, not only its bytes. UpdateFile holds the file to the
+  // same bounds. A name that cannot be followed to a file (a link to a file
+  // that is not there, a folder on the way that may not be searched) gives
+  // an empty ini that UpdateFile never writes: what the name stands for is
+  // not the program's to replace with the few pairs it knows.
+  explicit TMemIniFile(std::string fileName, std::size_t mostBytes = kTextFileLimit,
+                       std::size_t mostEntries = SIZE_MAX);
   // An ini holding `text`, writing to `fileName`.
   TMemIniFile(std::string fileName, std::string_view text);
 
@@ -101,8 +106,8 @@ class TMemIniFile {
   // any failure the old file stays), as the header says. Each change is
   // tried once: after a failure a later call does not write it again.
   // Raises rtl::EFOpenError or rtl::EReadError when the file as it is now
-  // cannot be read or is over the bound (rtl::ReadWholeFile), rtl::EFCreateError or
-  // rtl::EWriteError when it cannot be written (rtl::WriteFileBytes) or
+  // cannot be read or is over a bound (as the constructor), rtl::EFCreateError
+  // or rtl::EWriteError when it cannot be written (rtl::WriteFileBytes) or
   // the folder's turn cannot be had (rtl::TFolderTurn).
   void UpdateFile();
 
@@ -134,6 +139,9 @@ class TMemIniFile {
   };
 
   void Parse();
+  // Counts the lines that name a section or hold a pair in one, before
+  // any is kept, and raises at the first past mostEntries_.
+  void RefuseMoreEntriesThanMost() const;
   static void KeepFirstPair(Section& section, std::string_view line, std::size_t equals, std::size_t begin,
                             std::size_t end);
   std::vector<PendingPair> PendingPairs();
@@ -143,6 +151,7 @@ class TMemIniFile {
 
   std::string fileName_;
   std::size_t mostBytes_ = kTextFileLimit;
+  std::size_t mostEntries_ = SIZE_MAX;
   bool unread_ = false;  // the name could not be followed to a file to read
   TTextFileBody body_ = TTextFileBody::FromUtf8({});
   std::vector<Section> sections_;

@@ -1,5 +1,6 @@
 // The program on a folder whose files came from outside: a lang.ini with 16 KB
-// of binary bytes between two device descriptions and the car controller's
+// of binary bytes between two device descriptions and 100,000 sections after
+// them, which the model menu offers as far as its most, the car controller's
 // description made 20 option lists whose rules each name every other list, a
 // FIFO where config.dat would be, and pictures whose headers name 15,000 x
 // 15,000 pixels: the about box's logo.png (a PNG of 27 KB) and its page icon
@@ -16,6 +17,8 @@
 #include <sstream>
 
 #include "app/window/MainForm.h"
+#include "app/window/ModelMenu.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/render/vg_objects.h"
@@ -59,7 +62,9 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
     return d.name == "binary bytes between sections";
   });
   ASSERT_NE(binary, damages.end());
-  rtl::WriteFileBytes((run.folder / "lang.ini").string(), binary->bytes);
+  std::string lang = binary->bytes + "\r\n";
+  for (int section = 0; section < 100000; ++section) lang += "[s" + std::to_string(section) + "]\r\n";
+  rtl::WriteFileBytes((run.folder / "lang.ini").string(), lang);
   ASSERT_EQ(mkfifo((run.folder / "config.dat").c_str(), 0600), 0);
   const std::vector<std::uint8_t> logo = test_support::BlankPng(15000, 15000);
   rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), logo.data(), logo.size());
@@ -67,6 +72,7 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
 
   std::string title, file, help, page, parameter, controller;
   std::vector<std::string> offered;
+  int versionItems = 0;
   bool shot = false, aboutShot = false;
   bool logoShown = true, aboutIconShown = true, firmwareIconShown = false;
   run.Then("identified",
@@ -82,6 +88,7 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
               page = e2e::Shows(form, "tabLabel2");
               parameter = e2e::LabelBeside(form, "cbItem0");
               controller = e2e::Shows(form, "eController");
+              versionItems = form.Node<gui::TMenuItem>("Version1")->Count();
               return true;
             })
       .Then("shot", e2e::ShotStep("e2e_outside_files", &shot))
@@ -114,7 +121,8 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   ASSERT_FALSE(offered.empty());
   EXPECT_EQ(offered.front().rfind("0.0", 0), 0u) << "the dense description is the one shown";
   EXPECT_FALSE(controller.empty());
-  EXPECT_EQ(test_support::ChangedBesidesExitSettings(binary->bytes, app::testing::ReadLang(run.folder)), "");
+  EXPECT_EQ(versionItems, app::kFixedVersionItems + app::kMostModelItems);
+  EXPECT_EQ(test_support::ChangedBesidesExitSettings(lang, app::testing::ReadLang(run.folder)), "");
 }
 
 }  // namespace

@@ -95,9 +95,10 @@ TEST_F(DataRecorderTest, ALongRecordIsReadWholeAndOneBeyondTheMostIsRefused) {
 }
 
 // A file is held to the bytes that the longest record of its most samples
-// takes as the recorder writes it: that record reads back; a file of exactly
-// the bound is read, and one byte more is refused unread, as a file that
-// cannot be read is.
+// takes as the recorder writes it, and to the keys that record holds: that
+// record reads back; a file of exactly the bytes is read, and one byte more
+// is refused unread, as a file that cannot be read is; so is a file within
+// the bytes whose short lines hold one key more.
 TEST_F(DataRecorderTest, AFileOverTheBoundOfItsMostSamplesIsRefused) {
   constexpr int kMost = 2;
   const std::string lowest = "-340282346638528859811704183484516925440.00";  // a single's lowest
@@ -113,6 +114,12 @@ TEST_F(DataRecorderTest, AFileOverTheBoundOfItsMostSamplesIsRefused) {
   rtl::WriteFileBytes(file, record + std::string(app::RecorderFileBound(kMost) - record.size(), ' '));
   EXPECT_EQ(app::ReadRecorderFile(file, kMost).Samples, (std::vector<Row>{{"1", "7", "0.00", "0.00"}}));
   fs::resize_file(file, app::RecorderFileBound(kMost) + 1);
+  EXPECT_THROW(app::ReadRecorderFile(file, kMost), rtl::EFOpenError);
+
+  std::string shortKeys = "[setup]\r\n";
+  for (std::size_t key = 1; key <= app::RecorderFileEntries(kMost); ++key)
+    shortKeys += "k" + std::to_string(key) + "=\r\n";
+  rtl::WriteFileBytes(file, shortKeys);
   EXPECT_THROW(app::ReadRecorderFile(file, kMost), rtl::EFOpenError);
 }
 

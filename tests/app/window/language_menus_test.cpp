@@ -19,6 +19,7 @@
 #include "app/window/LanguageTables.h"
 #include "app/window/MainFormParams.h"
 #include "app/window/ModelMenu.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/ObjectText.h"
@@ -26,6 +27,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextTrim.h"
+#include "platform/rtl/TypeInfo.h"
 #include "tests/support/gui_fakes.h"
 #include "tests/support/main_form_fixture.h"
 #include "ui/controls/vg_compound.h"
@@ -62,6 +64,50 @@ TEST(ModelMenuFlag, NumbersAndTrueFalseInAnyCase) {
   } cases[] = {{"1", true}, {"0", false}, {"-3", true}, {"TRUE", true}, {"false", false}, {"True", true},
                {"", std::nullopt}, {"yes", std::nullopt}, {"1x", std::nullopt}, {" 1", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ParseDemoFlag(c.text), c.flag) << c.text;
+}
+
+// Counts the notifications it is given: of the components its owner gains
+// and loses, and of the components it watches being freed.
+class TNotificationCounter : public rtl::TComponent {
+  RTL_CLASS(TNotificationCounter, rtl::TComponent)
+  using TComponent::TComponent;
+  int told = 0;
+
+ protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override {
+    inherited::Notification(component, operation);
+    ++told;
+  }
+};
+RTL_DEFINE_CLASS(TNotificationCounter)
+
+// An item of each device section up to the most, each made without telling
+// the items before it (an owner tells all it holds of each new one, which
+// costs the square of the sections), and freed with the submenu.
+TEST(ModelMenu, TheFirstMostSectionsGiveItemsMadeWithoutTellingTheOthersAndFreedWithTheSubmenu) {
+  for (const int sections : {kMostModelItems, kMostModelItems + 1}) {
+    SCOPED_TRACE(sections);
+    std::string text;
+    for (int i = 0; i < sections; ++i) text += (i == 1 ? "[common]\n" : "") + ("[s" + std::to_string(i) + "]\n");
+    const rtl::TMemIniFile langIni("lang.ini", text);
+    auto* form = new TNotificationCounter(nullptr);
+    auto* version = new gui::TMenuItem(form);
+    auto* versionHeld = new TNotificationCounter(version);
+    form->told = versionHeld->told = 0;
+    BuildModelMenu(langIni, *version, {});
+    EXPECT_EQ(form->told, 0);
+    EXPECT_EQ(versionHeld->told, 0);
+    ASSERT_EQ(version->Count(), kMostModelItems);
+    EXPECT_EQ(rtl::Utf16ToUtf8(version->Items(kMostModelItems - 1)->Hint()), "s" + std::to_string(kMostModelItems - 1));
+    EXPECT_EQ(version->Items(kMostModelItems - 1)->Tag(), kFirstModelTag + kMostModelItems - 1);
+
+    auto* watcher = new TNotificationCounter(nullptr);
+    for (int i = 0; i < version->Count(); ++i) version->Items(i)->FreeNotification(watcher);
+    version->Free();
+    EXPECT_EQ(watcher->told, kMostModelItems);
+    watcher->Free();
+    form->Free();
+  }
 }
 
 TEST(SampleLangIni, HoldsEveryTextOfBothLanguages) {

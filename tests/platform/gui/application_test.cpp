@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "platform/gui/Application.h"
@@ -42,7 +43,7 @@ TEST(TApplication, ProcessMessagesDispatchesWhatIsReadyAndReturns) {
   EXPECT_EQ(dispatched, 2);
 }
 
-TEST(TApplication, HandleExceptionGoesToTheHookOrThePresenterAndDropsAbort) {
+TEST(TApplication, HandleExceptionGoesToTheHookOrThePresenterDropsAbortAndNamesOutOfMemory) {
   TApplication app;
   std::vector<std::string> shown;
   app.ExceptionPresenter = [&](const std::string& message) { shown.push_back("shown: " + message); };
@@ -56,8 +57,13 @@ TEST(TApplication, HandleExceptionGoesToTheHookOrThePresenterAndDropsAbort) {
   raise(rtl::EConvertError("'x' is not a valid integer value"));
   raise(rtl::EAbort("silent"));
   raise(42);
-  app.OnException = [&](rtl::TObject*, const std::exception& e) { shown.push_back(std::string("hook: ") + e.what()); };
+  raise(std::bad_alloc());
+  app.OnException = [&](rtl::TObject*, const std::exception& e) {
+    shown.push_back(std::string("hook: ") + e.what() + (dynamic_cast<const rtl::EOutOfMemory*>(&e) ? " (class)" : ""));
+  };
   raise(rtl::EListError("List index out of bounds (5)"));
+  raise(std::bad_array_new_length());
   EXPECT_EQ(shown, (std::vector<std::string>{"shown: 'x' is not a valid integer value", "shown: Unknown exception",
-                                             "hook: List index out of bounds (5)"}));
+                                             "shown: Out of memory", "hook: List index out of bounds (5)",
+                                             "hook: Out of memory (class)"}));
 }

@@ -197,6 +197,42 @@ TEST_F(MemIniFileFiles, AFileOverTheBoundIsRefusedAsAnUnreadableOne) {
   }
 }
 
+// The sections and keys a file may hold: each line that names a section or
+// holds a pair in one counts, a section named again and a key's later pair
+// too; bare lines, comments and pairs before the first section do not. A
+// file of one more is refused as an unreadable one is, and so is the
+// write-back into a file grown past the most.
+TEST_F(MemIniFileFiles, AFileOfMoreSectionsAndKeysThanItsMostIsRefused) {
+  constexpr std::size_t kMost = 4;
+  const std::string path = PathOf("record.txt");
+  const std::string atTheMost = "orphan=1\n[a]\nk1=1\nbare\n; note\nK1=again\n\n[A]\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool read;
+  } cases[] = {
+      {"at the most", atTheMost, true},
+      {"a key more", atTheMost + "k2=2\n", false},
+      {"a key's later pair", atTheMost + "k1=3\n", false},
+      {"a section more", atTheMost + "[b]\n", false},
+  };
+  for (const Case& c : cases) {
+    Write(path, c.text);
+    if (c.read) {
+      EXPECT_EQ(TMemIniFile(path, kTextFileLimit, kMost).ReadString("a", "k1", ""), "1") << c.what;
+    } else {
+      EXPECT_THROW(TMemIniFile(path, kTextFileLimit, kMost), EFOpenError) << c.what;
+    }
+  }
+
+  Write(path, atTheMost);
+  TMemIniFile ini(path, kTextFileLimit, kMost);
+  Write(path, atTheMost + "[b]\n");
+  ini.WriteString("a", "k1", "5");
+  EXPECT_THROW(ini.UpdateFile(), EFOpenError);
+  EXPECT_EQ(Read(path), atTheMost + "[b]\n");
+}
+
 TEST_F(MemIniFileFiles, UpdateFileFailureIsReported) {
   TMemIniFile ini(PathOf("no-such-folder/lang.ini"));
   ini.WriteString("common", "lang", "1");
