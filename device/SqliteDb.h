@@ -45,9 +45,10 @@ class SqliteDb {
   sqlite3* Handle() const { return db_.get(); }
   /// Runs SQL without results; false on any error.
   bool Execute(const std::string& sql);
-  /// From now on a text or blob longer than `bytes` fails the step that
-  /// meets it with SQLITE_TOOBIG, before it is read. The schema is read with
-  /// the engine's own bound: call this after the first Prepare.
+  /// From now on a text or blob longer than `bytes`, or a row to sort that
+  /// is, fails the step that meets it with SQLITE_TOOBIG; a stored one is not
+  /// read. The schema is read with the engine's own bound: call this after
+  /// the first Prepare.
   void LimitValueBytes(int bytes);
   /// Whether each of `names` that the database holds (whatever its case) is
   /// a stored table: not a view, not a virtual table, and without columns

@@ -156,7 +156,9 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
       {"information read fails", "ESC Error.", [](Upload& u) { u.identity.readMessage = "Return Fail."; }},
       {"database gone", "Open Database Fail.",
        [](Upload& u) { std::filesystem::remove(u.folder.File("FAMILY0001_settings.db3")); }},
-      {"software become an endless view", "SQL parse Error.",
+      {"database damaged", "SQL parse Error.",
+       [](Upload& u) { u.folder.Write("FAMILY0001_settings.db3", "SQLite format 3" + std::string(200, '\x7f')); }},
+      {"software became an endless view", "SQL parse Error.",
        [](Upload& u) {
          SqliteDb db;
          ASSERT_TRUE(db.Create(u.folder.File("FAMILY0001_settings.db3")) &&
