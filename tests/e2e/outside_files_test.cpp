@@ -113,7 +113,9 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
   const std::filesystem::path controllerDatabase = run.folder / "CARFAMILY1_settings.db3";
   ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1500000))");
 
-  std::string title, file, help, page, parameter, controller, firmwareOffered, versionLabel, longLabel;
+  std::string title, file, help, page, parameter, controller, firmwareOffered, versionLabel;
+  const std::string longLabel = "Database Version " + std::string(64, 'W');
+  e2e::Texts labelSeen;
   bool shot = false, aboutShot = false, firmwareShot = false, labelShot = false;
   int labelPixelsOutside = -1;
   bool logoShown = true, aboutIconShown = true, firmwareIconShown = false;
@@ -158,15 +160,10 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
               ChangeDatabase(controllerDatabase, "update dbversion set name = '" + std::string(64, 'W') + "'");
               return e2e::Choose(form, "English1");
             })
-      .Then("identified again", [](TfrmInterface& form) { return !e2e::Shows(form, "lVersion").empty(); })
+      .Then("identified again", e2e::UntilShown({{"lVersion", longLabel}}, &labelSeen))
       .Then("firmware page opened again",
             [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Click(form, "ListBoxItem8"); })
-      .Then("version label shown",
-            [&](TfrmInterface& form) {
-              if (!e2e::Reachable(form, "btnUpgrade")) return false;
-              longLabel = e2e::Shows(form, "lVersion");
-              return true;
-            })
+      .Then("version label shown", [](TfrmInterface& form) { return e2e::Reachable(form, "btnUpgrade") != nullptr; })
       .Then("version label shot", e2e::ShotStep("e2e_outside_files_version_label", &labelShot))
       .Then("version label looked at",
             [&](TfrmInterface& form) {
@@ -196,7 +193,7 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
   EXPECT_EQ(firmwareOffered, "V1.1") << "the controller's own database serves";
   EXPECT_EQ(versionLabel, "");
   EXPECT_TRUE(firmwareShot);
-  EXPECT_EQ(longLabel, "Database Version " + std::string(64, 'W'));
+  EXPECT_EQ(labelSeen["lVersion"], longLabel);
   EXPECT_TRUE(labelShot);
   EXPECT_EQ(labelPixelsOutside, 0);
   EXPECT_EQ(test_support::ChangedBesidesExitSettings(binary->bytes, app::testing::ReadLang(run.folder)), "");

@@ -315,10 +315,13 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
     EXPECT_EQ(view.fill.count(Led::Link), c.usable ? 1u : 0u);
   }
   ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", fakes::RepeatingDatabase(250, "QV4-1BSD", std::string(240, 'V'))));
+  // A temporary file past the limit fails the query with a write error.
   EXPECT_EQ(test_support::RunWithFileSizeLimit(4 << 20,
                                                [&] {
-                                                 if (FirmwareListEnds(outside) != SQLITE_INTERRUPT)
-                                                   throw std::runtime_error("not stopped by its budget");
+                                                 const int end = FirmwareListEnds(outside);
+                                                 if ((end & 0xff) == SQLITE_IOERR || end == SQLITE_FULL)
+                                                   throw rtl::EWriteError("temporary file");
+                                                 if (end != SQLITE_INTERRUPT) throw std::runtime_error("unstopped");
                                                }),
             test_support::LimitedRun::Returned);
 }
