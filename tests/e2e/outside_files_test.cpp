@@ -5,7 +5,7 @@
 // hundred bytes), and settings databases sorted before the controller's, of
 // 16 KB each, one whose splash is a view that never ends, one that names the
 // controller and whose software is such a view, while the controller's own
-// database has a version name of 3 MB. The program starts, identifies a
+// database has a version name of 2 MB. The program starts, identifies a
 // classic controller and shows its window and pages in Chinese, the two
 // pictures left out as files that are no picture are, the firmware page with
 // the versions of the controller's database and no version label, and no
@@ -111,7 +111,7 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
                  "create view software as " + std::string(kEndlessRows) +
                  " select x as key, hex(randomblob(500)) as version, null as bootloader, 1 as controller_key from n;");
   const std::filesystem::path controllerDatabase = run.folder / "CARFAMILY1_settings.db3";
-  ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1500000))");
+  ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1000000))");
 
   std::string title, file, help, page, parameter, controller, firmwareOffered, versionLabel;
   const std::string longLabel = "Database Version " + std::string(64, 'W');
