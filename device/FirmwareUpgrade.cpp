@@ -57,7 +57,7 @@ std::string FirmwareUpgrade::ReadPackage(const std::string& version, const std::
   SqliteDb db;
   if (!db.Open(catalogue_.ActiveDatabasePath())) return "Open Database Fail.";
   SqliteStatement query;
-  if (!query.Prepare(db, sql::kFirmwarePackage)) return "SQL parse Error.";
+  if (!query.Prepare(db, sql::kFirmwarePackage) || !HoldsStoredCatalogueTables(db)) return "SQL parse Error.";
   query.BindText(1, info[kHardware]);
   query.BindText(2, info[kController]);
   query.BindText(3, version);

@@ -51,7 +51,9 @@ class FirmwareUpgrade final : public IFirmwareUploader {
   /// Query Fail.", "File Error.", "Hash1 Error.", "Hash2 Error.", "HtoD
   /// Error.", then the upload's "Connect Error.", "Return Error.",
   /// "Communicate Error.", "Max Fail Error.", "Program Error." and "Program
-  /// Error. Please restart the ESC.". Nothing is sent to the device before
+  /// Error. Please restart the ESC.". A database whose tables are no stored
+  /// tables gives "SQL parse Error.", a query past its work budget "Execute
+  /// Query Fail.". Nothing is sent to the device before
   /// every check passed. Upgrading is set for the whole run; when no adapter
   /// is listed at its end, the no-adapter reset it deferred runs. Exceptions
   /// of the cipher and hash registration propagate.

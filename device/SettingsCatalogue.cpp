@@ -24,7 +24,13 @@ bool SkippedVersion(const std::string& version) {
   return version.empty() || EndsAtFirst(version, '@') || EndsAtFirst(version, '$');
 }
 
+bool OpenUsable(SqliteDb& db, const std::string& path) { return db.Open(path) && HoldsStoredCatalogueTables(db); }
+
 }  // namespace
+
+bool HoldsStoredCatalogueTables(const SqliteDb& db) {
+  return db.HoldsOnlyStoredTables({"splash", "controller", "software", "dbversion"});
+}
 
 std::string WithoutFinalA(const std::string& version) {
   if (!version.empty() && version.back() == 'A' && !Contains(version, "BETA"))
@@ -58,12 +64,14 @@ std::vector<std::string> SettingsCatalogue::DatabaseFiles() {
 SettingsCatalogue::Search SettingsCatalogue::AskDatabase(const std::string& path, std::string& versionName) {
   SqliteDb db;
   SqliteStatement query;
-  if (!db.Open(path) || !query.Prepare(db, sql::kFindDatabase)) return Search::Unusable;
+  if (!OpenUsable(db, path) || !query.Prepare(db, sql::kFindDatabase)) return Search::Unusable;
   query.BindText(1, state_.DeviceInfoStrings[kController]);
-  bool found = query.Step() == kSqliteRow;
+  const int step = query.Step();
   query.Finalize();
-  if (!found) return Search::NotHere;
+  if (step == kSqliteDone) return Search::NotHere;
+  if (step != kSqliteRow) return Search::Unusable;  // damaged, or past its work budget
   activeDatabasePath_ = path;
+  db.LimitValueBytes(kVersionNameBytes);
   if (query.Prepare(db, sql::kDatabaseVersion) && query.Step() == kSqliteRow) versionName = query.ColumnText(0);
   return Search::Found;
 }
@@ -110,18 +118,35 @@ void SettingsCatalogue::AddListedVersion(bool link, const std::string& version, 
   services_.firmware.AddFirmwareItem(link, beta ? shown + " (Beta)" : shown);
 }
 
-// Lists the versions of the firmware query that belong to the device's
-// batch. Returns whether any version was listed; `display` becomes the
-// firmware display text when the device's own version is a beta.
-bool SettingsCatalogue::ListFirmware(SqliteStatement& query, bool link, std::string& display) {
+// Reads the firmware list of the active database to its end, pumping
+// messages at each row; false when the database is unusable (missing,
+// damaged, a query past its work budget).
+bool SettingsCatalogue::QueryFirmwareVersions(std::vector<std::string>& versions) {
+  const auto& info = state_.DeviceInfoStrings;
+  SqliteDb db;
+  SqliteStatement query;
+  if (!OpenUsable(db, activeDatabasePath_) || !query.Prepare(db, sql::kFirmwareList)) return false;
+  db.LimitValueBytes(kFirmwareListRowBytes);
+  query.BindText(1, info[kHardware]);
+  query.BindText(2, info[kController]);
+  int step;
+  while ((step = query.Step()) == kSqliteRow) {
+    services_.pump.ProcessMessages();
+    versions.push_back(query.ColumnText(1));
+  }
+  return step == kSqliteDone;
+}
+
+// Lists the versions that belong to the device's batch. Returns whether any
+// version was listed; `display` becomes the firmware display text when the
+// device's own version is a beta.
+bool SettingsCatalogue::ListFirmware(const std::vector<std::string>& versionsFound, bool link, std::string& display) {
   const auto& info = state_.DeviceInfoStrings;
   const std::string& firmware = info[kFirmware];
   VersionControl versions(activeDatabasePath_, info[kController], info[kHardware]);
   int deviceBatch = versions.BatchOf(firmware);
   bool listed = false;
-  while (query.Step() == kSqliteRow) {
-    services_.pump.ProcessMessages();
-    std::string version = query.ColumnText(1);
+  for (const std::string& version : versionsFound) {
     if (SkippedVersion(version)) continue;
     listed = true;
     if (deviceBatch == 0) continue;
@@ -196,24 +221,20 @@ void SettingsCatalogue::FillFirmwareList() {
   strippedVersions_.clear();
   try {
     services_.pump.ProcessMessages();
-    SqliteDb db;
-    SqliteStatement query;
+    std::vector<std::string> versions;
     // Without a database to open (a device no database knows, such as the
     // link adapter itself) the device is still named, as with one that
     // cannot be queried.
-    if (!db.Open(activeDatabasePath_) || !query.Prepare(db, sql::kFirmwareList)) {
+    if (!QueryFirmwareVersions(versions)) {
       if (!info[kController].empty() && !info[kHardware].empty() && !info[kFirmware].empty()) {
         ShowDeviceFields(link);
         ShowFirmwareField(link, info[kFirmware]);
       }
       return;
     }
-    query.BindText(1, info[kHardware]);
-    query.BindText(2, info[kController]);
     services_.firmware.ClearFirmwareCombo(link);
     std::string display = info[kFirmware];
-    bool listed = ListFirmware(query, link, display);
-    query.Finalize();
+    bool listed = ListFirmware(versions, link, display);
     ShowPageAndFields(linkMode);
     ShowFirmwareField(link, display);
     SetLedsAndButtons(link, listed);

@@ -12,7 +12,7 @@
 
 namespace device {
 
-class SqliteStatement;
+class SqliteDb;
 
 /// The queries sent to a settings database, as the databases expect them.
 namespace sql {
@@ -25,6 +25,18 @@ inline constexpr const char* kFirmwarePackage =
     "select a.version, a.bootloader from software a left join controller b on a.controller_key=b.key left join "
     "splash c on b.splash_key=c.key where b.name=? and c.title=?  and a.version=? order by a.key desc";
 }  // namespace sql
+
+/// Whether the tables the queries above read are, where `db` holds them,
+/// stored tables. A database where one is a view or computes a column as it
+/// is read is unusable on every road to it: its queries could run for ever.
+bool HoldsStoredCatalogueTables(const SqliteDb& db);
+/// The longest database version name shown, in bytes; a longer one reads as
+/// no name, unread.
+inline constexpr int kVersionNameBytes = 64;
+/// The most bytes of a row the firmware list reads or sorts, its version
+/// text included (the shipped rows take a dozen): rows that a database
+/// repeats through its joins stay small.
+inline constexpr int kFirmwareListRowBytes = 256;
 
 struct CatalogueServices {
   IMessagePump& pump;
@@ -62,7 +74,8 @@ class SettingsCatalogue {
   std::vector<std::string> DatabaseFiles();
   Search AskDatabase(const std::string& path, std::string& versionName);
   std::string VersionLabel(const std::string& name);
-  bool ListFirmware(SqliteStatement& query, bool link, std::string& display);
+  bool QueryFirmwareVersions(std::vector<std::string>& versions);
+  bool ListFirmware(const std::vector<std::string>& versionsFound, bool link, std::string& display);
   void AddListedVersion(bool link, const std::string& version, bool beta);
   void ShowDeviceFields(bool link);
   void ShowFirmwareField(bool link, const std::string& display);

@@ -1,6 +1,19 @@
 #include "device/SqliteDb.h"
 
 namespace device {
+namespace {
+
+// Called once a statement has run kStatementWorkBudget instructions: a
+// non-zero answer interrupts it.
+int StopTheStatement(void*) { return 1; }
+
+// A name's entry when it is a view, a virtual table (no pages of its own) or
+// a table with a column computed when it is read (hidden 2).
+constexpr const char* kNotStoredTable =
+    "select 1 from sqlite_master m where lower(m.name)=lower(?) and (m.type='view' or (m.type='table' and "
+    "(m.rootpage=0 or exists (select 1 from pragma_table_xinfo(m.name) x where x.hidden=2))))";
+
+}  // namespace
 
 bool SqliteDb::OpenWith(const std::string& path, int flags) {
   Close();
@@ -15,7 +28,13 @@ bool SqliteDb::OpenWith(const std::string& path, int flags) {
   return true;
 }
 
-bool SqliteDb::Open(const std::string& path) { return OpenWith(path, SQLITE_OPEN_READONLY); }
+bool SqliteDb::Open(const std::string& path) {
+  if (!OpenWith(path, SQLITE_OPEN_READONLY)) return false;
+  sqlite3_progress_handler(db_.get(), kStatementWorkBudget, &StopTheStatement, nullptr);
+  if (Execute("pragma temp_store=memory")) return true;
+  Close();
+  return false;
+}
 
 bool SqliteDb::Create(const std::string& path) {
   return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -25,6 +44,20 @@ void SqliteDb::Close() { db_.reset(); }
 
 bool SqliteDb::Execute(const std::string& sql) {
   return db_ && sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqliteDb::LimitValueBytes(int bytes) {
+  if (db_) sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, bytes);
+}
+
+bool SqliteDb::HoldsOnlyStoredTables(std::initializer_list<std::string_view> names) const {
+  SqliteStatement lookup;
+  for (std::string_view name : names) {
+    if (!lookup.Prepare(*this, kNotStoredTable) || !lookup.BindText(1, std::string(name)) ||
+        lookup.Step() != kSqliteDone)
+      return false;
+  }
+  return true;
 }
 
 bool SqliteStatement::Prepare(const SqliteDb& db, const std::string& sql) {

@@ -17,18 +17,25 @@
 //   sends its description a byte at a time: Database Update meanwhile does
 //   nothing, and Exit ends the program at once, still writing lang.ini:
 //   the language is English there and every other line is kept.
+// - A package of one settings database of 16 KB whose splash table is a view
+//   that never ends, offered before a package of the controller's database
+//   with a new version name: both go in, the reload passes over the first
+//   and shows the second's version, and the success box faces the user
+//   within seconds; the program then restarts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/window/MainForm.h"
+#include "device/SqliteDb.h"
 #include "platform/rtl/MemIniFile.h"
 #include "tests/support/lang_ini_damages.h"
 #include "tests/support/program_run.h"
@@ -316,6 +323,75 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   EXPECT_EQ(LanguageIn(langAtExit), "0") << "Exit did not write lang.ini";
   EXPECT_EQ(test_support::ChangedBesidesExitSettings(langBefore, langAtExit), "");
   EXPECT_TRUE(run.launcher.launched.empty());
+  fs::remove_all(scratch);
+}
+
+// The bytes of the settings database `file` after `sql` ran on it.
+std::string DatabaseBytes(const fs::path& file, const std::string& sql) {
+  {
+    device::SqliteDb db;
+    EXPECT_TRUE(db.Create(file.string()) && db.Execute(sql)) << file;
+  }
+  std::string bytes = app_test::ReadFile(file);
+  fs::remove(file);
+  return bytes;
+}
+
+TEST_F(DatabaseUpdate, ADatabaseWhoseQueryNeverEndsInstallsAndTheProgramRestarts) {
+  app::testing::ProgramRun run("CAR_ESC");
+  const fs::path scratch = run.folder.parent_path() / ("database_update_scratch_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  const std::string endless = app_test::ZipBytes(
+      scratch / "db.zip",
+      {{"AAAA000001_settings.db3",
+        DatabaseBytes(scratch / "endless.db3",
+                      "create view splash as with recursive n(x) as (select 1 union all select x+1 from n) "
+                      "select x as key, 'NOPE' || x as title from n;"
+                      "create table controller (key integer primary key, name text, splash_key integer);"
+                      "create table software (key integer primary key, version text, bootloader blob, "
+                      "controller_key integer); create table dbversion (name text);")}});
+  fs::copy_file(run.folder / "CARFAMILY1_settings.db3", scratch / "cars.db3");
+  const std::string cars = app_test::ZipBytes(
+      scratch / "db.zip",
+      {{"CARFAMILY1_settings.db3", DatabaseBytes(scratch / "cars.db3", "update dbversion set name = 'V8.8'")}});
+  std::string boxSays, labelSays;
+  Clock::time_point downloadClicked, boxShown;
+  bool shot = false;
+  run.Then("Database Update chosen",
+           [&](TfrmInterface& form) {
+             if (!Settled(form)) return false;
+             Offer(endless, cars);
+             return e2e::Choose(form, "DBUpdate");
+           })
+      .Then("Download clicked",
+            [&](TfrmInterface&) {
+              e2e::TSceneForm* dialog = UpdateBox();
+              downloadClicked = Clock::now();
+              return dialog && e2e::Click(*dialog, "btnInstall");
+            })
+      .Then("the box faces the user",
+            [&](TfrmInterface& form) {
+              e2e::TSceneForm* box = e2e::Dialog("TfrmInfo");
+              if (!box) return false;
+              boxShown = Clock::now();
+              boxSays = e2e::Shows(*box, "Label1");
+              labelSays = e2e::Shows(form, "lVersion");
+              return true;
+            })
+      .Then("box shot", e2e::ShotStep("e2e_database_update_endless", &shot))
+      .Then("box answered", [](TfrmInterface&) {
+        e2e::TSceneForm* box = e2e::Dialog("TfrmInfo");
+        return box && e2e::Click(*box, "btnOk");
+      });
+  EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
+  EXPECT_EQ(run.timedOut, "");
+  std::cout << "package of " << endless.size() << " bytes; Download to the box "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(boxShown - downloadClicked).count() << " ms\n";
+  EXPECT_EQ(boxSays, "升级成功");
+  EXPECT_EQ(labelSays, "数据库版本 V8.8");
+  EXPECT_TRUE(shot);
+  EXPECT_TRUE(fs::exists(run.folder / "AAAA000001_settings.db3"));
+  EXPECT_EQ(run.launcher.launched.size(), 1u) << "the program restarts";
   fs::remove_all(scratch);
 }
 

@@ -2,14 +2,23 @@
 // of binary bytes between two device descriptions and 100,000 sections after
 // them, which the model menu offers as far as its most, the car controller's
 // description made 20 option lists whose rules each name every other list, a
-// FIFO where config.dat would be, and pictures whose headers name 15,000 x
-// 15,000 pixels: the about box's logo.png (a PNG of 27 KB) and its page icon
-// about.png (an SVG of a hundred bytes). The program starts, identifies a
-// classic controller and shows its window and pages in Chinese, a choice in
-// a list of dense rules takes effect, the two pictures are left out as files
-// that are no picture are; Exit leaves every line of lang.ini as it was but
-// those of the settings it writes.
+// FIFO where config.dat would be, pictures whose headers name 15,000 x 15,000
+// pixels: the about box's logo.png (a PNG of 27 KB) and its page icon
+// about.png (an SVG of a hundred bytes), and settings databases sorted before
+// the controller's, of 16 KB each, one whose splash is a view that never ends,
+// one that names the controller and whose software is such a view, while the
+// controller's own database has a version name of 2 MB. The program starts,
+// identifies a classic controller and shows its window and pages in Chinese,
+// a choice in a list of dense rules takes effect, the two pictures are left
+// out as files that are no picture are, the firmware page shows the versions
+// of the controller's database and no version label, and no file (a temporary
+// one of the databases') grows past 4 MiB. A version name of 64 wide letters,
+// the longest shown, stays within its label's box after a switch to English.
+// Exit leaves every line of lang.ini as it was but those of the settings it
+// writes.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,10 +27,12 @@
 
 #include "app/window/MainForm.h"
 #include "app/window/ModelMenu.h"
+#include "device/SqliteDb.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/render/vg_objects.h"
+#include "tests/support/artifacts.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/lang_ini_damages.h"
@@ -54,6 +65,55 @@ std::string WithDenseRules(const std::string& lang) {
   return lang.substr(0, begin) + section + lang.substr(end);
 }
 
+constexpr const char* kEndlessRows = "with recursive n(x) as (select 1 union all select x+1 from n)";
+
+// Runs `sql` on the database `file`, made when it is not there.
+void ChangeDatabase(const std::filesystem::path& file, const std::string& sql) {
+  device::SqliteDb db;
+  ASSERT_TRUE(db.Create(file.string()) && db.Execute(sql)) << file;
+}
+
+// Files of this process may not grow past `bytes` while it lives: one that
+// would ends the process with SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limit{bytes, before_.rlim_max};
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+};
+
+// Pixels of the label colour of `label` (an orange) in the saved shot `shot`
+// of `form`'s window that lie outside the label's box, in the band of the
+// page that holds it.
+int LabelPixelsOutsideItsBox(TfrmInterface& form, vg::TvgVisualObject& label, const std::string& shot) {
+  GdkPixbuf* picture = gdk_pixbuf_new_from_file((test_support::ArtifactDir() / (shot + ".png")).c_str(), nullptr);
+  if (!picture) return -1;
+  int originX = 0, originY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(form.Handle()), &originX, &originY);
+  const gui::TPoint topLeft = e2e::ScreenPoint(label, {0, 0});
+  const int left = topLeft.X - originX, top = topLeft.Y - originY;
+  const int right = left + static_cast<int>(label.Width()), bottom = top + static_cast<int>(label.Height());
+  const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+  int outside = 0;
+  for (int y = std::max(0, top - 60); y < std::min(height, bottom + 60); ++y)
+    for (int x = std::max(0, left - 120); x < std::min(width, right + 400); ++x) {
+      const guchar* rgb = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                          x * gdk_pixbuf_get_n_channels(picture);
+      const bool orange = rgb[0] > 120 && rgb[0] - rgb[2] > 60;
+      if (orange && (x < left || x >= right || y < top || y >= bottom)) ++outside;
+    }
+  g_object_unref(picture);
+  return outside;
+}
+
 TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKeptAndThePicturesOut) {
   app::testing::ProgramRun run("CAR_ESC");
   const std::vector<test_support::LangIniDamage> damages =
@@ -69,11 +129,29 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   const std::vector<std::uint8_t> logo = test_support::BlankPng(15000, 15000);
   rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), logo.data(), logo.size());
   rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), test_support::SvgOfSize(15000, 15000));
+  const std::string tables =
+      "create table controller (key integer primary key, name text, splash_key integer);"
+      "create table software (key integer primary key, version text, bootloader blob, controller_key integer);"
+      "create table dbversion (name text); insert into dbversion values ('NOPE');";
+  ChangeDatabase(run.folder / "AAAA000001_settings.db3",
+                 tables + "create view splash as " + kEndlessRows + " select x as key, 'NOPE' || x as title from n;");
+  ChangeDatabase(run.folder / "AAAA000002_settings.db3",
+                 "create table splash (key integer primary key, title text); insert into splash values (1, 'CAR_ESC');"
+                 "create table controller (key integer primary key, name text, splash_key integer);"
+                 "insert into controller values (1, 'VALTORINE_456_A', 1);"
+                 "create table dbversion (name text); insert into dbversion values ('NOPE');"
+                 "create view software as " + std::string(kEndlessRows) +
+                 " select x as key, hex(randomblob(500)) as version, null as bootloader, 1 as controller_key from n;");
+  const std::filesystem::path controllerDatabase = run.folder / "CARFAMILY1_settings.db3";
+  ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1000000))");
 
-  std::string title, file, help, page, parameter, controller;
+  std::string title, file, help, page, parameter, controller, firmwareOffered, versionLabel;
   std::vector<std::string> offered;
   int versionItems = 0;
-  bool shot = false, aboutShot = false;
+  const std::string longLabel = "Database Version " + std::string(64, 'W');
+  e2e::Texts labelSeen;
+  bool shot = false, aboutShot = false, firmwareShot = false, labelShot = false;
+  int labelPixelsOutside = -1;
   bool logoShown = true, aboutIconShown = true, firmwareIconShown = false;
   run.Then("identified",
            [](TfrmInterface& form) {
@@ -104,8 +182,37 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
               return true;
             })
       .Then("About shot", e2e::ShotStep("e2e_outside_files_about", &aboutShot))
+      .Then("firmware page opened", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem8"); })
+      .Then("firmware page noted",
+            [&](TfrmInterface& form) {
+              if (!e2e::Reachable(form, "btnUpgrade")) return false;
+              firmwareOffered = e2e::Shows(form, "cbFirmware");
+              versionLabel = e2e::Shows(form, "lVersion");
+              return true;
+            })
+      .Then("firmware shot", e2e::ShotStep("e2e_outside_files_firmware", &firmwareShot))
+      .Then("English chosen with the longest version name",
+            [&](TfrmInterface& form) {
+              ChangeDatabase(controllerDatabase, "update dbversion set name = '" + std::string(64, 'W') + "'");
+              return e2e::Choose(form, "English1");
+            })
+      .Then("identified again", e2e::UntilShown({{"lVersion", longLabel}}, &labelSeen))
+      .Then("firmware page opened again",
+            [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Click(form, "ListBoxItem8"); })
+      .Then("version label shown", [](TfrmInterface& form) { return e2e::Reachable(form, "btnUpgrade") != nullptr; })
+      .Then("version label shot", e2e::ShotStep("e2e_outside_files_version_label", &labelShot))
+      .Then("version label looked at",
+            [&](TfrmInterface& form) {
+              labelPixelsOutside = LabelPixelsOutsideItsBox(form, *form.Node<vg::TvgVisualObject>("lVersion"),
+                                                            "e2e_outside_files_version_label");
+              return true;
+            })
       .Then("exit", [](TfrmInterface& form) { return !gui::TopModalForm() && e2e::Choose(form, "Exit1"); });
-  EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
+  {
+    // A temporary file of a database query past 4 MiB would end the test.
+    const FileSizeLimit noLargeFiles(4 << 20);
+    EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
+  }
   EXPECT_EQ(run.timedOut, "");
   EXPECT_TRUE(shot);
   EXPECT_TRUE(aboutShot);
@@ -122,6 +229,12 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   EXPECT_EQ(offered.front().rfind("0.0", 0), 0u) << "the dense description is the one shown";
   EXPECT_FALSE(controller.empty());
   EXPECT_EQ(versionItems, app::kFixedVersionItems + app::kMostModelItems);
+  EXPECT_EQ(firmwareOffered, "V1.1") << "the controller's own database serves";
+  EXPECT_EQ(versionLabel, "");
+  EXPECT_TRUE(firmwareShot);
+  EXPECT_EQ(labelSeen["lVersion"], longLabel);
+  EXPECT_TRUE(labelShot);
+  EXPECT_EQ(labelPixelsOutside, 0);
   EXPECT_EQ(test_support::ChangedBesidesExitSettings(lang, app::testing::ReadLang(run.folder)), "");
 }
 

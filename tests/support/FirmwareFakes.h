@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/FirmwareServices.h"
+#include "device/SqliteDb.h"
 
 namespace device::fakes {
 
@@ -109,6 +110,35 @@ struct TempFolder {
   }
   std::string File(const std::string& name) const { return (path / name).string(); }
   void Write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
+  /// Makes the database `name` afresh with the statements `sql`; false when
+  /// they cannot run.
+  bool Database(const std::string& name, const std::string& sql) const {
+    std::filesystem::remove(path / name);
+    SqliteDb db;
+    return db.Create(File(name)) && db.Execute(sql);
+  }
 };
+
+/// Statements that make the view `name` of the columns `columns`, an SQL
+/// list over the counter x of rows that never end.
+inline std::string EndlessView(const std::string& name, const std::string& columns) {
+  return "create view " + name + " as with recursive n(x) as (select 1 union all select x+1 from n) select " + columns +
+         " from n;";
+}
+
+/// A database naming CAR_ESC with the hardware `hardware`, whose tables have
+/// no keys: `copies` splash and controller rows alike join its one firmware
+/// row, of `version`, `copies` x `copies` times.
+inline std::string RepeatingDatabase(int copies, const std::string& hardware, const std::string& version) {
+  const std::string rows =
+      "with recursive n(x) as (select 1 union all select x+1 from n limit " + std::to_string(copies) + ")";
+  return "create table splash (key integer, title text);"
+         "create table controller (key integer, name text, splash_key integer);"
+         "create table software (key integer, version text, bootloader blob, controller_key integer);"
+         "create table dbversion (name text); insert into dbversion values ('V7');"
+         "insert into splash " + rows + " select 1, 'CAR_ESC' from n;"
+         "insert into controller " + rows + " select 1, '" + hardware + "', 1 from n;"
+         "insert into software values (1, '" + version + "', zeroblob(100), 1);";
+}
 
 }  // namespace device::fakes

@@ -156,6 +156,20 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
       {"information read fails", "ESC Error.", [](Upload& u) { u.identity.readMessage = "Return Fail."; }},
       {"database gone", "Open Database Fail.",
        [](Upload& u) { std::filesystem::remove(u.folder.File("FAMILY0001_settings.db3")); }},
+      {"database damaged", "SQL parse Error.",
+       [](Upload& u) { u.folder.Write("FAMILY0001_settings.db3", "SQLite format 3" + std::string(200, '\x7f')); }},
+      {"software became an endless view", "SQL parse Error.",
+       [](Upload& u) {
+         SqliteDb db;
+         ASSERT_TRUE(db.Create(u.folder.File("FAMILY0001_settings.db3")) &&
+                     db.Execute("drop table software;" + fakes::EndlessView("software", "x as key, 'V1' as version, "
+                                                                                         "zeroblob(100) as bootloader, "
+                                                                                         "1 as controller_key")));
+       }},
+      {"a query past its work budget", "Execute Query Fail.",
+       [](Upload& u) {
+         ASSERT_TRUE(u.folder.Database("FAMILY0001_settings.db3", fakes::RepeatingDatabase(250, "VALTORINE_456_A", "V1")));
+       }},
       {"odd register image", "Program Error.", [](Upload& u) {
          u.Offer("V1", fwdb::MakePackage(Bytes(5, 1), Bytes(2, 2), "V1"));
          u.rig.link.State().ProtocolSelector = 0;

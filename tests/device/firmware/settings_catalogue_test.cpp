@@ -16,6 +16,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
+#include "tests/support/file_size_limit.h"
 #include "tools/mkfwdb/SettingsDatabaseMaker.h"
 
 namespace device {
@@ -167,6 +168,162 @@ TEST_F(Catalogue, AnUnusableDatabaseFileIsSkipped) {
   EXPECT_FALSE(firmware.single.items.empty());
   EXPECT_EQ(view.debug, std::vector<std::string>{"skipped unusable settings database " +
                                                  folder.File("A_JUNK0000_settings.db3")});
+}
+
+// The tables as the databases hold them, each but those in `except`.
+std::string CatalogueTables(std::initializer_list<std::string_view> except = {}) {
+  const std::pair<std::string_view, const char*> tables[] = {
+      {"splash", "create table splash (key integer primary key, title text);"},
+      {"controller", "create table controller (key integer primary key, name text, splash_key integer);"},
+      {"software", "create table software (key integer primary key, version text, bootloader blob, controller_key integer);"},
+      {"dbversion", "create table dbversion (name text); insert into dbversion values ('V7');"}};
+  std::string sql;
+  for (const auto& [name, create] : tables)
+    if (std::find(except.begin(), except.end(), name) == except.end()) sql += create;
+  return sql;
+}
+
+constexpr const char* kNamesTheCars = "insert into splash values (1, 'CAR_ESC');";
+
+// Databases from outside sort before the cars' one. Each that cannot be read
+// within its bounds (a queried table that is a view, a virtual table or a
+// table that computes a column as it is read; a query past its work budget)
+// is skipped as a damaged one is, and the next one serves; the others serve.
+TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
+  // About three instructions a row: a scan of 60,000 rows fits the budget,
+  // one of 100,000 does not.
+  const auto splashOfRows = [](int rows) {
+    return CatalogueTables({"splash"}) + "create table splash (key integer, title text);"
+           "insert into splash with recursive n(x) as (select 1 union all select x+1 from n limit " +
+           std::to_string(rows - 1) + ") select x, 'NOPE' || x from n;"
+           "insert into splash values (0, 'CAR_ESC');";
+  };
+  struct Case {
+    const char* name;
+    std::string sql;
+    bool skipped;
+  } cases[] = {
+      {"splash an endless view", CatalogueTables({"splash"}) + fakes::EndlessView("splash", "x as key, 'NOPE' || x as title"), true},
+      {"splash a view naming the controller", CatalogueTables({"splash"}) + "create view SPLASH as select 1 as key, 'CAR_ESC' as title;", true},
+      {"software an endless view", CatalogueTables({"software"}) + kNamesTheCars +
+           "insert into controller values (1, 'QV4-1BSD', 1);" +
+           fakes::EndlessView("software", "x as key, hex(randomblob(500)) as version, null as bootloader, 1 as controller_key"),
+       true},
+      {"dbversion a view", CatalogueTables({"dbversion"}) + kNamesTheCars + "create view dbversion as select 'V7' as name;", true},
+      {"splash a virtual table", CatalogueTables({"splash"}) + "create virtual table splash using fts4(key, title);" + kNamesTheCars, true},
+      {"splash computes its title", CatalogueTables({"splash"}) +
+           "create table splash (key integer primary key, t text, title text as (t)); insert into splash values (1, 'CAR_ESC');",
+       true},
+      {"splash stored its computed title", CatalogueTables({"splash"}) +
+           "create table splash (key integer primary key, t text, title text as (t) stored); insert into splash values (1, 'CAR_ESC');",
+       false},
+      {"controller and software missing", CatalogueTables({"controller", "software"}) + kNamesTheCars, false},
+      {"splash of 60,000 rows", splashOfRows(60'000), false},
+      {"splash of 100,000 rows", splashOfRows(100'000), true},
+  };
+  const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", c.sql));
+    view.debug.clear();
+    firmware = FakeFirmwareView();
+    Identify("CAR_ESC", "QV4-1BSD", "V3.16A");
+    if (c.skipped) {
+      EXPECT_EQ(view.debug, std::vector<std::string>{"skipped unusable settings database " + outside});
+      EXPECT_EQ(catalogue.ActiveDatabasePath(), folder.File("B_CARS_SETTINGS.DB3"));
+      EXPECT_EQ(firmware.versionLabel, "<Version> V2.5");
+      EXPECT_EQ(firmware.single.items.size(), 6u);
+    } else {
+      EXPECT_TRUE(view.debug.empty());
+      EXPECT_EQ(catalogue.ActiveDatabasePath(), outside);
+      EXPECT_EQ(firmware.versionLabel, "<Version> V7");
+    }
+  }
+}
+
+// The version name is a short label: up to 64 bytes it is shown; a longer
+// one reads as none, as when the database has no version, and is not read.
+TEST_F(Catalogue, TheVersionNameIsShownUpToItsBound) {
+  struct Case {
+    std::string name, label;
+  } cases[] = {
+      {std::string(64, 'W'), "<Version> " + std::string(64, 'W')},
+      {"数据库" + std::string(55, 'W'), "<Version> 数据库" + std::string(55, 'W')},
+      {std::string(65, 'W'), ""},
+      {"hex:4000000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 12));
+    const std::string name = c.name.starts_with("hex:") ? "hex(zeroblob(" + c.name.substr(4) + "))" : "'" + c.name + "'";
+    ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", CatalogueTables({"dbversion"}) + kNamesTheCars +
+                                                               "create table dbversion (name text);"
+                                                               "insert into dbversion values (" + name + ");"));
+    Identify("CAR_ESC", "QV4-1BSD", "V3.16A");
+    EXPECT_EQ(catalogue.ActiveDatabasePath(), folder.File("A_OUTSIDE0_settings.db3"));
+    EXPECT_EQ(firmware.versionLabel, c.label);
+  }
+}
+
+// How the firmware list query on `path` ends.
+int FirmwareListEnds(const std::string& path) {
+  SqliteDb db;
+  SqliteStatement query;
+  if (!db.Open(path) || !query.Prepare(db, sql::kFirmwareList)) return SQLITE_ERROR;
+  query.BindText(1, "QV4-1BSD");
+  query.BindText(2, "CAR_ESC");
+  int step;
+  while ((step = query.Step()) == kSqliteRow) {
+  }
+  return step;
+}
+
+// The active database's firmware list read past its bounds (a query past its
+// work budget, a row longer than the list reads, a table that became a view) makes the database unusable: the device is named and nothing else
+// changes. Within them, every row is listed. What the query sorts stays in
+// memory: no file grows past 4 MiB.
+TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
+  struct Case {
+    const char* name;
+    std::string sql;
+    bool usable;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"9 rows", fakes::RepeatingDatabase(3, "QV4-1BSD", "V3.16A"), true, std::vector<std::string>(18, "V3.16")},  // in the batch twice
+      {"62,500 rows", fakes::RepeatingDatabase(250, "QV4-1BSD", "V3.16A"), false, {}},
+      {"a version of 240 bytes", fakes::RepeatingDatabase(1, "QV4-1BSD", std::string(240, 'V')), true, {}},
+      {"a version of 256 bytes", fakes::RepeatingDatabase(1, "QV4-1BSD", std::string(256, 'V')), false, {}},
+      {"software an endless view", CatalogueTables({"software"}) + kNamesTheCars +
+           "insert into controller values (1, 'QV4-1BSD', 1);" +
+           fakes::EndlessView("software", "x as key, 'V3.16A' as version, null as bootloader, 1 as controller_key"),
+       false, {}},
+  };
+  const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", fakes::RepeatingDatabase(1, "QV4-1BSD", "V1")));
+    state.DeviceInfoStrings = {"CAR_ESC", "QV4-1BSD", "V3.16A", ""};
+    catalogue.SelectSettingsDatabase();
+    ASSERT_EQ(catalogue.ActiveDatabasePath(), outside);
+    ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", c.sql));  // after the choice
+    firmware = FakeFirmwareView();
+    firmware.single.items = {"earlier"};
+    view.fill.clear();
+    catalogue.FillFirmwareList();
+    EXPECT_EQ(firmware.single.controller, "CAR_ESC");
+    EXPECT_EQ(firmware.single.firmware, "V3.16");
+    EXPECT_EQ(firmware.single.items, c.usable ? c.items : std::vector<std::string>{"earlier"});
+    EXPECT_EQ(view.fill.count(Led::Link), c.usable ? 1u : 0u);
+  }
+  ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", fakes::RepeatingDatabase(250, "QV4-1BSD", std::string(240, 'V'))));
+  // A temporary file past the limit fails the query with a write error.
+  EXPECT_EQ(test_support::RunWithFileSizeLimit(4 << 20,
+                                               [&] {
+                                                 const int end = FirmwareListEnds(outside);
+                                                 if ((end & 0xff) == SQLITE_IOERR || end == SQLITE_FULL)
+                                                   throw rtl::EWriteError("temporary file");
+                                                 if (end != SQLITE_INTERRUPT) throw std::runtime_error("unstopped");
+                                               }),
+            test_support::LimitedRun::Returned);
 }
 
 // The version file may arrive over plain HTTP: counts up to 2^31 - 1 are read
