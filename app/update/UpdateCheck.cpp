@@ -103,7 +103,7 @@ std::optional<std::string> ReloadInstalledFiles(IMainWindowServices& services) {
     return std::nullopt;
   } catch (const std::exception& e) {
     rtl::OutputDebugString(std::string("update: installed files not loaded: ") + e.what());
-    return e.what();
+    return rtl::ExceptionMessage(e);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -45,12 +46,15 @@ void RaiseOpenFileLimit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// Shows what escaped the loop as the application object does; an exception
-// of another kind shows an empty message.
+// Shows what escaped the loop as the application object does (a failed
+// allocation as "Out of memory"); an exception of another kind shows an empty
+// message.
 void ShowEscaped(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const rtl::Exception& e) {
+    gui::Application->ShowException(e);
+  } catch (const std::bad_alloc& e) {
     gui::Application->ShowException(e);
   } catch (...) {
     gui::Application->ShowException(std::runtime_error(""));

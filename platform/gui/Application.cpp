@@ -44,8 +44,8 @@ void TApplication::HandleException(rtl::TObject* sender, std::exception_ptr erro
   try {
     std::rethrow_exception(error);
   } catch (const rtl::EAbort&) {
-  } catch (const std::bad_alloc&) {  // what() names the C++ class: the user reads the class library's text
-    report(rtl::EOutOfMemory("Out of memory"));
+  } catch (const std::bad_alloc& e) {  // what() names the C++ class: the user reads the class library's text
+    report(rtl::EOutOfMemory(rtl::ExceptionMessage(e)));
   } catch (const std::exception& e) {
     report(e);
   } catch (...) {
@@ -55,9 +55,9 @@ void TApplication::HandleException(rtl::TObject* sender, std::exception_ptr erro
 
 void TApplication::ShowException(const std::exception& error) {
   if (ExceptionPresenter)
-    ExceptionPresenter(error.what());
+    ExceptionPresenter(rtl::ExceptionMessage(error));
   else
-    g_printerr("%s\n", error.what());
+    g_printerr("%s\n", rtl::ExceptionMessage(error).c_str());
 }
 
 }  // namespace gui

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace rtl {
@@ -21,6 +22,11 @@ std::string Format(const char* format, ...) {
   }
   va_end(args);
   return result;
+}
+
+std::string ExceptionMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
+  return error.what();
 }
 
 }  // namespace rtl

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -589,17 +590,32 @@ TEST_F(UpdateCheckTest, AProgramOfferAnnouncingMoreThanOneDownloadCannotBeInstal
 }
 
 // A reload that fails once the files are in is said as such, with its
-// reason, not as a network failure; the program restarts to read them.
+// reason in the user's words, not as a network failure; the program
+// restarts to read them.
 TEST_F(UpdateCheckTest, AReloadThatFailsAfterTheInstallIsSaidAsSuch) {
+  struct Case {
+    std::function<void()> reload;
+    const char* said;
+  };
+  const Case cases[] = {
+      {[] { throw rtl::EReadError("Stream read error"); }, "Installed, not loaded: Stream read error"},
+      {[] { throw std::bad_alloc(); }, "Installed, not loaded: Out of memory"},
+  };
   window_.Texts["engupgradeloaderror"] = "Installed, not loaded:";
-  window_.OnReload = [] { throw rtl::EReadError("Stream read error"); };
   Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}}));
-  OfferDatabase(server_.Url("/db.zip"));
-  Check(UpdateTarget::Database, Install);
-  EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
-  EXPECT_EQ(window_.Infos, (std::vector<Info>{{"Installed, not loaded: Stream read error", 2}}));
-  EXPECT_TRUE(app::RestartFlag);
-  EXPECT_EQ(window_.Closes, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    window_.Infos.clear();
+    window_.Closes = 0;
+    app::RestartFlag = false;
+    window_.OnReload = c.reload;
+    OfferDatabase(server_.Url("/db.zip"));
+    Check(UpdateTarget::Database, Install);
+    EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), "new settings");
+    EXPECT_EQ(window_.Infos, (std::vector<Info>{{c.said, 2}}));
+    EXPECT_TRUE(app::RestartFlag);
+    EXPECT_EQ(window_.Closes, 1);
+  }
 }
 
 TEST(DatabasePackageEntryTest, TakesDatabasesTextsAndPagesOnly) {

@@ -66,4 +66,7 @@ TEST(TApplication, HandleExceptionGoesToTheHookOrThePresenterDropsAbortAndNamesO
   EXPECT_EQ(shown, (std::vector<std::string>{"shown: 'x' is not a valid integer value", "shown: Unknown exception",
                                              "shown: Out of memory", "hook: List index out of bounds (5)",
                                              "hook: Out of memory (class)"}));
+  shown.clear();
+  app.ShowException(std::bad_alloc());
+  EXPECT_EQ(shown, std::vector<std::string>{"shown: Out of memory"}) << "shown directly, as what escaped the loop is";
 }
