@@ -84,10 +84,17 @@ TEST(MemoLineIndex, BreaksAtLineEndsAndWrapsAtSeparators) {
       {u"aaa bbb ccc", false, 3, {1}},
       {u"aaa bbb ccc", true, 7, {1, 5}},             // before the first word that does not fit
       {u"well-known fact", true, 6, {1, 6, 12}},    // after a hyphen
-      {u"a verylongword b", true, 5, {1, 3, 16}},   // a word wider than the box stands alone
+      {u"a verylongword b", true, 5, {1, 3, 8, 13}},  // a word wider than the box is broken; "b" joins its rest
+      {u"ab cdefghijkl mn", true, 4, {1, 4, 8, 12, 15}},  // its rest leaves no room for "mn"
+      {u"ab cdefgh ij", true, 6, {1, 4, 11}},         // a word exactly as wide stays whole, its space hanging
       {u"aaa bbb\r\nccc ddd", true, 4, {1, 5, 10, 14}},
       {u"ab,, cd", true, 4, {1, 6}},                // separators stay with the line they end
-      {u"   abc", true, 2, {1, 4}},
+      {u"   abc", true, 2, {1, 4, 6}},              // leading spaces hang over the edge
+      // Chinese prose: no separator, its comma is not ",".
+      {u"第一行：新的设置数据库，更新了参数说明。\r\n短行", true, 8, {1, 9, 17, 23}},
+      {u"ab\U0001F600cd", true, 3, {1, 3, 6}},      // never inside a surrogate pair
+      {u"\U0001F600\U0001F600", true, 1, {1, 3}},  // a character wider than the box still takes a line
+      {u"abcdef", true, 0, {1}},                    // a box without width breaks no word
   };
   for (const auto& c : cases) {
     MeasuredMemo memo(c.width);
