@@ -404,6 +404,18 @@ TEST(MemoLineIndex, AStatusLogMeasuresEachLineItTakesOnce) {
   }
 }
 
+// Paragraphs wider than the box, added one by one as release notes are: each
+// is broken up with a few measures a display line, not one a character,
+// and the paragraph before a new one is not laid out again.
+TEST(MemoLineIndex, AWrappedListMeasuresAParagraphAFewTimesADisplayLine) {
+  const std::u16string paragraph = u"第1行：新的设置数据库，更新了参数说明和帮助，修正了若干已知问题，并改进了中文和英文的显示。";
+  MeasuredMemo memo(20);
+  memo.SetWordWrap(true);
+  for (std::size_t i = 0; i < 40; ++i) memo.Lines()->Add(paragraph.substr(i) + paragraph.substr(0, i));  // no two alike
+  ASSERT_EQ(memo.GetLineCount(), 3 * 40) << "46 characters: 20, 20 and 6";
+  EXPECT_LE(memo.Measured, 6 * 40) << "the line, the last character that fits and the first that does not twice, the rest";
+}
+
 TEST(MemoEditing, WordMovesOnLinesAndAcrossThem) {
   struct Word {
     const char16_t* text;
