@@ -110,7 +110,8 @@ class LineScanner {
       sameSide = fits == lastFits ? sameSide + 1 : 0;
       lastFits = fits;
       const int reach = sameSide >= 2 ? 1 << std::min(sameSide, 20) : 1;
-      int aim = width > 0 ? from + static_cast<int>(float(end - from) * FLayout.WrapWidth / width) : to;
+      const double units = width > 0 ? double(end - from) * FLayout.WrapWidth / width : to - from;
+      int aim = from + static_cast<int>(std::min(units, double(to - from)));
       aim = fits ? std::max(aim, fit + reach) : std::min(aim, over - reach);
       end = Between(fit, over, aim);
       if (end == 0) return fit;
