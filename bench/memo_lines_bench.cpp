@@ -5,8 +5,12 @@
 // in an embedded scene also lays itself out after every line. The log on a
 // scene runs at 10,000 and 40,000 lines beside a GtkTextView fed the same
 // lines the same way, each drawn once at the end: a cost that grows
-// linearly takes four times as long at the larger size. The GTK cases need a
-// display: run under xvfb-run.
+// linearly takes four times as long at the larger size. Release notes as
+// the update dialog shows them (Chinese prose, a paragraph a line and not a
+// space in it) go through Lines into a memo of the dialog's size with word
+// wrap, which breaks every paragraph between characters; so does one
+// paragraph of 20,000 and 80,000 characters. The GTK cases need a display:
+// run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -85,12 +89,12 @@ struct SceneMemo {
   vg::TvgOwned<vg::TvgScene> scene{new vg::TvgScene(nullptr)};
   vg::TvgMemo* memo = new vg::TvgMemo(nullptr);
 
-  SceneMemo() {
+  explicit SceneMemo(float width = vgbench::kViewWidth, float height = vgbench::kViewHeight) {
     scene->CreateEmbedded(vgbench::kViewWidth, vgbench::kViewHeight, [](rtl::TObject*) {});
     auto* root = new vg::TvgBackground(nullptr);
     scene->AddObject(root);
     memo->SetParent(root);
-    memo->SetBounds(0, 0, vgbench::kViewWidth, vgbench::kViewHeight);
+    memo->SetBounds(0, 0, width, height);
     memo->ApplyResource();
   }
 };
@@ -135,6 +139,35 @@ void Ours_LogTextAssignedOnce(benchmark::State& state) {
   }
 }
 
+// The update dialog's memo (338 x 286) showing `text` as the dialog does.
+void ShowReleaseNotes(benchmark::State& state, const rtl::WideString& text) {
+  BackEnd backEnd;
+  for (auto _ : state) {
+    SceneMemo notes(338, 286);
+    notes.memo->SetWordWrap(true);
+    notes.memo->Lines()->SetTextStr(text);
+    notes.memo->GoToTextBegin();
+    notes.scene->Draw();
+    benchmark::DoNotOptimize(notes.memo->GetLineCount());
+  }
+}
+
+const std::u16string kChineseParagraph = u"新的设置数据库，更新了参数说明和帮助，修正了若干已知问题，并改进了中文和英文的显示。";
+
+// 3,000 paragraphs are 419 KB of UTF-8.
+void Ours_ChineseNotesShown(benchmark::State& state) {
+  rtl::WideString text;
+  for (int i = 1; i <= LogLines(state); ++i) text += rtl::W("第" + std::to_string(i) + "行：") + kChineseParagraph + u"\n";
+  ShowReleaseNotes(state, text);
+}
+
+void Ours_OneLongParagraphShown(benchmark::State& state) {
+  rtl::WideString text;
+  while (static_cast<int>(text.size()) < LogLines(state)) text += kChineseParagraph;
+  text.resize(static_cast<std::size_t>(LogLines(state)));
+  ShowReleaseNotes(state, text);
+}
+
 void Gtk_LogLinesPutFirst(benchmark::State& state) {
   for (auto _ : state) {
     vgbench::GtkText view(false);
@@ -174,5 +207,7 @@ BENCHMARK(Gtk_LogLinesPutFirst)->Apply(LogSizes);
 BENCHMARK(Ours_LogLinesAppended)->Apply(LogSizes);
 BENCHMARK(Gtk_LogLinesAppended)->Apply(LogSizes);
 BENCHMARK(Ours_LogTextAssignedOnce)->Apply(LogSizes);
+BENCHMARK(Ours_ChineseNotesShown)->Arg(3000)->Arg(12000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_OneLongParagraphShown)->Arg(20000)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

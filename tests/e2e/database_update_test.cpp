@@ -12,7 +12,10 @@
 //   byte as it was, and no folder is added.
 // - An offer that lists one package 300 times cannot be installed: its
 //   dialog offers no Download, none of its packages is asked for, and
-//   Cancel leaves everything as it was, without a box.
+//   Cancel leaves everything as it was, without a box. Its Chinese release
+//   notes (paragraphs of Chinese prose and a line of one long address, each
+//   wider than the memo and without a space) read in full: each line wraps
+//   onto several display lines, none reaching past the memo's width.
 // - English chosen, then a program update check against a server that
 //   sends its description a byte at a time: Database Update meanwhile does
 //   nothing, and Exit ends the program at once, still writing lang.ini:
@@ -37,10 +40,12 @@
 #include "app/window/MainForm.h"
 #include "device/SqliteDb.h"
 #include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/TextConvert.h"
 #include "tests/support/lang_ini_damages.h"
 #include "tests/support/program_run.h"
 #include "tests/support/web_command_fixture.h"
 #include "tests/e2e/e2e_user.h"
+#include "ui/controls/vg_memo.h"
 
 namespace {
 
@@ -65,12 +70,49 @@ bool Settled(TfrmInterface& form) { return e2e::LampOn(form) && e2e::Settled(for
 // The update dialog once it faces the user, else nullptr.
 e2e::TSceneForm* UpdateBox() { return e2e::Dialog("TfrmUpdate"); }
 
-// A description that offers newer databases from `packageUrl`.
-std::string DatabaseOffer(const std::string& packageUrl) {
+// A description that offers newer databases from `packageUrl`, with the
+// Chinese release notes at `notesUrl` when given.
+std::string DatabaseOffer(const std::string& packageUrl, const std::string& notesUrl = {}) {
   return "<VersionControl><Software><Version>V1</Version><VersionCode>1</VersionCode></Software>"
-         "<Database><Version>2031-01-01</Version><VersionCode>20310101</VersionCode><ReadmeCn></ReadmeCn><ReadmeEn></ReadmeEn>"
-         "<Url>" +
-         packageUrl + "</Url></Database></VersionControl>";
+         "<Database><Version>2031-01-01</Version><VersionCode>20310101</VersionCode><ReadmeCn>" +
+         notesUrl + "</ReadmeCn><ReadmeEn></ReadmeEn><Url>" + packageUrl + "</Url></Database></VersionControl>";
+}
+
+// Release notes as the maker writes them: a paragraph a line, Chinese prose
+// with full-width punctuation, and a line of one address of 180 characters.
+std::vector<std::string> ChineseNotes() {
+  std::vector<std::string> notes;
+  for (const char* number : {"1", "2", "3"})
+    notes.push_back(std::string("第") + number + "行：新的设置数据库，更新了参数说明和帮助，修正了若干已知问题，并改进了中文和英文的显示。");
+  std::string address = "下载地址：http://downloads.example.com/Upload/software/database/";
+  while (address.size() < 200) address += "CARFAMILY1_settings_20310101/";
+  notes.push_back(address.substr(0, 200));
+  return notes;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const char* separator) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : separator) + line;
+  return text;
+}
+
+// What a memo shows: its text, how many display lines each of its lines
+// takes, and the width of its widest display line as laid out and drawn.
+struct ShownNotes {
+  std::string text;
+  std::vector<int> displayLines;
+  float widest = 0, room = 0;
+};
+
+ShownNotes Notes(vg::TvgMemo& memo) {
+  ShownNotes shown{rtl::Utf16ToUtf8(memo.Text()), {0}, 0, vg::vgRectWidth(memo.ContentRect())};
+  for (int line = 0; line < memo.GetLineCount(); ++line) {
+    ++shown.displayLines.back();
+    const int length = static_cast<int>(memo.GetLine(line).size());
+    shown.widest = std::max(shown.widest, memo.GetPositionPoint({line, length}).X - memo.GetPositionPoint({line, 0}).X);
+    if (memo.GetLineInternal(line).size() > static_cast<std::size_t>(length)) shown.displayLines.push_back(0);
+  }
+  return shown;
 }
 
 class DatabaseUpdate : public ::testing::Test {
@@ -194,19 +236,21 @@ struct UninstallableOffer {
   bool downloadOffered = true, boxShown = true, shot = false;
   std::string langAfter;
   std::vector<std::string> foldersBefore, foldersAfter;
+  ShownNotes notes;
 };
 
-// Steps that offer the package at `path` listed `times` times, look at the
-// dialog and click Cancel.
+// Steps that offer the package at `path` listed `times` times with the
+// release notes at `notesPath`, look at the dialog and click Cancel.
 void SeeAnOfferThatCannotBeInstalled(app::testing::ProgramRun& run, DatabaseUpdate& test, const std::string& path,
-                                     int times, const std::string& name, UninstallableOffer& seen) {
+                                     int times, const std::string& notesPath, const std::string& name,
+                                     UninstallableOffer& seen) {
   run.Then(name + ": Database Update chosen",
-           [&test, &seen, &run, path, times](TfrmInterface& form) {
+           [&test, &seen, &run, path, times, notesPath](TfrmInterface& form) {
              if (!Settled(form)) return false;
              seen.foldersBefore = FoldersBelow(run.folder);
              std::string urls = test.server_.Url(path);
              for (int n = 1; n < times; ++n) urls += "|" + test.server_.Url(path);
-             test.Serve(kVersionFilePath, DatabaseOffer(urls));
+             test.Serve(kVersionFilePath, DatabaseOffer(urls, test.server_.Url(notesPath)));
              return e2e::Choose(form, "DBUpdate");
            })
       .Then(name + ": the offer shows",
@@ -214,6 +258,7 @@ void SeeAnOfferThatCannotBeInstalled(app::testing::ProgramRun& run, DatabaseUpda
               e2e::TSceneForm* dialog = UpdateBox();
               if (!dialog || !e2e::Reachable(*dialog, "btnCancel")) return false;
               seen.downloadOffered = e2e::Reachable(*dialog, "btnInstall") != nullptr;
+              if (auto* memo = dynamic_cast<vg::TvgMemo*>(e2e::Reachable(*dialog, "mmoDetail"))) seen.notes = Notes(*memo);
               return true;
             })
       .Then(name + ": dialog shot", e2e::ShotStep("e2e_database_update_" + name, &seen.shot))
@@ -265,7 +310,9 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
                manyEntries, app_test::ZipBytes(scratch / "db.zip", HelpPages("more", 2000)));
   UninstallableOffer manyPackages;
   Serve("/small.zip", app_test::ZipBytes(scratch / "db.zip", {{"new_settings.db3", "db"}}));
-  SeeAnOfferThatCannotBeInstalled(run, *this, "/small.zip", 300, "many_packages", manyPackages);
+  const std::vector<std::string> notes = ChineseNotes();
+  Serve("/notes_cn.txt", Joined(notes, "\n") + "\n");
+  SeeAnOfferThatCannotBeInstalled(run, *this, "/small.zip", 300, "/notes_cn.txt", "many_packages", manyPackages);
 
   bool settledShot = false;
   Clock::time_point checkAsked, exitChosen;
@@ -310,6 +357,13 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   EXPECT_TRUE(manyPackages.langAfter == langBefore);
   EXPECT_EQ(manyPackages.foldersAfter, manyPackages.foldersBefore);
   EXPECT_TRUE(manyPackages.shot);
+  EXPECT_EQ(manyPackages.notes.text, Joined(notes, "\r\n")) << "the memo holds every character of the notes";
+  ASSERT_EQ(manyPackages.notes.displayLines.size(), notes.size());
+  for (std::size_t line = 0; line + 1 < notes.size(); ++line)
+    EXPECT_GE(manyPackages.notes.displayLines[line], 2) << "paragraph " << line + 1;
+  EXPECT_GE(manyPackages.notes.displayLines.back(), 4) << "the address";
+  EXPECT_GT(manyPackages.notes.room, 300);
+  EXPECT_LE(manyPackages.notes.widest, manyPackages.notes.room) << "a display line reaches past the memo's width";
   EXPECT_FALSE(fs::exists(run.folder / "help" / "a"));
   EXPECT_FALSE(fs::exists(run.folder / "help" / "new.htm"));
   EXPECT_FALSE(fs::exists(run.folder / "new_settings.db3"));

@@ -1,5 +1,9 @@
 #include "ui/controls/vg_linebreaks.h"
 
+#include <algorithm>
+
+#include "ui/controls/vg_textedit.h"
+
 namespace vg {
 namespace {
 
@@ -34,12 +38,12 @@ class LineScanner {
   float Width(int from, int to) const {
     return FLayout.Measure ? FLayout.Measure(FText.substr(from, to - from)) : 0.0f;
   }
+  bool Fits(int from, int to) const { return Width(from, to) <= FLayout.WrapWidth; }
 
   // The line text[from, to) without its break.
   void AddPhysicalLine(int from, int to) {
-    const float width = Width(from, to);
-    if (!FLayout.WordWrap || !FLayout.Measure || width <= FLayout.WrapWidth) {
-      AddDisplayLine(width);
+    if (!FLayout.WordWrap || !FLayout.Measure || Fits(from, to)) {
+      AddDisplayLine(Width(from, to));
       return;
     }
     int lineStart = from;
@@ -49,13 +53,87 @@ class LineScanner {
       const int word = pos;
       while (pos < to && !IsWrapSeparator(FText[pos])) ++pos;
       while (pos < to && IsWrapSeparator(FText[pos])) ++pos;
-      if (word > lineStart && Width(lineStart, pos) > FLayout.WrapWidth) {
-        AddDisplayLine(Width(lineStart, word));
-        FResult.Starts.push_back(word + 1);
+      if (word > lineStart && !Fits(lineStart, pos)) {
+        const int rest = BreakInsideWord(lineStart, word);
+        // The rest of a word broken up may still have room for this word.
+        if (rest > lineStart && Fits(rest, pos)) {
+          lineStart = rest;
+          continue;
+        }
+        StartDisplayLine(rest, word);
         lineStart = word;
       }
     }
-    AddDisplayLine(Width(lineStart, to));
+    AddDisplayLine(Width(BreakInsideWord(lineStart, to), to));
+  }
+
+  // A display line text[from, to) wider than the wrap width holds one word
+  // (with the separators after it): words that fit share lines. Such a word
+  // is broken between characters, each piece filling a display line; the
+  // start of the last piece is answered, its line left open. Spaces at the
+  // end of the line hang over the edge, as between words. In a box without
+  // width nothing is broken.
+  int BreakInsideWord(int from, int to) {
+    if (Fits(from, to) || FLayout.WrapWidth <= 0) return from;
+    int end = to;
+    while (end > from && FText[end - 1] == u' ') --end;
+    if (Fits(from, end)) return from;
+    // The first piece is guessed as long as the last one (paragraphs of
+    // one script wrap alike), else from the word's mean character width.
+    if (FPieceLength == 0) FPieceLength = static_cast<int>(float(end - from) * FLayout.WrapWidth / Width(from, end));
+    for (;;) {
+      const int pieceEnd = FitEnd(from, end, from + FPieceLength);
+      if (pieceEnd >= end) return from;
+      StartDisplayLine(from, pieceEnd);
+      FPieceLength = pieceEnd - from;
+      from = pieceEnd;
+    }
+  }
+
+  // The end of the longest stretch from `from`, up to `to`, that fits:
+  // at least one character, and never inside a surrogate pair. Each try
+  // measures the stretch to an end and aims the next where the width per
+  // character it found puts the wrap width, between the ends known to fit
+  // and not to fit; tries that keep landing on one side go twice as far
+  // each time. Characters of even width take two tries a piece (the last
+  // that fits, the first that does not), each measuring about a line,
+  // however long the word.
+  int FitEnd(int from, int to, int guess) {
+    int fit = vgStepChar(FText, from, 1);  // fits, or is the least end there is
+    int over = to + 1;                     // the least end known not to fit; to + 1: none known
+    int end = Snap(std::clamp(guess, fit, to));
+    for (int sameSide = 0, lastFits = -1;;) {
+      const float width = Width(from, end);
+      const bool fits = width <= FLayout.WrapWidth;
+      (fits ? fit : over) = end;
+      if (fit >= to) return to;
+      sameSide = fits == lastFits ? sameSide + 1 : 0;
+      lastFits = fits;
+      const int reach = sameSide >= 2 ? 1 << std::min(sameSide, 20) : 1;
+      const double units = width > 0 ? double(end - from) * FLayout.WrapWidth / width : to - from;
+      int aim = from + static_cast<int>(std::min(units, double(to - from)));
+      aim = fits ? std::max(aim, fit + reach) : std::min(aim, over - reach);
+      end = Between(fit, over, aim);
+      if (end == 0) return fit;
+    }
+  }
+
+  // pos, or the end of the surrogate pair it lies inside.
+  int Snap(int pos) const { return vgSplitsSurrogatePair(FText, pos) ? pos + 1 : pos; }
+
+  // The end nearest `aim` strictly between low and high; 0 when there is none.
+  int Between(int low, int high, int aim) const {
+    if (high - low < 2) return 0;
+    aim = std::clamp(aim, low + 1, high - 1);
+    if (!vgSplitsSurrogatePair(FText, aim)) return aim;
+    if (aim + 1 < high) return aim + 1;
+    return aim - 1 > low ? aim - 1 : 0;
+  }
+
+  // Ends the display line text[from, to) and starts one at to.
+  void StartDisplayLine(int from, int to) {
+    AddDisplayLine(Width(from, to));
+    FResult.Starts.push_back(to + 1);
   }
 
   // Notes the width of the display line that begins after the starts
@@ -65,6 +143,7 @@ class LineScanner {
   std::u16string_view FText;
   const TvgLineLayout& FLayout;
   TvgScannedLines FResult;
+  int FPieceLength = 0;  // of the last piece a word was broken into
 };
 
 }  // namespace

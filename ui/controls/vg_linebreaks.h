@@ -4,7 +4,11 @@
 // line wider than the wrap width breaks again before the first word that no
 // longer fits; words are the runs of characters other than space, comma and
 // hyphen, each with the separators after it, so separators stay at the end
-// of the line they follow and a word wider than the width stands alone.
+// of the line they follow (spaces there may reach past the width). A word
+// wider than the width on its own (a line of Chinese prose, a long address)
+// starts a line and is broken between characters, never inside a surrogate
+// pair: each display line holds as much of it as fits, and at least one
+// character; the words after it may join its last piece.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -16,7 +20,9 @@ namespace vg {
 // empty last line, starting one past its end.
 using TLinesBegs = std::vector<int>;
 
-// The width of one line of text.
+// The width of one line of text. Wrapping asks for some stretches more than
+// once (a line, then its last word or the piece of a word that fits): a
+// measure that costs a text layout keeps its last few answers.
 using TvgLineMeasure = std::function<float(std::u16string_view)>;
 
 struct TvgLineLayout {

@@ -143,12 +143,22 @@ TvgLineLayout TvgMemoText::Layout() {
   layout.WordWrap = FWordWrap;
   if (CanMeasure()) {
     layout.WrapWidth = WrapWidth();
-    layout.Measure = [this](std::u16string_view text) { return TextWidth(text); };
+    layout.Measure = [this](std::u16string_view text) { return RecentTextWidth(text); };
   }
   return layout;
 }
 
+float TvgMemoText::RecentTextWidth(std::u16string_view text) {
+  for (const TMeasuredText& recent : FRecentWidths)
+    if (recent.Text == text) return recent.Width;  // an empty slot: the empty text, 0 wide
+  TMeasuredText& measured = FRecentWidths[FNextRecentWidth];
+  FNextRecentWidth = (FNextRecentWidth + 1) % FRecentWidths.size();
+  measured = {rtl::WideString(text), TextWidth(text)};
+  return measured.Width;
+}
+
 void TvgMemoText::UpdateLines() {
+  FRecentWidths.fill({});  // measured in a font that may have changed
   FLinesBegs.Assign({});
   FLineWidths.Clear();
   FWidthCounts.clear();

@@ -23,6 +23,7 @@
 // The memo view (TvgMemo) supplies measuring, the wrap width and what
 // follows a change through the hooks below; without measuring, lines break
 // only at line breaks and every width is 0.
+#include <array>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -264,6 +265,11 @@ class TvgMemoText {
   // One width for each line: a last line the scans did not measure is empty.
   void FitWidthsToLines();
   TvgLineLayout Layout();
+  // TextWidth, answered from the last widths measured when the text is
+  // among them: wrapping asks for a stretch again, and an edit rescans the
+  // physical line before it (a line added to a list of lines), whose pieces
+  // were measured just before.
+  float RecentTextWidth(std::u16string_view text);
   // Characters of the line's break (0 for a wrapped line or the last one).
   int BreakLength(int line) const;
   int PhysicalLineStart(int line) const;
@@ -283,6 +289,12 @@ class TvgMemoText {
   TvgLineStarts FLinesBegs;
   TvgDevector<float> FLineWidths;     // of each display line
   std::map<float, int> FWidthCounts;  // how many lines have each width
+  struct TMeasuredText {
+    rtl::WideString Text;
+    float Width = 0;
+  };
+  std::array<TMeasuredText, 8> FRecentWidths;  // a ring; emptied with the index
+  std::size_t FNextRecentWidth = 0;
   float FWrappedAt = -1;           // the wrap width of the index; -1: not measured
   bool FWidthsMeasured = false;    // every width in FLineWidths was measured
   TEditCharCase FCharCase = vgecNormal;

@@ -302,6 +302,48 @@ TEST_F(MemoScene, AWrappedMemoWrapsALoadedTextOnceAtTheWidthTheShownBarLeaves) {
   EXPECT_LE(loaded, MemoMeasurements(*scene) + 2) << "and only there";
 }
 
+// Chinese prose has no space, comma or hyphen to wrap at: a paragraph is
+// broken between characters, 28 of them to a line of 200. The caret keys
+// cross those breaks as they cross one between words, and a deletion over
+// one rewraps and is undone.
+TEST_F(MemoScene, AParagraphWithoutSeparatorsIsBrokenBetweenCharactersAndTheCaretCrossesTheBreaks) {
+  const std::u16string sentence = u"第1行：新的设置数据库，更新了参数说明和帮助，修正了若干已知问题，并改进了中文和英文的显示。";
+  const rtl::WideString text = sentence + sentence + u"\r\n短行";
+  memo->SetWordWrap(true);
+  memo->SetText(text);
+  const TLinesBegs wrapped{1, 29, 57, 85, 95};
+  ASSERT_EQ(memo->LinesBegs(), wrapped);
+  EXPECT_EQ(memo->GetLine(1), sentence.substr(28) + sentence.substr(0, 10));
+  EXPECT_EQ(memo->GetLine(3), sentence.substr(38));
+  memo->SetFocus();
+  memo->SetSelected(false);
+  memo->SetCaretPosition({0, 27});
+  struct Move {
+    const char* key;
+    std::uint16_t code;
+    TCaretPosition to;
+  } moves[] = {
+      {"Right", 39, {1, 0}}, {"Left", 37, {0, 27}}, {"End", 35, {0, 28}},  {"Right", 39, {1, 1}},
+      {"Home", 36, {1, 0}},  {"Left", 37, {0, 27}}, {"Down", 40, {1, 27}}, {"Down", 40, {2, 27}},
+      {"Up", 38, {1, 27}},   {"Up", 38, {0, 27}},
+  };
+  for (const Move& move : moves) {
+    Press(move.code);
+    EXPECT_EQ(memo->CaretPosition(), move.to) << move.key << " to " << move.to.Line << "," << move.to.Pos;
+  }
+  EXPECT_EQ(memo->Caret()->Position()->X(), 7 * 27) << "Up and Down keep the caret's x";
+
+  Press(39, vgShift);
+  EXPECT_EQ(memo->GetSelText(), sentence.substr(27, 1)) << "Shift+Right selects over the break";
+  Press(8);
+  EXPECT_EQ(memo->Text(), text.substr(0, 27) + text.substr(28));
+  EXPECT_EQ(memo->GetLine(0), sentence.substr(0, 27) + sentence.substr(28, 1)) << "the next line's first character moved up";
+  EXPECT_TRUE(memo->UnDo());
+  EXPECT_EQ(memo->Text(), text);
+  EXPECT_EQ(memo->LinesBegs(), wrapped);
+  EXPECT_EQ(memo->GetSelText(), sentence.substr(27, 1));
+}
+
 TEST_F(MemoScene, LinesAndSelectionArePainted) {
   memo->SetText(u"first\r\nsecond");
   memo->SetFocus();

@@ -84,10 +84,17 @@ TEST(MemoLineIndex, BreaksAtLineEndsAndWrapsAtSeparators) {
       {u"aaa bbb ccc", false, 3, {1}},
       {u"aaa bbb ccc", true, 7, {1, 5}},             // before the first word that does not fit
       {u"well-known fact", true, 6, {1, 6, 12}},    // after a hyphen
-      {u"a verylongword b", true, 5, {1, 3, 16}},   // a word wider than the box stands alone
+      {u"a verylongword b", true, 5, {1, 3, 8, 13}},  // a word wider than the box is broken; "b" joins its rest
+      {u"ab cdefghijkl mn", true, 4, {1, 4, 8, 12, 15}},  // its rest leaves no room for "mn"
+      {u"ab cdefgh ij", true, 6, {1, 4, 11}},         // a word exactly as wide stays whole, its space hanging
       {u"aaa bbb\r\nccc ddd", true, 4, {1, 5, 10, 14}},
       {u"ab,, cd", true, 4, {1, 6}},                // separators stay with the line they end
-      {u"   abc", true, 2, {1, 4}},
+      {u"   abc", true, 2, {1, 4, 6}},              // leading spaces hang over the edge
+      // Chinese prose: no separator, its comma is not ",".
+      {u"第一行：新的设置数据库，更新了参数说明。\r\n短行", true, 8, {1, 9, 17, 23}},
+      {u"ab\U0001F600cd", true, 3, {1, 3, 6}},      // never inside a surrogate pair
+      {u"\U0001F600\U0001F600", true, 1, {1, 3}},  // a character wider than the box still takes a line
+      {u"abcdef", true, 0, {1}},                    // a box without width breaks no word
   };
   for (const auto& c : cases) {
     MeasuredMemo memo(c.width);
@@ -395,6 +402,18 @@ TEST(MemoLineIndex, AStatusLogMeasuresEachLineItTakesOnce) {
     EXPECT_EQ(memo.Measured, 50) << (first ? "put first" : "appended");
     EXPECT_EQ(memo.WidestLineWidth(), 7);
   }
+}
+
+// Paragraphs wider than the box, added one by one as release notes are: each
+// is broken up with a few measures a display line, not one a character,
+// and the paragraph before a new one is not laid out again.
+TEST(MemoLineIndex, AWrappedListMeasuresAParagraphAFewTimesADisplayLine) {
+  const std::u16string paragraph = u"第1行：新的设置数据库，更新了参数说明和帮助，修正了若干已知问题，并改进了中文和英文的显示。";
+  MeasuredMemo memo(20);
+  memo.SetWordWrap(true);
+  for (std::size_t i = 0; i < 40; ++i) memo.Lines()->Add(paragraph.substr(i) + paragraph.substr(0, i));  // no two alike
+  ASSERT_EQ(memo.GetLineCount(), 3 * 40) << "46 characters: 20, 20 and 6";
+  EXPECT_LE(memo.Measured, 6 * 40) << "the line, the last character that fits and the first that does not twice, the rest";
 }
 
 TEST(MemoEditing, WordMovesOnLinesAndAcrossThem) {
