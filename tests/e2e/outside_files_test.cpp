@@ -1,11 +1,12 @@
 // The program on a folder whose files came from outside: a lang.ini with 16 KB
 // of binary bytes between two device descriptions, a FIFO where config.dat
-// would be, and pictures whose headers name 15,000 x 15,000 pixels: the about
-// box's logo.png (a PNG of 27 KB) and its page icon about.png (an SVG of a
-// hundred bytes). The program starts, identifies a classic controller and
-// shows its window and pages in Chinese, the two pictures left out as files
-// that are no picture are; Exit leaves every line of lang.ini as it was but
-// those of the settings it writes.
+// would be, and two pictures no start should spend time on: the about box's
+// logo.png, an SVG of a few hundred bytes naming 4,096 x 4,096 pixels that
+// ten blurred squares fill (minutes to draw), and its page icon about.png, a
+// PNG of 27 KB whose header names 15,000 x 15,000 pixels. The program starts,
+// identifies a classic controller and shows its window and pages in Chinese,
+// the two pictures left out as files that are no picture are; Exit leaves
+// every line of lang.ini as it was but those of the settings it writes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,16 @@ namespace {
 
 using app::TfrmInterface;
 
+std::string BlurredSquaresSvg() {
+  std::string svg =
+      "<svg width=\"4096\" height=\"4096\"><defs><filter id=\"b\" x=\"0\" y=\"0\" width=\"1\" height=\"1\">"
+      "<feGaussianBlur stdDeviation=\"300\"/></filter></defs>";
+  for (const char* colour : {"#a01010", "#10a010", "#1010a0", "#a0a010", "#a010a0", "#10a0a0", "#606060", "#f08020",
+                             "#2080f0", "#80f020"})
+    svg += std::string("<rect width=\"4096\" height=\"4096\" fill=\"") + colour + "\" filter=\"url(#b)\"/>";
+  return svg + "</svg>";
+}
+
 TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndThePicturesOut) {
   app::testing::ProgramRun run("CAR_ESC");
   const std::vector<test_support::LangIniDamage> damages =
@@ -34,9 +45,9 @@ TEST(OutsideFiles, DamagedAndHugeFilesLeaveTheWindowInChineseTheLangIniKeptAndTh
   ASSERT_NE(binary, damages.end());
   rtl::WriteFileBytes((run.folder / "lang.ini").string(), binary->bytes);
   ASSERT_EQ(mkfifo((run.folder / "config.dat").c_str(), 0600), 0);
-  const std::vector<std::uint8_t> logo = test_support::BlankPng(15000, 15000);
-  rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), logo.data(), logo.size());
-  rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), test_support::SvgOfSize(15000, 15000));
+  rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), BlurredSquaresSvg());
+  const std::vector<std::uint8_t> icon = test_support::BlankPng(15000, 15000);
+  rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), icon.data(), icon.size());
 
   std::string title, file, help, page, parameter, controller;
   bool shot = false, aboutShot = false;
