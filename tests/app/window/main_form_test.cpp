@@ -274,6 +274,10 @@ TEST_F(MainFormTest, LoadImageFileReadsPicturesOfTheProgramFolder) {
     EXPECT_EQ(image->Bitmap()->Width(), c.width) << c.file;
     EXPECT_EQ(image->Bitmap()->Height(), c.height) << c.file;
   }
+  // The file it shows, named again as it is, is not decoded again.
+  image->Bitmap()->SetSize(1, 1);
+  form->LoadImageFile(image, cases[3].file);
+  EXPECT_EQ(image->Bitmap()->Width(), 1);
 }
 
 // The language is applied at start and again at the first activation,
