@@ -3,7 +3,8 @@
 // pixels (a 15,000 x 15,000 PNG takes a few tens of KB and a blink), for the
 // tests of the bound on picture sizes (rtl::kPicturePixelLimit). Each is a
 // whole, valid picture of that size, so that a reader without the bound
-// decodes it.
+// decodes it. Beside them, small pictures of the formats the program does
+// not read, each whole and valid for its own loader.
 #include <cstdint>
 #include <string>
 #include <vector>
