@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/common/ShownPicture.h"
 #include "params/TextFunctions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
@@ -95,7 +96,7 @@ void FillRaceSheet(TfrmInput& form, const RaceSheetInputs& inputs, const rtl::TM
   form.SetCaption(rtl::W(inputs.langText("export_input", "Input")));
   std::error_code error;
   if (!inputs.logoFile.empty() && std::filesystem::is_regular_file(inputs.logoFile, error)) {
-    form.Image1->Bitmap()->LoadFromFile(inputs.logoFile);
+    LoadShownPicture(*form.Image1->Bitmap(), inputs.logoFile, form.Image1->Width(), form.Image1->Height());
     form.DefaultPicture->SetVisible(form.Image1->Bitmap()->IsEmpty());
   }
   for (const Caption& caption : kBoxCaptions)

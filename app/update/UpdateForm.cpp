@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/common/ShownPicture.h"
 #include "app/update/DatabasePackage.h"
 #include "params/TextFunctions.h"
 #include "platform/gui/Shell.h"
@@ -94,7 +95,7 @@ void TfrmUpdate::PrepareLatest(bool database) {
   const std::string picture = services_.Setting("updateimage");
   std::error_code error;
   if (picture.empty() || !fs::is_regular_file(services_.ProgramFolder() + picture, error)) return;
-  Image1->Bitmap()->LoadFromFile(services_.ProgramFolder() + picture);
+  LoadShownPicture(*Image1->Bitmap(), services_.ProgramFolder() + picture, Image1->Width(), Image1->Height());
   DefaultPicture->SetVisible(Image1->Bitmap()->IsEmpty());
 }
 

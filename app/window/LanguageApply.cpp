@@ -87,7 +87,8 @@ class LanguageApplication {
   // current folder.
   void LoadWindowIcon() {
     const std::string icon = Text("icon", "");
-    if (!icon.empty() && std::filesystem::is_regular_file(icon)) form_.LoadIcon(icon);
+    if (!icon.empty() && std::filesystem::is_regular_file(icon))
+      form_.ShownPictures().Show("window icon", icon, 0, 0, [&] { form_.LoadIcon(icon); });
   }
 
   void PlaceLogoAndIcons() {
@@ -169,7 +170,7 @@ class LanguageApplication {
     auto* list = form_.Node<vg::TvgListBox>("ListBox1");
     const std::string path = form_.ProgramFolder() + image;
     if (image.empty() || !list || !std::filesystem::is_regular_file(path)) return;
-    list->AddBackgroundBitmap(path);
+    form_.ShownPictures().Show("ListBox1 background", path, 0, 0, [&] { list->AddBackgroundBitmap(path); });
     list->SetBackground(true);
   }
 

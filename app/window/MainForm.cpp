@@ -5,6 +5,7 @@
 #include "app/window/Heartbeat.h"
 #include "app/help/HelpContent.h"
 #include "app/common/LangKey.h"
+#include "app/common/ShownPicture.h"
 #include "app/window/LangWriteBack.h"
 #include "app/window/LanguageApply.h"
 #include "app/window/MainFormDevice.h"
@@ -311,8 +312,10 @@ void TfrmInterface::LoadImageFile(vg::TvgImage* image, const std::string& fileNa
   if (!image || fileName.empty()) return;
   const std::string path = programFolder_ + fileName;
   if (!std::filesystem::is_regular_file(path)) return;
-  image->Bitmap()->LoadFromFile(path);
-  image->Repaint();
+  shownPictures_.Show(image->Name(), path, image->Width(), image->Height(), [&] {
+    LoadShownPicture(*image->Bitmap(), path, image->Width(), image->Height());
+    image->Repaint();
+  });
 }
 
 void TfrmInterface::ListBoxItemClick(rtl::TObject* sender) {

@@ -2,10 +2,11 @@
 // The imaging service of the second canvas back-end: decoding the first frame
 // of a picture file or of bytes in memory, scaling a frame, converting it to
 // the toolkit's pixel layout (premultiplied ARGB words, 32bppPBGRA), and
-// encoding pixels into a picture container. Decoding uses gdk-pixbuf's
-// loaders (bmp, jpeg, png, tiff, gif, ico and whatever else is installed),
-// chosen by the bytes, and decodes no picture whose header names more than
-// rtl::kPicturePixelLimit pixels (gdip::DecodePicture);
+// encoding pixels into a picture container. Decoding goes through the one
+// picture loader (gdip::DecodePicture): bmp, jpeg, png, tiff, gif and ico,
+// told by the bytes, no picture whose header names more than
+// rtl::kPicturePixelLimit pixels, and a JPEG over it at the reduction that
+// brings it within;
 // encoding writes bmp, png, jpeg and tiff through gdk-pixbuf and gif through
 // our own writer. Writing the WMP (JPEG XR) container and reading a
 // thumbnail embedded in a file are not built here.
@@ -46,9 +47,6 @@ class BitmapFrame {
 /// Frame 0 of a picture file; nullptr when no loader reads it or it is over
 /// the bound.
 std::unique_ptr<BitmapFrame> DecodeFile(const std::string& fileName);
-/// The size of frame 0 of a picture file, read without decoding its pixels;
-/// false when no loader reads the file.
-bool ReadImageSize(const std::string& fileName, SizeU& size);
 /// Frame 0 of a picture held in memory; nullptr when no loader reads it or
 /// it is over the bound.
 std::unique_ptr<BitmapFrame> DecodeMemory(const std::uint8_t* data, std::size_t size);

@@ -2,6 +2,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -52,16 +53,19 @@ std::uint32_t Premultiply(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::u
   return (std::uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
-// The picture in the stream from its current position, read in pieces (a
-// read that fails ends the bytes there); the position is put back. Nothing
+// The picture in the stream from its current position, fitted into the box,
+// read in pieces (a read that fails ends the bytes there); the position is
+// put back. Nothing
 // when the position cannot be had or put back.
-std::optional<TDecodedPicture> DecodeRest(IStream* stream) {
+std::optional<TDecodedPicture> DecodeRest(IStream* stream, TPictureBox box) {
   std::uint64_t start = 0;
   if (stream->Seek(0, STREAM_SEEK_CUR, &start) != S_OK) return std::nullopt;
-  TDecodedPicture picture = DecodePictureFrom([stream](std::uint8_t* into, std::size_t size) {
-    UINT got = 0;
-    return std::optional<std::size_t>(stream->Read(into, static_cast<UINT>(size), &got) == S_OK ? got : 0);
-  });
+  TDecodedPicture picture = DecodePictureFrom(
+      [stream](std::uint8_t* into, std::size_t size) {
+        UINT got = 0;
+        return std::optional<std::size_t>(stream->Read(into, static_cast<UINT>(size), &got) == S_OK ? got : 0);
+      },
+      box);
   if (stream->Seek(std::int64_t(start), STREAM_SEEK_SET, nullptr) != S_OK) return std::nullopt;
   return picture;
 }
@@ -88,8 +92,9 @@ BitmapImpl* Decode(const TDecodedPicture& picture) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const guchar* p = src + size_t(y) * stride + size_t(x) * channels;
-      dst[size_t(y) * dstStride + x] = premultiplied ? (std::uint32_t(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2]
-                                                     : Premultiply(p[0], p[1], p[2], alpha ? p[3] : 255);
+      const std::uint32_t a = alpha ? p[3] : 255;
+      dst[size_t(y) * dstStride + x] = premultiplied || a == 255 ? (a << 24) | (p[0] << 16) | (p[1] << 8) | p[2]
+                                                                 : Premultiply(p[0], p[1], p[2], guchar(a));
     }
   }
   cairo_surface_mark_dirty(surface);
@@ -97,6 +102,15 @@ BitmapImpl* Decode(const TDecodedPicture& picture) {
   bitmap->dpiX = Resolution(pixbuf, "x-dpi");
   bitmap->dpiY = Resolution(pixbuf, "y-dpi");
   return bitmap;
+}
+
+Status LoadBitmap(IStream* stream, TPictureBox box, GpBitmap** bitmap) {
+  if (!stream || !bitmap) return InvalidParameter;
+  *bitmap = nullptr;
+  const std::optional<TDecodedPicture> picture = DecodeRest(stream, box);
+  if (!picture) return Win32Error;
+  *bitmap = Decode(*picture);
+  return *bitmap ? Ok : UnknownImageFormat;
 }
 
 GdkPixbuf* ToPixbuf(cairo_surface_t* surface, bool keepAlpha) {
@@ -231,12 +245,15 @@ Status CairoGdiPlus::GdipLoadImageFromStreamICM(IStream* stream, GpImage** image
 }
 
 Status CairoGdiPlus::GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap) {
-  if (!stream || !bitmap) return InvalidParameter;
-  *bitmap = nullptr;
-  const std::optional<TDecodedPicture> picture = DecodeRest(stream);
-  if (!picture) return Win32Error;
-  *bitmap = Decode(*picture);
-  return *bitmap ? Ok : UnknownImageFormat;
+  return LoadBitmap(stream, {}, bitmap);
+}
+
+Status CairoGdiPlus::GdipLoadImageFromStreamFitted(IStream* stream, UINT width, UINT height, GpImage** image) {
+  if (!image || width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return InvalidParameter;
+  GpBitmap* bitmap = nullptr;
+  const Status s = LoadBitmap(stream, {INT(width), INT(height)}, &bitmap);
+  *image = bitmap;
+  return s;
 }
 
 Status CairoGdiPlus::GdipGetImageWidth(GpImage* image, UINT* width) {

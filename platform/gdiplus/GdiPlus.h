@@ -29,15 +29,22 @@
 //     and JPEG are written without alpha (the premultiplied colours, that is
 //     flattened onto black), GIF with a palette (see GifWriter.h); only JPEG
 //     reads EncoderQuality (0..100, larger values are clamped, the last entry
-//     counts); decoders: whatever gdk-pixbuf reads (bmp, jpeg, png, tiff, gif
-//     first frame, ico, svg), without colour management; a picture whose
-//     header names more than rtl::kPicturePixelLimit pixels is not decoded
-//     and answers UnknownImageFormat, as bytes that are no picture do
+//     counts); decoders: bmp, jpeg, png, tiff, gif (the first frame) and ico,
+//     told by the bytes' signature, through gdk-pixbuf, without colour
+//     management; bytes of any other format, and a picture whose header names
+//     more than rtl::kPicturePixelLimit pixels, are not decoded and answer
+//     UnknownImageFormat, as bytes that are no picture do, except a JPEG,
+//     which is decoded at the reduction that brings it within the limit
 //     (PictureDecoder.h);
 //   - text is laid out by pango; each line of a drawn or measured string is
 //     padded by a sixth of the em on both sides, as GDI+ pads it.
 //
-// One function of our own, GdipMeasureCaretOffsets: the string laid out once
+// Two functions of our own. GdipLoadImageFromStreamFitted: as
+// GdipLoadImageFromStreamICM, but a picture larger than width x height is
+// decoded scaled down to fit in it, its proportions kept (each side at least
+// one pixel), so a picture shown small costs what it shows; the image's
+// width and height are those decoded.
+// GdipMeasureCaretOffsets: the string laid out once
 // on one line (the format's wrapping ignored) gives `offsets` (length + 1
 // values, caller's memory) the x of the caret before each UTF-16 unit and
 // after the last, from the left edge of the first character (offsets[0] is
@@ -174,6 +181,8 @@ namespace gdip {
     (width, height, stride, format, scan0, bitmap))                                                  \
   X(GdipLoadImageFromStreamICM, (IStream* stream, GpImage** image), (stream, image))                 \
   X(GdipCreateBitmapFromStreamICM, (IStream* stream, GpBitmap** bitmap), (stream, bitmap))           \
+  X(GdipLoadImageFromStreamFitted, (IStream* stream, UINT width, UINT height, GpImage** image),       \
+    (stream, width, height, image))                                                                  \
   X(GdipGetImageWidth, (GpImage* image, UINT* width), (image, width))                                \
   X(GdipGetImageHeight, (GpImage* image, UINT* height), (image, height))                             \
   X(GdipGetImageHorizontalResolution, (GpImage* image, REAL* resolution), (image, resolution))       \

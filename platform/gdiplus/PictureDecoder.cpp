@@ -1,7 +1,9 @@
 #include "platform/gdiplus/PictureDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Handle.h"
@@ -11,19 +13,94 @@ namespace {
 
 // The most bytes a loader is fed before the picture's size is known. A
 // raster header names it in its first bytes; a loader that learns it only at
-// the end (SVG's) holds and parses every byte first, at many times their
-// size in memory.
+// the end (TIFF's) holds every byte first.
 constexpr std::size_t kBytesBeforeSize = std::size_t{4} << 20;
 
 // The bytes a loader is fed at a time.
 constexpr std::size_t kPiece = 65536;
 
-// A loader that stops at a size over the bound, and at more bytes than
-// kBytesBeforeSize before it knows the size; fed with Write, then Close.
+// The formats read, by the bytes a file of each begins with.
+struct Signature {
+  const char* format;  // gdk-pixbuf's name of the loader
+  std::string_view bytes;
+};
+constexpr Signature kSignatures[] = {
+    {"png", std::string_view("\x89PNG\r\n\x1A\n", 8)},
+    {"jpeg", std::string_view("\xFF\xD8", 2)},
+    {"gif", std::string_view("GIF8", 4)},
+    {"bmp", std::string_view("BM", 2)},
+    {"tiff", std::string_view("II*\0", 4)},
+    {"tiff", std::string_view("MM\0*", 4)},
+    {"ico", std::string_view("\0\0\1\0", 4)},
+};
+// The signatures and, for a BMP, the size of its second header.
+constexpr std::size_t kSignatureBytes = 18;
+
+std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+}
+
+// Whether a BMP's headers are such that its loader may read them: it
+// reserves as many bytes as they say its second header and its whole head
+// (up to the pixels) take, before it reads them. The second header has one
+// of the sizes its versions have; the pixels start within the bytes a
+// loader is fed before the size is known.
+bool BmpHeadersReadable(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 18) return false;
+  const std::uint32_t header = LittleEndian32(bytes + 14);
+  const bool known = header == 12 || header == 16 || header == 40 || header == 52 || header == 56 || header == 64 ||
+                     header == 108 || header == 124;
+  return known && LittleEndian32(bytes + 10) <= kBytesBeforeSize;
+}
+
+// The format whose signature the bytes begin with; nullptr for none.
+const char* FormatOf(const std::uint8_t* bytes, std::size_t size) {
+  for (const Signature& s : kSignatures) {
+    if (size >= s.bytes.size() && std::memcmp(bytes, s.bytes.data(), s.bytes.size()) == 0)
+      return std::string_view(s.format) != "bmp" || BmpHeadersReadable(bytes, size) ? s.format : nullptr;
+  }
+  return nullptr;
+}
+
+struct Size {
+  std::int64_t width, height;
+};
+
+// A picture of `size` fitted into the box, or kept when it fits.
+Size Fitted(Size size, TPictureBox box) {
+  if (box.width <= 0 || box.height <= 0 || (size.width <= box.width && size.height <= box.height)) return size;
+  if (box.width * size.height <= box.height * size.width)  // the width is what limits it
+    return {box.width, std::max<std::int64_t>(1, size.height * box.width / size.width)};
+  return {std::max<std::int64_t>(1, size.width * box.height / size.height), box.height};
+}
+
+// The size a picture of width x height in the format is decoded at: within
+// the pixel limit (a JPEG reduced into it) and fitted into the box; nothing
+// when it is not decoded.
+std::optional<Size> DecodedSize(std::string_view format, int width, int height, TPictureBox box) {
+  const int reduction = format == "jpeg"                                ? rtl::JpegReductionWithinLimit(width, height)
+                        : rtl::WithinPicturePixelLimit(width, height) ? 1
+                                                                      : 0;
+  if (reduction == 0 || width <= 0 || height <= 0) return std::nullopt;
+  const Size reduced{rtl::ReducedSide(width, reduction), rtl::ReducedSide(height, reduction)};
+  const Size fitted = Fitted({width, height}, box);
+  // Neither side over the reduced one: the JPEG loader decodes at the
+  // smallest scale libjpeg has that still covers the size asked for (then
+  // scales it down), so a side one pixel over would cost a decode at twice.
+  return Size{std::min(fitted.width, reduced.width), std::min(fitted.height, reduced.height)};
+}
+
+// A loader of one format that stops at a size it does not decode, and at
+// more bytes than kBytesBeforeSize before it knows the size; fed with
+// Write, then Close.
 class BoundedLoader : rtl::TNonCopyable {
  public:
-  BoundedLoader() : loader_(gdk_pixbuf_loader_new()) {
-    g_signal_connect(loader_.get(), "size-prepared", G_CALLBACK(&BoundedLoader::SizePrepared), this);
+  BoundedLoader(const char* format, TPictureBox box)
+      : loader_(gdk_pixbuf_loader_new_with_type(format, nullptr)), format_(format), box_(box) {
+    if (loader_)
+      g_signal_connect(loader_.get(), "size-prepared", G_CALLBACK(&BoundedLoader::SizePrepared), this);
+    else
+      written_ = false;
   }
 
   // False once the loader has failed or stopped: more bytes are of no use.
@@ -35,17 +112,13 @@ class BoundedLoader : rtl::TNonCopyable {
   }
 
   TDecodedPicture Close() {
+    if (!loader_) return {};
     const bool closed = gdk_pixbuf_loader_close(loader_.get(), nullptr);
     TDecodedPicture picture;
-    // The SVG loader still hands out a picture of one pixel after a refusal.
     GdkPixbuf* pixbuf = written_ && closed && !refused_ ? gdk_pixbuf_loader_get_pixbuf(loader_.get()) : nullptr;
     if (!pixbuf) return picture;
     picture.pixbuf.reset(GDK_PIXBUF(g_object_ref(pixbuf)));
-    if (GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader_.get())) {
-      gchar* name = gdk_pixbuf_format_get_name(format);
-      picture.format = name ? name : "";
-      g_free(name);
-    }
+    picture.format = format_;
     return picture;
   }
 
@@ -53,12 +126,18 @@ class BoundedLoader : rtl::TNonCopyable {
   static void SizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
     auto& bounded = *static_cast<BoundedLoader*>(self);
     bounded.sized_ = true;
-    if (rtl::WithinPicturePixelLimit(width, height)) return;
-    bounded.refused_ = true;
-    gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loader stops before allocating
+    const std::optional<Size> size = DecodedSize(bounded.format_, width, height, bounded.box_);
+    if (!size) {
+      bounded.refused_ = true;
+      gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loader stops before allocating
+    } else if (size->width != width || size->height != height) {
+      gdk_pixbuf_loader_set_size(loader, int(size->width), int(size->height));
+    }
   }
 
   GObjectPtr<GdkPixbufLoader> loader_;
+  std::string format_;
+  TPictureBox box_;
   std::size_t fed_ = 0;
   bool sized_ = false;
   bool written_ = true;
@@ -67,36 +146,53 @@ class BoundedLoader : rtl::TNonCopyable {
 
 }  // namespace
 
-TDecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size) {
+TDecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, TPictureBox box) {
   std::size_t at = 0;
-  return DecodePictureFrom([&](std::uint8_t* into, std::size_t most) {
-    const std::size_t count = std::min(most, size - at);
-    std::copy_n(data + at, count, into);
-    at += count;
-    return std::optional<std::size_t>(count);
-  });
+  return DecodePictureFrom(
+      [&](std::uint8_t* into, std::size_t most) {
+        const std::size_t count = std::min(most, size - at);
+        std::copy_n(data + at, count, into);
+        at += count;
+        return std::optional<std::size_t>(count);
+      },
+      box);
 }
 
-TDecodedPicture DecodePictureFrom(const TPictureReader& read) {
-  BoundedLoader loader;
+TDecodedPicture DecodePictureFrom(const TPictureReader& read, TPictureBox box) {
   std::uint8_t piece[kPiece];
-  for (bool wanted = true; wanted;) {
-    const std::optional<std::size_t> got = read(piece, sizeof piece);
+  // The first piece holds the signature, however few bytes a read brings.
+  std::size_t held = 0;
+  while (held < kSignatureBytes) {
+    const std::optional<std::size_t> got = read(piece + held, sizeof piece - held);
     if (!got) return {};
+    if (*got == 0) break;
+    held += *got;
+  }
+  const char* format = FormatOf(piece, held);
+  if (!format) return {};
+  BoundedLoader loader(format, box);
+  for (bool wanted = loader.Write(piece, held); wanted;) {
+    const std::optional<std::size_t> got = read(piece, sizeof piece);
+    if (!got) {
+      loader.Close();
+      return {};
+    }
     if (*got == 0) break;
     wanted = loader.Write(piece, *got);
   }
   return loader.Close();
 }
 
-TDecodedPicture DecodePictureFile(const std::string& fileName) {
+TDecodedPicture DecodePictureFile(const std::string& fileName, TPictureBox box) {
   std::ifstream file(fileName, std::ios::binary);
   if (!file) return {};
-  return DecodePictureFrom([&file](std::uint8_t* into, std::size_t size) -> std::optional<std::size_t> {
-    file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size));
-    if (file.bad()) return std::nullopt;
-    return static_cast<std::size_t>(file.gcount());
-  });
+  return DecodePictureFrom(
+      [&file](std::uint8_t* into, std::size_t size) -> std::optional<std::size_t> {
+        file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size));
+        if (file.bad()) return std::nullopt;
+        return static_cast<std::size_t>(file.gcount());
+      },
+      box);
 }
 
 }  // namespace gdip

@@ -1,15 +1,27 @@
 #pragma once
-// Decoding pictures with gdk-pixbuf's loaders, the size read from the header
-// first: the loaders tell the size through the "size-prepared" signal before
-// they allocate the pixels (those of PNG, JPEG, GIF, SVG, BMP, TIFF, TGA and
-// PNM do), and a picture of more than rtl::kPicturePixelLimit pixels is
-// stopped there (as gdk_pixbuf_get_file_info stops its loader), so it costs
-// no memory; a loader that told the size only after allocating would still
-// have its picture refused. Such a picture is not decoded, just as bytes that
-// no loader reads. So is one whose size is not known after its first 4 MiB
-// (an SVG of more: its loader holds and parses every byte before it knows
-// the size). The bytes are fed to the loader in pieces and never held whole.
-// The loader is chosen by the bytes, not by a file name.
+// Decoding pictures with gdk-pixbuf's loaders. Only the formats the
+// program's pictures come in are read: PNG, JPEG, GIF, BMP, TIFF and ICO,
+// told by the signature of their first bytes, whatever the file is called.
+// The loader of that format is made before it is fed, so no other loader
+// (SVG's, TGA's, XPM's, ...) ever parses the bytes; bytes of any other
+// format are not decoded and are read no further than their first piece.
+//
+// The size is read from the header first: the loaders tell it through the
+// "size-prepared" signal before they allocate the pixels, and a picture of
+// more than rtl::kPicturePixelLimit pixels is stopped there (as
+// gdk_pixbuf_get_file_info stops its loader), so it costs no memory; a
+// loader that told the size only after allocating would still have its
+// picture refused. A JPEG over the limit is decoded instead at the reduction
+// 1/2, 1/4 or 1/8 that brings it within (rtl::JpegReductionWithinLimit):
+// libjpeg shrinks it while decoding, so it costs what a picture within the
+// limit costs. Also not decoded: a picture whose size is not known after its
+// first 4 MiB (a TIFF loader holds every byte until the end). The bytes are
+// fed to the loader in pieces and never held whole.
+//
+// A picture may be asked for at the size it is shown: it is then decoded
+// scaled down to fit a box (the JPEG loader shrinks while decoding, the
+// others scale the decoded picture), so a large picture shown small keeps no
+// more pixels than it shows.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstddef>
@@ -27,8 +39,16 @@ struct TDecodedPicture {
   std::string format;            // the loader's format name ("png", "tiff", ...); empty when not decoded
 };
 
+/// A box a picture is decoded to fit in: a larger one is scaled down, its
+/// proportions kept (each side at least one pixel); a smaller one keeps its
+/// size. A side of 0 or less means no box.
+struct TPictureBox {
+  int width = 0;
+  int height = 0;
+};
+
 /// The picture in `size` bytes at `data`.
-TDecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size);
+TDecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, TPictureBox box = {});
 /// Fills up to `size` bytes at `into` with the next bytes of a picture and
 /// returns how many it filled (0 at the end); nothing when they cannot be
 /// read.
@@ -36,8 +56,8 @@ using TPictureReader = std::function<std::optional<std::size_t>(std::uint8_t* in
 /// The picture that `read` brings, fed to the loader in pieces, so the
 /// bytes are never held whole: reading stops where the loader stops, at a
 /// refused header too. Not decoded when the bytes cannot be read.
-TDecodedPicture DecodePictureFrom(const TPictureReader& read);
+TDecodedPicture DecodePictureFrom(const TPictureReader& read, TPictureBox box = {});
 /// The picture in a file, read as DecodePictureFrom reads.
-TDecodedPicture DecodePictureFile(const std::string& fileName);
+TDecodedPicture DecodePictureFile(const std::string& fileName, TPictureBox box = {});
 
 }  // namespace gdip

@@ -367,7 +367,7 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 bool TForm::LoadIcon(const std::string& fileName) {
-  gdip::TDecodedPicture icon = gdip::DecodePictureFile(fileName);
+  gdip::TDecodedPicture icon = gdip::DecodePictureFile(fileName, {kIconSide, kIconSide});
   if (!icon.pixbuf) return false;
   icon_.reset(icon.pixbuf.release(), g_object_unref);
   if (window_) gtk_window_set_icon(GTK_WINDOW(window_->window.get()), icon_.get());

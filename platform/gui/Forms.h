@@ -96,10 +96,11 @@ class TForm : public rtl::TComponent {
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
   TFont* Font() { return &font_; }
-  // Shows the picture file (any format gdk-pixbuf reads) as the window's
-  // icon; false, keeping the icon it had, when it cannot be read or names
-  // more than rtl::kPicturePixelLimit pixels (gdip::DecodePictureFile).
+  // Shows the picture file as the window's icon, decoded to fit
+  // kIconSide x kIconSide (desktops show icons smaller); false, keeping the
+  // icon it had, when it is not decoded (gdip::DecodePictureFile).
   bool LoadIcon(const std::string& fileName);
+  static constexpr int kIconSide = 256;
 
   // Not modal: shows the window and returns.
   void Show();

@@ -33,10 +33,12 @@ class TGraphic {
 };
 
 // The most pixels (width x height) a picture read from a file or from bytes
-// may have: 4,096 x 4,096, far above anything the windows show and far below
-// the gigabytes a header naming tens of thousands of pixels a side would
-// cost. Every picture reader takes the size from the header first and decodes
-// no pixel of a larger picture.
+// may be decoded at: 4,096 x 4,096, far above anything the windows show and
+// far below the gigabytes a header naming tens of thousands of pixels a side
+// would cost. Every picture reader takes the size from the header first and
+// decodes no pixel of a larger picture, but a JPEG, which its decoder can
+// shrink while decoding, is decoded at the reduction that brings it within
+// the limit (JpegReductionWithinLimit).
 inline constexpr std::uint64_t kPicturePixelLimit = 4096 * 4096;
 
 // Whether a picture of width x height pixels is within kPicturePixelLimit;
@@ -45,6 +47,21 @@ inline constexpr std::uint64_t kPicturePixelLimit = 4096 * 4096;
 constexpr bool WithinPicturePixelLimit(std::int64_t width, std::int64_t height) {
   return width >= 0 && height >= 0 && width <= std::int64_t(kPicturePixelLimit) &&
          height <= std::int64_t(kPicturePixelLimit) && std::uint64_t(width) * std::uint64_t(height) <= kPicturePixelLimit;
+}
+
+// A side of `size` pixels decoded at 1/`divisor`, as libjpeg rounds it (up).
+constexpr std::int64_t ReducedSide(std::int64_t size, int divisor) { return (size + divisor - 1) / divisor; }
+
+// The divisor 1, 2, 4 or 8 of the smallest reduction at which a JPEG of
+// width x height pixels, decoded scaled (each side ReducedSide), is within
+// kPicturePixelLimit; 0 when an eighth of it, libjpeg's smallest, is still
+// over (a header naming over 32,768 x 32,768 pixels). Both sides halve
+// alike, so the picture keeps its proportions.
+constexpr int JpegReductionWithinLimit(std::int64_t width, std::int64_t height) {
+  if (width < 0 || height < 0) return 0;
+  for (int divisor = 1; divisor <= 8; divisor *= 2)
+    if (WithinPicturePixelLimit(ReducedSide(width, divisor), ReducedSide(height, divisor))) return divisor;
+  return 0;
 }
 
 enum class TPixelFormat { pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };

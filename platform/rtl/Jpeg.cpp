@@ -1,5 +1,7 @@
 #include "platform/rtl/Jpeg.h"
 
+#include <string>
+
 #include "platform/rtl/JpegCodec.h"
 
 namespace rtl {
@@ -25,6 +27,7 @@ void TJPEGImage::Assign(const TBitmap& bitmap) {
   bitmap_ = std::make_shared<const TBitmap>(bitmap);
   width_ = bitmap.Width();
   height_ = bitmap.Height();
+  reduction_ = 1;
   data_.clear();
 }
 
@@ -69,13 +72,18 @@ void TJPEGImage::LoadFromStream(TStream& stream) {
   rtl_jpeg_info info{};
   char error[kErrorSize];
   if (rtl_jpeg_read_header(data.data(), data.size(), &info, error, sizeof error) != 0) RaiseJpegError(error);
-  // AssignTo allocates the size the header names: a larger one is refused here.
-  if (!WithinPicturePixelLimit(info.width, info.height))
-    RaiseJpegError("the picture has more pixels than 4096 x 4096");
+  // AssignTo allocates the size decoded: one over the limit even at an
+  // eighth is refused here.
+  const int reduction = JpegReductionWithinLimit(info.width, info.height);
+  if (reduction == 0)
+    RaiseJpegError(("the picture has more than " + std::to_string(kPicturePixelLimit) +
+                    " pixels even at an eighth of its size")
+                       .c_str());
   data_ = std::move(data);
   bitmap_.reset();
-  width_ = info.width;
-  height_ = info.height;
+  reduction_ = reduction;
+  width_ = int(ReducedSide(info.width, reduction));
+  height_ = int(ReducedSide(info.height, reduction));
   grayscale_ = info.grayscale != 0;
 }
 
@@ -94,7 +102,9 @@ void TJPEGImage::AssignTo(TBitmap& dest) const {
   if (data_.empty()) return;
   std::vector<unsigned char> rgb(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
   char error[kErrorSize];
-  if (rtl_jpeg_decompress_rgb(data_.data(), data_.size(), rgb.data(), error, sizeof error) != 0) RaiseJpegError(error);
+  if (rtl_jpeg_decompress_rgb(data_.data(), data_.size(), reduction_, width_, height_, rgb.data(), error,
+                              sizeof error) != 0)
+    RaiseJpegError(error);
   const unsigned char* pixel = rgb.data();
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x, pixel += 3) dest.SetPixelColor(x, y, {pixel[0], pixel[1], pixel[2]});

@@ -47,16 +47,21 @@ class TJPEGImage : public TGraphic {
   const TBytes& Data() const;
   void SaveToStream(TStream& stream) const;
   // Reads a JPEG file from the stream's position to its end; raises EJPEG,
-  // leaving the picture as it was, for bytes that are no JPEG file and for a
-  // picture of more than kPicturePixelLimit pixels.
+  // leaving the picture as it was, for bytes that are no JPEG file. A picture
+  // of more than kPicturePixelLimit pixels is decoded at the reduction that
+  // brings it within (JpegReductionWithinLimit): Width and Height are then
+  // those of the reduced picture, while Data keeps the file as it was; one
+  // still over the limit at an eighth of its size raises EJPEG.
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
-  // Decodes the picture into a 24-bit bitmap.
+  // Decodes the picture into a 24-bit bitmap of Width x Height.
   void AssignTo(TBitmap& dest) const override;
 
  private:
   int width_ = 0;
   int height_ = 0;
+  // The file's pixels are decoded at 1/reduction_ of their size.
+  int reduction_ = 1;
   int quality_ = 90;
   bool grayscale_ = false;
   // A pending bitmap, replaced by the file bytes on compression.

@@ -64,9 +64,17 @@ int rtl_jpeg_compress(const unsigned char* rgb, int width, int height, size_t st
   return 0;
 }
 
-/* Reads the header into `info`; then, when `rgb` is not NULL, decodes the
- * pixels into it as RGB rows of width * 3 bytes. */
-static int decode(const unsigned char* data, unsigned long size, rtl_jpeg_info* info, unsigned char* rgb,
+/* The size a decode was asked for, when it is asked for pixels. */
+typedef struct {
+  int scale_denom;
+  int width;
+  int height;
+  unsigned char* rgb;
+} pixels_wanted;
+
+/* Reads the header into `info`; then, when `pixels` is not NULL, decodes the
+ * pixels at its scale into its RGB rows of width * 3 bytes. */
+static int decode(const unsigned char* data, unsigned long size, rtl_jpeg_info* info, const pixels_wanted* pixels,
                   char* error, size_t errorSize) {
   struct jpeg_decompress_struct d;
   error_manager errors;
@@ -83,11 +91,20 @@ static int decode(const unsigned char* data, unsigned long size, rtl_jpeg_info* 
   info->height = (int)d.image_height;
   info->components = d.num_components;
   info->grayscale = d.jpeg_color_space == JCS_GRAYSCALE;
-  if (rgb) {
+  if (pixels) {
     d.out_color_space = JCS_RGB;
+    d.scale_num = 1;
+    d.scale_denom = (unsigned int)pixels->scale_denom;
+    jpeg_calc_output_dimensions(&d);
+    if ((int)d.output_width != pixels->width || (int)d.output_height != pixels->height) {
+      snprintf(error, errorSize, "the picture decodes at %ux%u, not %dx%d", d.output_width, d.output_height,
+               pixels->width, pixels->height);
+      jpeg_destroy_decompress(&d);
+      return -1;
+    }
     jpeg_start_decompress(&d);
     while (d.output_scanline < d.output_height) {
-      JSAMPROW row = (JSAMPROW)(rgb + (size_t)d.output_scanline * d.output_width * 3);
+      JSAMPROW row = (JSAMPROW)(pixels->rgb + (size_t)d.output_scanline * d.output_width * 3);
       jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
@@ -101,10 +118,11 @@ int rtl_jpeg_read_header(const unsigned char* data, unsigned long size, rtl_jpeg
   return decode(data, size, info, NULL, error, errorSize);
 }
 
-int rtl_jpeg_decompress_rgb(const unsigned char* data, unsigned long size, unsigned char* rgb, char* error,
-                            size_t errorSize) {
+int rtl_jpeg_decompress_rgb(const unsigned char* data, unsigned long size, int scale_denom, int width, int height,
+                            unsigned char* rgb, char* error, size_t errorSize) {
   rtl_jpeg_info info;
-  return decode(data, size, &info, rgb, error, errorSize);
+  const pixels_wanted pixels = {scale_denom, width, height, rgb};
+  return decode(data, size, &info, &pixels, error, errorSize);
 }
 
 void rtl_jpeg_free(unsigned char* buffer) { free(buffer); }

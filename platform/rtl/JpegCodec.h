@@ -24,10 +24,13 @@ int rtl_jpeg_compress(const unsigned char* rgb, int width, int height, size_t st
 int rtl_jpeg_read_header(const unsigned char* data, unsigned long size, rtl_jpeg_info* info, char* error,
                          size_t errorSize);
 
-/* Decodes the file into RGB rows of width * 3 bytes; `rgb` holds
- * width * height * 3 bytes of the size rtl_jpeg_read_header gave. */
-int rtl_jpeg_decompress_rgb(const unsigned char* data, unsigned long size, unsigned char* rgb, char* error,
-                            size_t errorSize);
+/* Decodes the file at 1/`scale_denom` of its size (1, 2, 4 or 8: libjpeg
+ * shrinks while it decodes) into RGB rows of width * 3 bytes; `rgb` holds
+ * width * height * 3 bytes, where width and height are the sides libjpeg
+ * decodes at that scale (a mismatch is an error, before any row is
+ * written). */
+int rtl_jpeg_decompress_rgb(const unsigned char* data, unsigned long size, int scale_denom, int width, int height,
+                            unsigned char* rgb, char* error, size_t errorSize);
 
 void rtl_jpeg_free(unsigned char* buffer);
 

@@ -2,20 +2,21 @@
 // of binary bytes between two device descriptions and 100,000 sections after
 // them, which the model menu offers as far as its most, the car controller's
 // description made 20 option lists whose rules each name every other list, a
-// FIFO where config.dat would be, pictures whose headers name 15,000 x 15,000
-// pixels: the about box's logo.png (a PNG of 27 KB) and its page icon
-// about.png (an SVG of a hundred bytes), and settings databases sorted before
-// the controller's, of 16 KB each, one whose splash is a view that never ends,
-// one that names the controller and whose software is such a view, while the
-// controller's own database has a version name of 2 MB. The program starts,
-// identifies a classic controller and shows its window and pages in Chinese,
-// a choice in a list of dense rules takes effect, the two pictures are left
-// out as files that are no picture are, the firmware page shows the versions
-// of the controller's database and no version label, and no file (a temporary
-// one of the databases') grows past 4 MiB. A version name of 64 wide letters,
-// the longest shown, stays within its label's box after a switch to English.
-// Exit leaves every line of lang.ini as it was but those of the settings it
-// writes.
+// FIFO where config.dat would be, two pictures no start should spend time on:
+// the about box's logo.png, an SVG of a few hundred bytes naming 4,096 x 4,096
+// pixels that ten blurred squares fill (minutes to draw), and its page icon
+// about.png, a PNG of 27 KB whose header names 15,000 x 15,000 pixels, and
+// settings databases sorted before the controller's, of 16 KB each, one whose
+// splash is a view that never ends, one that names the controller and whose
+// software is such a view, while the controller's own database has a version
+// name of 2 MB. The program starts, identifies a classic controller and shows
+// its window and pages in Chinese, a choice in a list of dense rules takes
+// effect, the two pictures are left out as files that are no picture are, the
+// firmware page shows the versions of the controller's database and no
+// version label, and no file (a temporary one of the databases') grows past
+// 4 MiB. A version name of 64 wide letters, the longest shown, stays within
+// its label's box after a switch to English. Exit leaves every line of
+// lang.ini as it was but those of the settings it writes.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -114,6 +115,16 @@ int LabelPixelsOutsideItsBox(TfrmInterface& form, vg::TvgVisualObject& label, co
   return outside;
 }
 
+std::string BlurredSquaresSvg() {
+  std::string svg =
+      "<svg width=\"4096\" height=\"4096\"><defs><filter id=\"b\" x=\"0\" y=\"0\" width=\"1\" height=\"1\">"
+      "<feGaussianBlur stdDeviation=\"300\"/></filter></defs>";
+  for (const char* colour : {"#a01010", "#10a010", "#1010a0", "#a0a010", "#a010a0", "#10a0a0", "#606060", "#f08020",
+                             "#2080f0", "#80f020"})
+    svg += std::string("<rect width=\"4096\" height=\"4096\" fill=\"") + colour + "\" filter=\"url(#b)\"/>";
+  return svg + "</svg>";
+}
+
 TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKeptAndThePicturesOut) {
   app::testing::ProgramRun run("CAR_ESC");
   const std::vector<test_support::LangIniDamage> damages =
@@ -126,9 +137,9 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   for (int section = 0; section < 100000; ++section) lang += "[s" + std::to_string(section) + "]\r\n";
   rtl::WriteFileBytes((run.folder / "lang.ini").string(), lang);
   ASSERT_EQ(mkfifo((run.folder / "config.dat").c_str(), 0600), 0);
-  const std::vector<std::uint8_t> logo = test_support::BlankPng(15000, 15000);
-  rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), logo.data(), logo.size());
-  rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), test_support::SvgOfSize(15000, 15000));
+  rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), BlurredSquaresSvg());
+  const std::vector<std::uint8_t> icon = test_support::BlankPng(15000, 15000);
+  rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), icon.data(), icon.size());
   const std::string tables =
       "create table controller (key integer primary key, name text, splash_key integer);"
       "create table software (key integer primary key, version text, bootloader blob, controller_key integer);"

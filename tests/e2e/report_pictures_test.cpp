@@ -5,7 +5,10 @@
 // release a tenth of a second apart, so the box's border is still fading
 // out when the header is pictured. Each picture in the PDF is compared with
 // one taken while nothing was focused or hovered; the curve editors'
-// buttons are pictured grey, as they show on screen.
+// buttons are pictured grey, as they show on screen. The team's photo, an
+// 8,000 x 6,000 JPEG as the race sheet's logo file, shows in the sheet and
+// in the PDF's header in place of the built-in picture; the window's own
+// pictures show pixel for pixel as their files hold them.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -17,19 +20,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/report/RaceSheetForm.h"
 #include "app/report/ScenePicture.h"
 #include "app/window/MainForm.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Jpeg.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/artifacts.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/tool_run.h"
 #include "tests/ui/window/xtest_input.h"
 #include "ui/controls/vg_compound.h"
+#include "ui/render/vg_objects.h"
 
 namespace {
 
@@ -78,6 +85,27 @@ int ColourSpread(const rtl::TPaletteEntry& c) {
 
 app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("TfrmInput")); }
 
+// The images of the main window that show a shipped picture whose file has
+// the pixels they show, the images named after their files.
+std::vector<std::string> ImagesUnlikeTheirFiles(TfrmInterface& form, const fs::path& folder) {
+  const std::pair<const char*, const char*> shown[] = {{"imgLogo", "logo.png"},
+                                                       {"tabImage1", "about.png"},
+                                                       {"tabImage8", "firmware.png"},
+                                                       {"tabImage9", "data.png"},
+                                                       {"tabImage10", "calculator.png"}};
+  std::vector<std::string> unlike;
+  for (const auto& [image, file] : shown) {
+    const vg::TvgBitmap& bitmap = *form.Node<vg::TvgImage>(image)->Bitmap();
+    vg::TvgBitmap whole;
+    whole.LoadFromFile((folder / "pictures" / file).string());
+    const std::size_t pixels = std::size_t(whole.Width()) * std::size_t(whole.Height());
+    if (whole.IsEmpty() || bitmap.Width() != whole.Width() || bitmap.Height() != whole.Height() ||
+        !std::equal(whole.ConstBits(), whole.ConstBits() + pixels, bitmap.ConstBits()))
+      unlike.push_back(std::string(image) + " (" + file + ")");
+  }
+  return unlike;
+}
+
 // Waits `wait` after the previous step's end, then runs `act` once.
 ProgramRun::Step After(std::chrono::milliseconds wait, std::function<bool(TfrmInterface&)> act) {
   auto since = std::make_shared<Clock::time_point>();
@@ -91,12 +119,23 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
   ProgramRun run("CAR_ESC");
   const fs::path report = run.folder / "race day.pdf";
   run.dialogs.ChooseFile(report.string());
+  const rtl::TPaletteEntry teamColour{30, 140, 220};
+  const std::vector<std::uint8_t> photo =
+      test_support::PlainJpeg(8000, 6000, teamColour.Red, teamColour.Green, teamColour.Blue);
+  rtl::WriteFileBytes((run.folder / "pdflogo.jpg").string(), photo.data(), photo.size());
   rtl::TBitmap pageAtRest, headerAtRest;
-  Area listArea{}, eventArea{};
-  bool listFocused = false, boxFocusedBeforeOk = false;
+  Area listArea{}, eventArea{}, logoArea{};
+  bool listFocused = false, boxFocusedBeforeOk = false, builtInLogoShown = true;
+  int logoWidth = 0, logoHeight = 0;
+  std::vector<std::string> imagesUnlikeFiles = {"not looked at"};
   std::string typed;
   Clock::time_point pressed;
   run.Then("identified", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); })
+      .Then("the window's pictures compared with their files",
+            [&](TfrmInterface& form) {
+              imagesUnlikeFiles = ImagesUnlikeTheirFiles(form, run.folder);
+              return true;
+            })
       .Then("the throttle curves page", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem4"); })
       .Then("the pointer away",
             [](TfrmInterface& form) {
@@ -166,6 +205,10 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
                     app::TfrmInput& sheet = *RaceSheet();
                     auto* header = sheet.Node<vg::TvgVisualObject>("Panel1");
                     eventArea = AreaOf(*sheet.eEvent);
+                    logoArea = AreaOf(*sheet.Image1);
+                    builtInLogoShown = sheet.DefaultPicture->Visible();
+                    logoWidth = sheet.Image1->Bitmap()->Width();
+                    logoHeight = sheet.Image1->Bitmap()->Height();
                     headerAtRest = AsStored(
                         app::ScenePicture(*sheet.ControlsScene, {0, 0, int(header->Width()), int(header->Height())}));
                     const gui::TPoint at = e2e::ScreenCentre(*sheet.eEvent->TextBox());
@@ -198,6 +241,11 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
   ASSERT_EQ(run.timedOut, "");
   EXPECT_TRUE(listFocused);
   EXPECT_TRUE(boxFocusedBeforeOk);
+  EXPECT_EQ(imagesUnlikeFiles, std::vector<std::string>{});
+  EXPECT_FALSE(builtInLogoShown);
+  // Decoded at twice the 128 x 85 the sheet shows it at, its proportions kept.
+  EXPECT_EQ(logoWidth, 226);
+  EXPECT_EQ(logoHeight, 170);
 
   fs::copy_file(report, test_support::ArtifactDir() / "report_pictures.pdf", fs::copy_options::overwrite_existing);
   const fs::path rendered = test_support::ArtifactDir() / "report_pictures";  // for a person to look at
@@ -226,6 +274,12 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
   ASSERT_EQ(header.Width(), headerAtRest.Width());
   ASSERT_EQ(page.Width(), pageAtRest.Width());
   EXPECT_EQ(DifferingPixels(header, headerAtRest, eventArea), 0) << "比赛 in the header";
+  const rtl::TPaletteEntry logoCentre =
+      header.PixelColor((logoArea.left + logoArea.right) / 2, (logoArea.top + logoArea.bottom) / 2);
+  EXPECT_LE(std::abs(logoCentre.Red - teamColour.Red) + std::abs(logoCentre.Green - teamColour.Green) +
+                std::abs(logoCentre.Blue - teamColour.Blue),
+            24)
+      << "the photo in the header";
   EXPECT_EQ(DifferingPixels(page, pageAtRest, listArea), 0) << "Lock Point, focused, on the throttle curves page";
   int editors = 0;
   for (int index = 4; fs::exists(imageFile(index)); ++index) {

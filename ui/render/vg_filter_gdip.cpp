@@ -36,11 +36,20 @@ FILETIME NowAsFileTime() {
   return {std::uint32_t(ticks), std::uint32_t(std::uint64_t(ticks) >> 32)};
 }
 
+// The side of a box to fit a picture in, rounded up; 0 for no box.
+UINT BoxSide(float side) { return side >= 1 ? UINT(std::ceil(std::min(side, 1e9f))) : 0; }
+
 // A decoded picture and the stream it came from.
 class Picture {
  public:
-  explicit Picture(rtl::TStream& stream) : adapter_(new TMyStreamAdapter(&stream)) {
-    if (G().GdipLoadImageFromStreamICM(adapter_, &image_) != Ok) image_ = nullptr;
+  // The whole picture, or (with a box, both sides above 0) the picture
+  // decoded to fit in it.
+  explicit Picture(rtl::TStream& stream, UINT fitWidth = 0, UINT fitHeight = 0)
+      : adapter_(new TMyStreamAdapter(&stream)) {
+    const Status decoded = fitWidth && fitHeight
+                               ? G().GdipLoadImageFromStreamFitted(adapter_, fitWidth, fitHeight, &image_)
+                               : G().GdipLoadImageFromStreamICM(adapter_, &image_);
+    if (decoded != Ok) image_ = nullptr;
     if (!image_) return;
     G().GdipGetImageWidth(image_, &width_);
     G().GdipGetImageHeight(image_, &height_);
@@ -295,8 +304,11 @@ bool TvgFilterGdiPlus::LoadFromFile(const std::string& fileName, float rotation,
     const bool across = angle == 90 || angle == 270;
     PrepareBitmap(bitmap, across ? picture.Height() : picture.Width(),
                   across ? picture.Width() : picture.Height());
-    GpBitmap* turned = nullptr;
-    if (G().GdipCreateBitmapFromStreamICM(picture.Adapter(), &turned) != Ok || !turned)
+    // A picture that stays unturned is copied from the one decoded; one
+    // that turns from a second decode, turned in place.
+    const bool turns = angle == 90 || angle == 180 || angle == 270;
+    GpBitmap* turned = turns ? nullptr : static_cast<GpBitmap*>(picture.Image());
+    if (turns && (G().GdipCreateBitmapFromStreamICM(picture.Adapter(), &turned) != Ok || !turned))
       return false;
     if (angle == 90) G().GdipImageRotateFlip(turned, Rotate90FlipNone);
     if (angle == 180) G().GdipImageRotateFlip(turned, Rotate180FlipNone);
@@ -312,7 +324,7 @@ bool TvgFilterGdiPlus::LoadFromFile(const std::string& fileName, float rotation,
                        bitmap.Bits() + ptrdiff_t(y) * bitmap.Width(), bitmap.Width());
       G().GdipBitmapUnlockBits(turned, &data);
     }
-    G().GdipDisposeImage(turned);
+    if (turns) G().GdipDisposeImage(turned);
     return locked;
   }
 
@@ -340,7 +352,8 @@ bool TvgFilterGdiPlus::LoadFromFile(const std::string& fileName, float rotation,
 bool TvgFilterGdiPlus::LoadThumbnailFromFile(const std::string& fileName, float fitWidth,
                                              float fitHeight, bool useEmbedded, TvgBitmap& bitmap) {
   auto file = OpenFile(fileName);
-  const Picture picture(*file);
+  // Decoded no larger than the thumbnail: a large picture costs what it shows.
+  const Picture picture(*file, BoxSide(fitWidth), BoxSide(fitHeight));
   if (picture.Empty()) return false;
   TvgRect fitted{0, 0, float(picture.Width()), float(picture.Height())};
   float scale = vgFitRect(fitted, {0, 0, fitWidth, fitHeight});

@@ -76,7 +76,9 @@ class TvgFilterGdiPlus : public TvgFilter {
   /// -90, -180, -270 leave the picture unturned); any other angle draws the
   /// picture turned about the centre of a bitmap that holds it.
   bool LoadFromFile(const std::string& fileName, float rotation, TvgBitmap& bitmap) override;
-  /// Never larger than the picture. useEmbedded asks GDI+ for its thumbnail.
+  /// Never larger than the picture, which is decoded no larger than the
+  /// fit (so a large picture costs what the thumbnail holds). useEmbedded
+  /// asks GDI+ for its thumbnail.
   bool LoadThumbnailFromFile(const std::string& fileName, float fitWidth, float fitHeight,
                              bool useEmbedded, TvgBitmap& bitmap) override;
   /// By extension (.jpg/.jpeg, .bmp, .png, .tif/.tiff, .gif); anything else

@@ -62,8 +62,9 @@ std::string TvgFilterWIC::GetFileTypes() {
 }
 
 TvgPoint TvgFilterWIC::GetImageSize(const std::string& fileName) {
-  d2d::SizeU size;
-  if (!d2d::ReadImageSize(fileName, size)) return {0, 0};
+  const auto frame = d2d::DecodeFile(fileName);
+  if (!frame) return {0, 0};
+  const d2d::SizeU size = frame->GetSize();
   return {float(size.width), float(size.height)};
 }
 

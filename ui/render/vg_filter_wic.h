@@ -17,7 +17,8 @@ class TvgFilterWIC : public TvgFilter {
   static const TvgFilterClassInfo Class;
   /// "*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.gif;*.ico;*.wmp"
   static std::string GetFileTypes();
-  /// Width and height of the file's first frame; (0, 0) when it cannot be read.
+  /// Width and height of the file's first frame as it decodes (d2d::DecodeFile);
+  /// (0, 0) when it is not decoded.
   static TvgPoint GetImageSize(const std::string& fileName);
 
   /// rotation is not used: the picture loads unturned.

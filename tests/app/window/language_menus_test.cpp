@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/help/HelpContent.h"
 #include "app/window/DeviceMenus.h"
@@ -30,6 +31,7 @@
 #include "platform/rtl/TypeInfo.h"
 #include "tests/support/gui_fakes.h"
 #include "tests/support/main_form_fixture.h"
+#include "tests/support/picture_files.h"
 #include "ui/controls/vg_compound.h"
 #include "ui/controls/vg_gridcolumn.h"
 #include "ui/controls/vg_listbox.h"
@@ -339,6 +341,28 @@ TEST_F(LanguageTest, StyleSwitchesOnlyAddAndAMissingPictureChangesNothing) {
   WriteLang("[common]\nstylecolor=0\n");
   Item("English1").Click();
   EXPECT_EQ(label->Resource(), "labelstyle2");
+}
+
+// The language is applied again at every switch: a list background already
+// shown from its file as the file is now is not decoded again; one whose
+// file was written anew is.
+TEST_F(LanguageTest, AListBackgroundIsLoadedAgainOnlyWhenItsFileChanged) {
+  const auto writeStyle = [&](int width) {
+    const std::vector<std::uint8_t> png = test_support::BlankPng(width, 8);
+    rtl::WriteFileBytes((folder / "style.png").string(), png.data(), png.size());
+  };
+  writeStyle(8);
+  WriteLang("[common]\nstyleimage=style.png\n");
+  Create();
+  auto* list = form->Node<vg::TvgListBox>("ListBox1");
+  const vg::TvgBitmap* shown = list->BackgroundBitmap();
+  EXPECT_EQ(shown->Width(), 8);
+  Item("English1").Click();
+  EXPECT_EQ(list->BackgroundBitmap(), shown);
+  writeStyle(16);
+  Item("Chinese1").Click();
+  EXPECT_EQ(list->BackgroundBitmap()->Width(), 16);
+  EXPECT_TRUE(list->Background());
 }
 
 // ----- device kind, demo model, connect toggle

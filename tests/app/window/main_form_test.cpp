@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
 #include "app/window/MainFormParams.h"
+#include "app/window/ShownPictureFiles.h"
 #include "tests/support/main_form_fixture.h"
 #include "tests/support/gui_fakes.h"
+#include "tests/support/picture_files.h"
 #include "ui/controls/vg_checkbox.h"
 #include "ui/controls/vg_compound.h"
 #include "ui/controls/vg_listbox.h"
@@ -244,20 +247,71 @@ TEST_F(MainFormTest, ExtraTextCheckReadsTheFourthDeviceString) {
   EXPECT_TRUE(form->HasInvalidChars());
 }
 
+// A picture of the program folder is loaded into the image at no more than
+// twice the size the image shows it (589 x 427 here), judged by its bytes,
+// whatever the file is called; an SVG is no picture the program reads.
 TEST_F(MainFormTest, LoadImageFileReadsPicturesOfTheProgramFolder) {
   Create();
-  const char* const svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" height=\"20\" "
-      "fill=\"#ff0000\"/></svg>";
   fs::create_directories(folder / "pictures");
-  rtl::WriteFileBytes((folder / "pictures" / "red.svg").string(), svg);
+  const auto place = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    rtl::WriteFileBytes((folder / "pictures" / name).string(), bytes.data(), bytes.size());
+    return "pictures/" + name;
+  };
   auto* image = form->Node<vg::TvgImage>("imgLogo");
   form->LoadImageFile(image, "");
   form->LoadImageFile(image, "pictures/missing.png");
   EXPECT_EQ(image->Bitmap()->Width(), 0);
-  form->LoadImageFile(image, "pictures/red.svg");
-  EXPECT_EQ(image->Bitmap()->Width(), 30);
-  EXPECT_EQ(image->Bitmap()->Height(), 20);
+  const std::string svg = test_support::SvgOfSize(90, 60);
+  const struct {
+    std::string file;
+    int width, height;
+  } cases[] = {{place("small.svg", test_support::BlankPng(30, 20)), 30, 20},
+               {place("svg.png", std::vector<std::uint8_t>(svg.begin(), svg.end())), 30, 20},  // left out
+               {place("large.png", test_support::BlankPng(2000, 1000)), 1178, 589},
+               {place("photo.jpg", test_support::BlankJpeg(6000, 4000)), 1178, 785}};
+  for (const auto& c : cases) {
+    form->LoadImageFile(image, c.file);
+    EXPECT_EQ(image->Bitmap()->Width(), c.width) << c.file;
+    EXPECT_EQ(image->Bitmap()->Height(), c.height) << c.file;
+  }
+  // The file it shows, named again as it is, is not decoded again.
+  image->Bitmap()->SetSize(1, 1);
+  form->LoadImageFile(image, cases[3].file);
+  EXPECT_EQ(image->Bitmap()->Width(), 1);
+}
+
+// The language is applied at start and again at the first activation,
+// naming the same files: a target already showing a file as the file is
+// now, at the same size, is not loaded again.
+TEST(ShownPictureFiles, AFileShownAsItIsNowIsNotLoadedAgain) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "shown_picture_files";
+  fs::create_directories(dir);
+  const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
+  rtl::WriteFileBytes(a, "first");
+  rtl::WriteFileBytes(b, "other");
+  ShownPictureFiles shown;
+  int loads = 0;
+  const auto show = [&](const std::string& target, const std::string& file, float width) {
+    shown.Show(target, file, width, 10, [&] { ++loads; });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    int loads;
+  } steps[] = {{"first shown", [&] { show("logo", a, 10); }, 1},
+               {"shown again", [&] { show("logo", a, 10); }, 1},
+               {"in another target", [&] { show("icon", a, 10); }, 2},
+               {"at another size", [&] { show("logo", a, 20); }, 3},
+               {"another file", [&] { show("logo", b, 20); }, 4},
+               {"the first again", [&] { show("logo", a, 20); }, 5},
+               {"the file written anew", [&] { rtl::WriteFileBytes(a, "second"), show("logo", a, 20); }, 6},
+               {"a missing file, each time", [&] { show("logo", (dir / "none").string(), 20); }, 7},
+               {"and again", [&] { show("logo", (dir / "none").string(), 20); }, 8}};
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_EQ(loads, s.loads) << s.what;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -105,46 +105,93 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{u"image/tiff", 0x80400000, 1}, RoundTrip{u"image/gif", 0xFF800000, 0}),
     [](const auto& test) { return std::string(test.param.mime.begin() + 6, test.param.mime.end()); });
 
+// Only the formats the program's pictures come in are decoded, told by
+// their first bytes: a small picture of any other format, which that
+// format's own gdk-pixbuf loader reads, answers as bytes that are no
+// picture do, and its stream is read no further than the first piece the
+// loader would be fed, however many bytes follow.
+TEST_F(CodecTest, PicturesOfOtherFormatsAreLeftOut) {
+  constexpr std::uint64_t kFirstPiece = 65536;
+  for (test_support::OtherFormatPicture& c : test_support::PicturesOfOtherFormats()) {
+    for (const bool padded : {false, true}) {
+      auto* stream = new VectorStream;
+      stream->bytes = c.bytes;
+      if (padded) stream->bytes.resize(c.bytes.size() + (std::size_t{16} << 20), ' ');
+      GpImage* image = nullptr;
+      EXPECT_EQ(api->GdipLoadImageFromStreamICM(stream, &image), UnknownImageFormat) << c.format;
+      EXPECT_EQ(image, nullptr) << c.format;
+      EXPECT_LE(stream->furthest, kFirstPiece) << c.format << (padded ? " followed by 16 MiB" : "");
+      stream->Release();
+      if (image) api->GdipDisposeImage(image);
+    }
+  }
+}
+
+// gdk-pixbuf's BMP loader reserves as many bytes as the headers say its
+// second header and everything before the pixels take, and waits for them:
+// a BMP whose headers name gigabytes is left out at its first bytes.
+TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, 4, 3);
+  gdk_pixbuf_fill(pixbuf, 0x2873C7FF);
+  gchar* saved = nullptr;
+  gsize size = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &saved, &size, "bmp", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  const std::vector<BYTE> bmp(saved, saved + size);
+  g_free(saved);
+  const auto patched = [&bmp](std::size_t at, std::uint32_t value) {
+    std::vector<BYTE> bytes = bmp;
+    for (int i = 0; i < 4; ++i) bytes[at + i] = BYTE(value >> (8 * i));
+    bytes.resize(bytes.size() + (std::size_t{16} << 20));
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<BYTE> bytes;
+    bool decodes;
+  } cases[] = {{"as written", bmp, true},
+               {"a second header of 2.4 GB", patched(14, 2400478061u), false},
+               {"pixels at 4 GB", patched(10, 0xF8000036u), false}};
+  for (const auto& c : cases) {
+    auto* stream = new VectorStream;
+    stream->bytes = c.bytes;
+    GpImage* image = nullptr;
+    EXPECT_EQ(api->GdipLoadImageFromStreamICM(stream, &image), c.decodes ? Ok : UnknownImageFormat) << c.what;
+    if (!c.decodes) {
+      EXPECT_LE(stream->furthest, 65536u) << c.what;
+    }
+    stream->Release();
+    if (image) api->GdipDisposeImage(image);
+  }
+}
+
 // A picture is decoded only up to rtl::kPicturePixelLimit pixels, its size
-// taken from the header: a larger one answers as bytes that are no picture,
-// and so does one whose size is not known after its first 4 MiB (an SVG is
-// parsed whole before it tells its size).
+// taken from the header: a larger one answers as bytes that are no picture
+// and is read no further than its first few MiB, but a JPEG, which libjpeg
+// shrinks as it decodes, comes at the half, quarter or eighth of its size
+// that is within the limit, its proportions kept; one still over at an
+// eighth is left out.
 struct SizedPicture {
   const char* name;
-  std::vector<BYTE> (*make)(int width, int height);
-  int width, height;
-  bool decodes;
+  std::vector<BYTE> (*make)();
+  UINT width, height;  // as decoded; 0 x 0: left out
 };
 
 void PrintTo(const SizedPicture& c, std::ostream* out) { *out << c.name; }
 
-std::vector<BYTE> SvgBytes(int width, int height) {
-  const std::string svg = test_support::SvgOfSize(width, height);
-  return {svg.begin(), svg.end()};
-}
-
-// A small SVG padded with blanks past the 4 MiB before its size is known.
-std::vector<BYTE> PaddedSvgBytes(int width, int height) {
-  std::string svg = test_support::SvgOfSize(width, height);
-  svg.insert(svg.find('>'), (std::size_t{4} << 20) + 1, ' ');
-  return {svg.begin(), svg.end()};
-}
-
 class PixelBoundTest : public CodecTest, public ::testing::WithParamInterface<SizedPicture> {};
 
-// A picture refused is read no further than its first few MiB, however
-// many bytes follow them.
 TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
   const SizedPicture& c = GetParam();
+  const bool decodes = c.width > 0;
   auto* stream = new VectorStream;
-  stream->bytes = c.make(c.width, c.height);
-  const std::size_t pictureBytes = stream->bytes.size();
-  if (!c.decodes) stream->bytes.resize(pictureBytes + (std::size_t{16} << 20));
+  stream->bytes = c.make();
+  if (!decodes) stream->bytes.resize(stream->bytes.size() + (std::size_t{16} << 20));
   GpImage* image = nullptr;
   const Status status = api->GdipLoadImageFromStreamICM(stream, &image);
   const std::uint64_t read = stream->furthest;
   stream->Release();
-  if (!c.decodes) {
+  if (!decodes) {
     EXPECT_EQ(status, UnknownImageFormat);
     EXPECT_EQ(image, nullptr);
     EXPECT_LT(read, (std::uint64_t{5} << 20)) << "read past a refused picture's first bytes";
@@ -154,24 +201,54 @@ TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
   UINT w = 0, h = 0;
   api->GdipGetImageWidth(image, &w);
   api->GdipGetImageHeight(image, &h);
-  EXPECT_EQ(w, UINT(c.width));
-  EXPECT_EQ(h, UINT(c.height));
+  EXPECT_EQ(w, c.width);
+  EXPECT_EQ(h, c.height);
   api->GdipDisposeImage(image);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PixelBoundTest,
-    ::testing::Values(SizedPicture{"png_at_the_bound", test_support::BlankPng, 4096, 4096, true},
-                      SizedPicture{"png_one_row_over", test_support::BlankPng, 4096, 4097, false},
-                      SizedPicture{"jpeg_at_the_bound", test_support::BlankJpeg, 4096, 4096, true},
-                      SizedPicture{"jpeg_one_column_over", test_support::BlankJpeg, 4097, 4096, false},
-                      SizedPicture{"gif_at_the_bound", test_support::BlankGif, 4096, 4096, true},
-                      SizedPicture{"gif_one_column_over", test_support::BlankGif, 4097, 4096, false},
-                      SizedPicture{"svg_at_the_bound", SvgBytes, 4096, 4096, true},
-                      SizedPicture{"svg_one_column_over", SvgBytes, 4097, 4096, false},
-                      SizedPicture{"svg_15000_square", SvgBytes, 15000, 15000, false},
-                      SizedPicture{"svg_of_more_than_4_mib", PaddedSvgBytes, 100, 100, false}),
+    ::testing::Values(SizedPicture{"png_at_the_bound", [] { return test_support::BlankPng(4096, 4096); }, 4096, 4096},
+                      SizedPicture{"png_one_row_over", [] { return test_support::BlankPng(4096, 4097); }, 0, 0},
+                      SizedPicture{"gif_of_40_by_30", [] { return test_support::BlankGif(40, 30); }, 40, 30},
+                      SizedPicture{"gif_one_column_over", [] { return test_support::BlankGif(4097, 4096); }, 0, 0},
+                      // 16.8 million pixels: halved to 2,100 x 2,000.
+                      SizedPicture{"jpeg_over_the_bound_halved", [] { return test_support::BlankJpeg(4200, 4000); },
+                                   2100, 2000},
+                      // An eighth is 8,188 x 8,188, still four times the bound.
+                      SizedPicture{"jpeg_of_65500_square", [] { return test_support::JpegHeaderOfSize(65500, 65500); },
+                                   0, 0}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A picture asked for at a size is decoded scaled down to fit it, its
+// proportions kept and each side at least a pixel; a smaller one keeps its
+// size.
+TEST_F(CodecTest, FittedLoadsScaleLargerPicturesDownIntoTheBox) {
+  const struct {
+    const char* what;
+    std::vector<BYTE> bytes;
+    UINT boxWidth, boxHeight, width, height;
+  } cases[] = {{"png 1000 x 500 into 100 x 100", test_support::BlankPng(1000, 500), 100, 100, 100, 50},
+               {"jpeg 1000 x 500 into 100 x 100", test_support::BlankJpeg(1000, 500), 100, 100, 100, 50},
+               {"png 500 x 1000 into 100 x 100", test_support::BlankPng(500, 1000), 100, 100, 50, 100},
+               {"png 50 x 20 into 100 x 100", test_support::BlankPng(50, 20), 100, 100, 50, 20},
+               {"png 1000 x 1 into 100 x 100", test_support::BlankPng(1000, 1), 100, 100, 100, 1},
+               {"jpeg 4200 x 4000 into 420 x 420", test_support::BlankJpeg(4200, 4000), 420, 420, 420, 400}};
+  for (const auto& c : cases) {
+    auto* stream = new VectorStream;
+    stream->bytes = c.bytes;
+    GpImage* image = nullptr;
+    ASSERT_EQ(api->GdipLoadImageFromStreamFitted(stream, c.boxWidth, c.boxHeight, &image), Ok) << c.what;
+    UINT w = 0, h = 0;
+    api->GdipGetImageWidth(image, &w);
+    api->GdipGetImageHeight(image, &h);
+    EXPECT_EQ(w, c.width) << c.what;
+    EXPECT_EQ(h, c.height) << c.what;
+    api->GdipDisposeImage(image);
+    EXPECT_EQ(api->GdipLoadImageFromStreamFitted(stream, 0, 100, &image), InvalidParameter) << c.what;
+    stream->Release();
+  }
+}
 
 TEST_F(CodecTest, JpegRoundTripKeepsBlocksOfColour) {
   std::vector<ARGB> quadrants(16 * 16);

@@ -782,6 +782,16 @@ TEST_F(Display, DemoFormScreenshot) {
   GdkPixbuf* shown = gtk_window_get_icon(GTK_WINDOW(form->Handle()));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(gdk_pixbuf_get_width(shown), 16);
+  // A large icon file is decoded fitted to the largest icon desktops show.
+  const std::string large = (std::filesystem::temp_directory_path() / "esctool_large_icon.png").string();
+  const std::vector<std::uint8_t> largeBytes = test_support::BlankPng(1024, 512);
+  rtl::WriteFileBytes(large, largeBytes.data(), largeBytes.size());
+  EXPECT_TRUE(form->LoadIcon(large));
+  std::filesystem::remove(large);
+  shown = gtk_window_get_icon(GTK_WINDOW(form->Handle()));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(shown), TForm::kIconSide);
+  EXPECT_EQ(gdk_pixbuf_get_height(shown), TForm::kIconSide / 2);
   const auto shot = test_support::SaveWindowShot(form->Handle(), "demo_form");
   ASSERT_TRUE(shot);
   EXPECT_GE(shot->height, 300);

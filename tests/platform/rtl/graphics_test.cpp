@@ -99,31 +99,52 @@ TEST(Jpeg, BadDataRaisesInsteadOfAborting) {
   EXPECT_THROW(empty.Compress(), EJPEG);
 }
 
+// The reduction libjpeg decodes a picture at to bring it within the pixel
+// limit: none up to the limit, then a half, a quarter or an eighth of each
+// side (rounded up), and none that is enough beyond an eighth.
+TEST(Jpeg, ReductionsBringPicturesWithinThePixelLimit) {
+  const struct {
+    std::int64_t width, height;
+    int divisor;
+  } cases[] = {{4096, 4096, 1}, {1, 16777216, 1}, {4097, 4096, 2}, {8000, 6000, 2}, {8193, 8192, 4},
+               {32768, 32768, 8}, {32769, 32768, 0}, {65500, 65500, 0}, {-1, 10, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(JpegReductionWithinLimit(c.width, c.height), c.divisor) << c.width << " x " << c.height;
+}
+
 // The size a header names is checked before anything is allocated for the
-// pixels: a picture of exactly the bound loads and decodes, one over it (and
-// one whose 32-bit product of sides would wrap round) is refused.
-TEST(Jpeg, APictureOverThePixelBoundIsRefusedAtItsHeader) {
+// pixels: a picture of exactly the bound loads as it is, one over it loads
+// and decodes reduced, its proportions kept, and one over it even at an
+// eighth (or whose 32-bit product of sides would wrap round) is refused.
+TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
   struct Case {
     const char* what;
     TBytes file;
-    bool loads;
+    int width, height;  // as loaded; 0 x 0: refused
+    bool decoded;
   };
-  const Case cases[] = {{"4096 x 4096", test_support::BlankJpeg(4096, 4096), true},
-                        {"4097 x 4096", test_support::BlankJpeg(4097, 4096), false},
-                        {"65500 x 65500", test_support::JpegHeaderOfSize(65500, 65500), false}};
+  const Case cases[] = {{"4096 x 4096", test_support::BlankJpeg(4096, 4096), 4096, 4096, false},
+                        {"4200 x 4000", test_support::PlainJpeg(4200, 4000, 40, 160, 90), 2100, 2000, true},
+                        {"32768 x 32768", test_support::JpegHeaderOfSize(32768, 32768), 4096, 4096, false},
+                        {"65500 x 65500", test_support::JpegHeaderOfSize(65500, 65500), 0, 0, false}};
   for (const Case& c : cases) {
     TBytesViewStream stream(c.file.data(), std::int64_t(c.file.size()));
     TJPEGImage jpeg;
-    if (!c.loads) {
+    if (c.width == 0) {
       EXPECT_THROW(jpeg.LoadFromStream(stream), EJPEG) << c.what;
       EXPECT_EQ(jpeg.Width(), 0) << c.what;
       continue;
     }
     jpeg.LoadFromStream(stream);
+    EXPECT_EQ(jpeg.Width(), c.width) << c.what;
+    EXPECT_EQ(jpeg.Height(), c.height) << c.what;
+    EXPECT_EQ(jpeg.Data(), c.file) << c.what << ": the file is kept as it was";
+    if (!c.decoded) continue;
     TBitmap decoded;
     decoded.Assign(jpeg);
-    EXPECT_EQ(decoded.Width(), 4096) << c.what;
-    EXPECT_EQ(decoded.Height(), 4096) << c.what;
+    EXPECT_EQ(decoded.Width(), c.width) << c.what;
+    EXPECT_EQ(decoded.Height(), c.height) << c.what;
+    EXPECT_NEAR(decoded.PixelColor(c.width - 1, c.height - 1).Green, 160, 4) << c.what;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"
@@ -89,33 +91,40 @@ class FilterPixelBound : public FilterFolder<Filter> {};
 
 TYPED_TEST_SUITE_P(FilterPixelBound);
 
-// A picture whose header names more than rtl::kPicturePixelLimit pixels is
-// not decoded, from a file or a stream: the load fails and leaves the bitmap
-// as it was, as for a file that is no picture. One of exactly the bound loads.
-TYPED_TEST_P(FilterPixelBound, PicturesOverTheBoundAreLeftOut) {
-  const std::string svg = test_support::SvgOfSize(15000, 15000);
-  const struct {
-    const char* name;
+// A picture is decoded by its bytes, whatever the file is called, and only
+// in the formats the program's pictures come in, up to
+// rtl::kPicturePixelLimit pixels: a picture of another format, or one whose
+// header names more, is not decoded, from a file or a stream: the load
+// fails, leaves the bitmap as it was and has no size, as for a file that is
+// no picture. A JPEG over the limit loads reduced into it, its proportions
+// kept.
+TYPED_TEST_P(FilterPixelBound, PicturesOfOtherFormatsOrOverTheBoundAreLeftOut) {
+  struct Case {
+    std::string name;
     std::vector<std::uint8_t> bytes;
-    bool loads;
-  } cases[] = {{"bound.png", test_support::BlankPng(4096, 4096), true},
-               {"over.png", test_support::BlankPng(4097, 4096), false},
-               {"over.jpg", test_support::BlankJpeg(4097, 4096), false},
-               {"over.gif", test_support::BlankGif(4097, 4096), false},
-               {"huge.svg", {svg.begin(), svg.end()}, false}};
-  for (const auto& c : cases) {
+    int width, height;  // as loaded; 0 x 0: left out
+  };
+  std::vector<Case> cases = {{"png bytes.svg", test_support::BlankPng(40, 20), 40, 20},
+                             {"over.png", test_support::BlankPng(4097, 4096), 0, 0},
+                             {"over.gif", test_support::BlankGif(4097, 4096), 0, 0},
+                             {"over.jpg", test_support::BlankJpeg(4200, 4000), 2100, 2000}};
+  for (test_support::OtherFormatPicture& other : test_support::PicturesOfOtherFormats())
+    cases.push_back({other.format + " bytes.png", std::move(other.bytes), 0, 0});
+  for (const Case& c : cases) {
     rtl::WriteFileBytes(this->PathOf(c.name), c.bytes.data(), c.bytes.size());
+    const bool loads = c.width > 0;
     vg::TvgBitmap fromFile(3, 3), fromStream(3, 3);
-    EXPECT_EQ(this->filter.LoadFromFile(this->PathOf(c.name), 0, fromFile), c.loads) << c.name;
+    EXPECT_EQ(this->filter.LoadFromFile(this->PathOf(c.name), 0, fromFile), loads) << c.name;
     rtl::TBytesViewStream stream(c.bytes.data(), std::int64_t(c.bytes.size()));
-    EXPECT_EQ(this->filter.LoadFromStream(stream, fromStream), c.loads) << c.name;
+    EXPECT_EQ(this->filter.LoadFromStream(stream, fromStream), loads) << c.name;
     for (const vg::TvgBitmap* bitmap : {&fromFile, &fromStream}) {
-      EXPECT_EQ(bitmap->Width(), c.loads ? 4096 : 3) << c.name;
-      EXPECT_EQ(bitmap->Height(), c.loads ? 4096 : 3) << c.name;
+      EXPECT_EQ(bitmap->Width(), loads ? c.width : 3) << c.name;
+      EXPECT_EQ(bitmap->Height(), loads ? c.height : 3) << c.name;
     }
+    EXPECT_EQ(TypeParam::GetImageSize(this->PathOf(c.name)), (vg::TvgPoint{float(c.width), float(c.height)})) << c.name;
   }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FilterPixelBound, PicturesOverTheBoundAreLeftOut);
+REGISTER_TYPED_TEST_SUITE_P(FilterPixelBound, PicturesOfOtherFormatsOrOverTheBoundAreLeftOut);
 
 }  // namespace vgtest

@@ -103,9 +103,15 @@ TEST_F(ContentShapesTest, TextPaintsWithItsFontAndFillAndNoOutline) {
 }
 
 // A text of any length lays out no more than its first 4096 units (a
-// character of two units is not cut in half); Text() keeps the whole.
+// character of two units is not cut in half), when it is painted and when
+// it is measured, to size the node or to find where it is drawn; Text()
+// keeps the whole.
 TEST_F(ContentShapesTest, OnlyTheFirstUnitsOfALongTextAreLaidOut) {
   auto* text = Make<TvgText>(60, 20);
+  auto* sized = Make<TvgText>(60, 20);
+  sized->Font()->SetSize(10);
+  sized->SetWordWrap(false);
+  sized->SetAutoSize(true);
   const std::pair<rtl::WideString, rtl::WideString> cases[] = {
       {rtl::WideString(5000, u'x'), rtl::WideString(kMostLaidOutTextUnits, u'x')},
       {rtl::WideString(kMostLaidOutTextUnits - 1, u'x') + u"\U0001F600",
@@ -117,6 +123,12 @@ TEST_F(ContentShapesTest, OnlyTheFirstUnitsOfALongTextAreLaidOut) {
     EXPECT_EQ(text->Text(), whole);
     const std::string drawn = "FillText (0,0,60,20) \"" + rtl::Utf16ToUtf8(laidOut) + "\" 1 1 0 0";
     EXPECT_EQ(Paint(*text), std::vector<std::string>{drawn});
+    // The recording canvas measures a unit 7 wide; a line runs out of the
+    // centred node by half of what is wider, plus 2 for smoothing.
+    const float lineWidth = 7.0f * float(laidOut.size());
+    EXPECT_EQ(text->GetDrawnRect().Right, 30 + lineWidth / 2 + 2) << whole.size();
+    sized->SetText(whole);
+    EXPECT_EQ(sized->Width(), lineWidth + 5) << whole.size();
   }
 }
 

@@ -43,6 +43,7 @@ TEST_F(FilterTest, RightAnglesTurnClockwiseAndNegativeOnesStayUnturned) {
     EXPECT_EQ(loaded.GetPixels(c.width - 3, 2), c.topRight) << c.rotation;
     EXPECT_EQ(loaded.GetPixels(2, c.height - 3), c.bottomLeft) << c.rotation;
   }
+  EXPECT_EQ(Count("GdipCreateBitmapFromStreamICM"), 4u) << "a second decode for each picture turned, none for -90";
 }
 
 TEST_F(FilterTest, OtherAnglesTurnAboutTheCentreOfABiggerBitmap) {
@@ -72,6 +73,11 @@ TEST_F(FilterTest, ThumbnailsShrinkToFitAndAreNeverEnlarged) {
     EXPECT_EQ(thumbnail.Width(), 50) << embedded;
     EXPECT_EQ(thumbnail.Height(), 20) << embedded;
   }
+  // The pictures are decoded fitted to the thumbnail, never whole.
+  EXPECT_EQ(Count("GdipLoadImageFromStreamICM"), 0u);
+  for (const std::string& args : Args("GdipLoadImageFromStreamFitted"))
+    EXPECT_NE(args.find(", 100, 100"), std::string::npos) << args;
+  EXPECT_EQ(Count("GdipLoadImageFromStreamFitted"), 4u);
 }
 
 TEST_F(FilterTest, ThinPicturesKeepOnePixelAcross) {

@@ -1,0 +1,19 @@
+#pragma once
+// Loading a picture file into the bitmap of an image that shows it. The
+// picture is decoded at no more than twice the size shown (a thumbnail of
+// that size, never enlarged): one up to that size keeps every pixel and the
+// image scales it as it paints, as before; a larger one, however many
+// pixels its file holds, costs the decoding and the memory of what is
+// shown, so a start showing large pictures as icons stays quick.
+#include <string>
+
+#include "ui/core/vg_bitmap.h"
+
+namespace app {
+
+// Loads `fileName` into `bitmap`, shown at shownWidth x shownHeight; without
+// a size shown (0), the whole picture. A file that is no picture leaves the
+// bitmap as it was.
+void LoadShownPicture(vg::TvgBitmap& bitmap, const std::string& fileName, float shownWidth, float shownHeight);
+
+}  // namespace app
