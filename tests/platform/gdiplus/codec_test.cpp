@@ -10,6 +10,21 @@
 namespace gdip::testing {
 namespace {
 
+// A width x height picture of one colour (RGBA) as gdk-pixbuf's writer of
+// `type` ("bmp", "ico") writes it.
+std::vector<BYTE> SavedPlainPicture(const char* type, bool alpha, int width, int height, guint32 rgba) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
+  gdk_pixbuf_fill(pixbuf, rgba);
+  gchar* saved = nullptr;
+  gsize size = 0;
+  const bool written = gdk_pixbuf_save_to_buffer(pixbuf, &saved, &size, type, nullptr, nullptr);
+  g_object_unref(pixbuf);
+  std::vector<BYTE> bytes;
+  if (written) bytes.assign(saved, saved + size);
+  g_free(saved);
+  return bytes;
+}
+
 class CodecTest : public ::testing::Test {
  protected:
   // 4 x 3: a different colour in each corner, and one half-transparent pixel.
@@ -131,14 +146,8 @@ TEST_F(CodecTest, PicturesOfOtherFormatsAreLeftOut) {
 // second header and everything before the pixels take, and waits for them:
 // a BMP whose headers name gigabytes is left out at its first bytes.
 TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, 4, 3);
-  gdk_pixbuf_fill(pixbuf, 0x2873C7FF);
-  gchar* saved = nullptr;
-  gsize size = 0;
-  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &saved, &size, "bmp", nullptr, nullptr));
-  g_object_unref(pixbuf);
-  const std::vector<BYTE> bmp(saved, saved + size);
-  g_free(saved);
+  const std::vector<BYTE> bmp = SavedPlainPicture("bmp", false, 4, 3, 0x2873C7FF);
+  ASSERT_FALSE(bmp.empty());
   const auto patched = [&bmp](std::size_t at, std::uint32_t value) {
     std::vector<BYTE> bytes = bmp;
     for (int i = 0; i < 4; ++i) bytes[at + i] = BYTE(value >> (8 * i));
@@ -321,15 +330,9 @@ TEST_F(CodecTest, FilesAndIconsAndBadInput) {
   EXPECT_EQ(api->GdipSaveImageToFile(bitmap, png.c_str(), &unknown, nullptr), InvalidParameter);
 
   // An icon written by gdk-pixbuf decodes.
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, true, 8, 16, 16);
-  gdk_pixbuf_fill(pixbuf, 0x00FF00FF);
-  gchar* bytes = nullptr;
-  gsize size = 0;
-  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &bytes, &size, "ico", nullptr, nullptr));
-  g_object_unref(pixbuf);
   auto* ico = new VectorStream;
-  ico->bytes.assign(bytes, bytes + size);
-  g_free(bytes);
+  ico->bytes = SavedPlainPicture("ico", true, 16, 16, 0x00FF00FF);
+  ASSERT_FALSE(ico->bytes.empty());
   UINT w = 0;
   EXPECT_EQ(Load(ico, &w)[0], 0xFF00FF00u);
   EXPECT_EQ(w, 16u);
