@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "app/window/MainForm.h"
@@ -43,6 +43,18 @@ namespace {
 
 using app::TfrmInterface;
 
+// Whether `line` sets an item's mode, values or link: itemN_mode=, itemN_cvalue=,
+// itemN_evalue= or itemN_link=.
+bool IsListKeyOfAnItem(const std::string& line) {
+  const std::string prefix = "item";
+  std::size_t digitsEnd = prefix.size();
+  if (line.compare(0, prefix.size(), prefix) != 0) return false;
+  while (digitsEnd < line.size() && std::isdigit(static_cast<unsigned char>(line[digitsEnd]))) ++digitsEnd;
+  if (digitsEnd == prefix.size()) return false;
+  const std::string key = line.substr(digitsEnd, line.find('=', digitsEnd) + 1 - digitsEnd);
+  return key == "_mode=" || key == "_cvalue=" || key == "_evalue=" || key == "_link=";
+}
+
 // `lang` with the 20 items of the car controller's description made option
 // lists of 0 to 255, each with a rule on every other one that does nothing
 // but have its target visited: 3 KB more, rules as dense as can be.
@@ -60,9 +72,8 @@ std::string WithDenseRules(const std::string& lang) {
     section += "\n";
   }
   std::istringstream shipped(lang.substr(begin, end - begin));
-  const std::regex replaced("^item[0-9]+_(mode|cvalue|evalue|link)=");
   for (std::string line; std::getline(shipped, line);)
-    if (!std::regex_search(line, replaced)) section += line + "\n";
+    if (!IsListKeyOfAnItem(line)) section += line + "\n";
   return lang.substr(0, begin) + section + lang.substr(end);
 }
 
