@@ -5,6 +5,7 @@
 // same files; a target that already shows a file as the file is now (its
 // size and modification time), at the same size, is not loaded again, so a
 // start decodes each picture once.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
