@@ -8,12 +8,10 @@
 namespace device {
 namespace {
 
-constexpr int kChannels = 8;
-constexpr int kSelectAttempts = 50;  // sent or not; see SendChannelFrame
 constexpr int kSelectFailures = 6;
 constexpr std::uint32_t kReplyTimeoutMs = 150;
 constexpr std::uint8_t kReportId = 10;
-constexpr std::size_t kReportBytes = 49;
+constexpr std::size_t kChannelReportBytes = 49;
 constexpr std::size_t kLengthByte = 48;
 constexpr std::uint8_t kSlave = 0x01;
 constexpr std::uint8_t kReadHoldingRegisters = 0x03;
@@ -65,7 +63,7 @@ bool CrcIsGood(const ChannelParameters::Reply& reply) {
 }  // namespace
 
 int ChannelParameters::SelectedChannel() {
-  for (int n = 1; n <= kChannels; ++n)
+  for (int n = 1; n <= kLinkChannels; ++n)
     if (components_.Checked(ChannelComponent("rbChannel", n))) return n;
   return 1;
 }
@@ -74,7 +72,7 @@ bool ChannelParameters::SendChannelFrame(const std::vector<std::uint8_t>& frame)
   auto n = static_cast<std::uint8_t>(SelectedChannel());
   int failures = 0;
   // A link command that cannot be sent at all ends after the attempts too.
-  for (int attempt = 0; attempt < kSelectAttempts && link_.AdapterListed(); ++attempt) {
+  for (int attempt = 0; attempt < kChannelSelectAttempts && link_.AdapterListed(); ++attempt) {
     link_.Services().pump.ProcessMessages();
     if (link_.SendLinkCommand(kCmdSelectChannel, n) == 0) continue;
     if (link_.WaitAckShort(kCmdBlockAccepted) == kAckExpected) return WriteChannelReport(frame);
@@ -102,7 +100,7 @@ bool ChannelParameters::ReadChannelReply(Reply& destination, std::uint32_t timeo
   } catch (const hid::EDeviceRemoved&) {
     return false;
   }
-  if (read != static_cast<int>(kReportBytes) || report[1] != kSlave) return false;
+  if (read != static_cast<int>(kChannelReportBytes) || report[1] != kSlave) return false;
   Reply reply;
   std::copy_n(report.begin() + 1, kReplyBytes, reply.begin());
   if (!CrcIsGood(reply)) return false;
@@ -112,7 +110,7 @@ bool ChannelParameters::ReadChannelReply(Reply& destination, std::uint32_t timeo
 
 void ChannelParameters::LogChannelMessage(const std::string& text) {
   std::string caption;
-  for (int n = 1; n <= kChannels && caption.empty(); ++n) {
+  for (int n = 1; n <= kLinkChannels && caption.empty(); ++n) {
     std::string button = ChannelComponent("rbChannel", n);
     if (components_.Checked(button)) caption = components_.Text(button);
   }

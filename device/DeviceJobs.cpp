@@ -12,7 +12,7 @@ constexpr std::uint32_t kHandshakeSpacingMs = 100;
 constexpr std::uint32_t kInfoSettleMs = 500;
 constexpr int kSettingsReadTries = 3;
 constexpr int kJobAttempts = 10;
-constexpr std::uint32_t kRetryPauseMs = 50;
+constexpr std::uint32_t kJobRetryPauseMs = 50;
 constexpr std::uint32_t kDescriptionPollMs = 10;
 // A description load takes milliseconds; one that never ends must not hold
 // the identification (and the disabled window) for ever.
@@ -256,7 +256,7 @@ std::string DeviceJobs::ReadSettings() {
     if (link_.WaitAck(kCmdHandshakeAnswer) != kAckExpected) {
       message = "Return Fail.";
       ++failures;
-      link_.Delay(kRetryPauseMs);
+      link_.Delay(kJobRetryPauseMs);
       continue;
     }
     if (++answered < 2) continue;
@@ -287,7 +287,7 @@ std::string DeviceJobs::WriteSettings() {
     }
     if (link_.WaitAck(kCmdHandshakeAnswer) != kAckExpected) {
       message = "Return Fail";
-      link_.Delay(kRetryPauseMs);
+      link_.Delay(kJobRetryPauseMs);
       ++attempt;
       continue;
     }

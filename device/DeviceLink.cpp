@@ -12,8 +12,6 @@ namespace device {
 namespace {
 
 constexpr std::uint32_t kPumpSliceMs = 10;
-constexpr int kWriteTimeoutMs = 300;
-constexpr std::size_t kReportBytes = 65;
 const char* const kAdapterDeniedKey = "AdapterDenied";
 const char* const kAdapterDeniedText =
     "没有打开适配器的权限：请将 {rules} 复制到 /etc/udev/rules.d/，然后重新插入适配器。";
@@ -86,20 +84,20 @@ void DeviceLink::ResetDeviceState() {
 
 bool DeviceLink::SendFrame(const std::uint8_t* frame, int length) {
   if (!handle_ || length < 1 || length > 64) return false;
-  std::array<std::uint8_t, kReportBytes> report{};
+  std::array<std::uint8_t, kMaxReportBytes> report{};
   report[0] = hid::OutputReportId(length);
   std::memcpy(report.data() + 1, frame, static_cast<std::size_t>(length));
-  std::size_t writeLength = std::clamp<std::size_t>(selected_.outputReportLength, 0, kReportBytes);
+  std::size_t writeLength = std::clamp<std::size_t>(selected_.outputReportLength, 0, kMaxReportBytes);
   return api_.WriteTo(handle_, report.data(), writeLength, kWriteTimeoutMs) > 0;
 }
 
 bool DeviceLink::ReceiveFrame(InputFrame& destination, std::uint32_t timeoutMs) {
   if (!handle_) return false;
   std::uint32_t start = Tick();
-  std::size_t readLength = std::clamp<std::size_t>(selected_.inputReportLength, 0, kReportBytes);
+  std::size_t readLength = std::clamp<std::size_t>(selected_.inputReportLength, 0, kMaxReportBytes);
   while (Tick() - start <= timeoutMs) {
     services_.pump.ProcessMessages();
-    std::array<std::uint8_t, kReportBytes> report{};
+    std::array<std::uint8_t, kMaxReportBytes> report{};
     int n = 0;
     try {
       n = api_.ReadTimeout(handle_, report.data(), readLength, static_cast<int>(timeoutMs));

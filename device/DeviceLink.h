@@ -156,6 +156,9 @@ class DeviceLink {
   int ReadBlocks(std::uint8_t c, std::span<std::uint8_t> destination, bool waitAck2);
 
  private:
+  static constexpr int kWriteTimeoutMs = 300;
+  static constexpr std::uint32_t kRetryPauseMs = 150;  ///< between a failed send or block and the next
+
   enum class ReadEnd { Continue, Restart, Done, Failed, Stopped };
   struct ReadProgress;
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kSendAttempts = 10;
 constexpr std::uint32_t kSendWindowMs = 1500;
-constexpr std::uint32_t kRetryPauseMs = 150;
 constexpr int kWaitAttempts = 10;
 constexpr std::uint32_t kAckReceiveMs = 150;
 constexpr std::uint32_t kShortReceiveMs = 15;

@@ -7,8 +7,6 @@
 namespace device {
 namespace {
 
-constexpr int kWriteTimeoutMs = 300;
-
 std::size_t Clamped(int length) {
   return static_cast<std::size_t>(std::clamp<int>(length, 0, DeviceLink::kMaxReportBytes));
 }

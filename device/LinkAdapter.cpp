@@ -7,10 +7,6 @@
 namespace device {
 namespace {
 
-constexpr int kChannels = 8;
-// Selection attempts, sent or not: a link command that cannot go out at all
-// must not keep the handler (and the disabled window) forever.
-constexpr int kSelectAttempts = 50;
 constexpr int kChannelRefusals = 6;
 constexpr std::uint32_t kSelectSettleMs = 150;
 constexpr int kCanHandshakes = 20;
@@ -66,7 +62,7 @@ void LinkAdapter::LockModeMenus(bool enabled) {
 }
 
 void LinkAdapter::ClearChannelChecks() {
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kLinkChannels; ++n) {
     services_.components.SetChecked(ChannelComponent("cbChannel", n), false);
     services_.components.SetEnabled(ChannelComponent("cbChannel", n), false);
   }
@@ -99,10 +95,10 @@ void LinkAdapter::btnScanClick() {
 // they are. False when the adapter went away meanwhile.
 bool LinkAdapter::SelectFirstAnsweringChannel() {
   const DeviceState& s = link_.State();
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kLinkChannels; ++n) {
     if (!s.ChannelFlags[static_cast<std::size_t>(n - 1)]) continue;
     if (services_.firmware.FirmwareItemCount(true) > 0) services_.firmware.SetUpgradeButtonEnabled(true, true);
-    Selection selection = SelectChannel(n, kSelectAttempts, false);
+    Selection selection = SelectChannel(n, kChannelSelectAttempts, false);
     if (selection == Selection::Lost) return false;
     if (selection == Selection::Acknowledged) {
       link_.Delay(kSelectSettleMs);
@@ -116,7 +112,7 @@ bool LinkAdapter::SelectFirstAnsweringChannel() {
 void LinkAdapter::ScanTick() {
   DeviceState& s = link_.State();
   if (link_.SendCommand(kCmdChannelStatus) == 0 || link_.WaitAckShort(kCmdChannelStatus) != kAckExpected) return;
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kLinkChannels; ++n) {
     bool answered = s.ChannelFlags[static_cast<std::size_t>(n - 1)] != 0;
     services_.components.SetChecked(ChannelComponent("cbChannel", n), answered);
     services_.components.SetEnabled(ChannelComponent("cbChannel", n), answered);
@@ -129,7 +125,7 @@ void LinkAdapter::ScanTick() {
 LinkAdapter::Selection LinkAdapter::SelectChannel(int n, int refusalLimit, bool whileBusy) {
   const DeviceState& s = link_.State();
   int refusals = 0;
-  for (int attempt = 0; attempt < kSelectAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kChannelSelectAttempts; ++attempt) {
     link_.Services().pump.ProcessMessages();
     if (!link_.AdapterListed() || (whileBusy && !s.Busy)) return Selection::Lost;
     if (link_.SendLinkCommand(kCmdSelectChannel, static_cast<std::uint8_t>(n)) == 0) continue;
@@ -161,7 +157,7 @@ void LinkAdapter::btnUpgrade2Click() {
   scope.TakeBusy();
   scope.DisableWindow();
   int successes = 0, failures = 0;
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kLinkChannels; ++n) {
     std::string box = ChannelComponent("cbChannel", n);
     if (!services_.components.Checked(box)) continue;
     s.Markers = s.ChosenLinkMode == LinkMode::UartToEsc ? kLinkMarkers : kScanMarkers;

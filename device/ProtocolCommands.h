@@ -23,6 +23,11 @@ constexpr std::uint8_t kCmdChannelStatus = 17;
 constexpr std::uint8_t kCmdSelectChannel = 18;  ///< link command, argument the channel 1..8
 constexpr std::uint8_t kCmdSetLinkMode = 21;    ///< link command, argument 1, 2 or 3
 
+constexpr int kLinkChannels = 8;  ///< channels of the link adapter, numbered 1..8
+/// Attempts to select a channel, sent or not: a link command that cannot go
+/// out at all must not keep the handler (and the disabled window) forever.
+constexpr int kChannelSelectAttempts = 50;
+
 /// Results of WaitAck and its kin.
 constexpr int kAckExpected = 0;  ///< the expected reply arrived
 constexpr int kAckOther = 1;     ///< another reply arrived

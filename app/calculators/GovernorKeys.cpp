@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "app/calculators/CalcNumbers.h"
+#include "app/calculators/GovernorCalc.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/core/vg_keys.h"
 
 namespace app {
 namespace {
-
-constexpr double kInputCap = 300000;
 
 std::optional<char16_t> DigitOfKey(std::uint16_t key) {
   if (key >= 48 && key <= 57) return static_cast<char16_t>(u'0' + (key - 48));
@@ -57,7 +56,7 @@ std::optional<TypedText> TypeIntoInput(const rtl::WideString& text, int selStart
     start -= selection.Length + 1;
   }
   std::string number = edited.empty() ? "0" : rtl::Utf16ToUtf8(edited);
-  if (double value = 0; rtl::TryStrToFloat(number, value) && value > kInputCap) number = "300000";
+  if (const auto capped = CapGovernorInput(number)) number = *capped;
   int whole = 0;
   if (!rtl::TryStrToInt(number, whole)) return std::nullopt;
   TypedText typed{rtl::W(rtl::IntToStr(whole)), 0};

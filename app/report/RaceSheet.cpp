@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kSection = "common";
+constexpr const char* kCommonSection = "common";
 
 struct Caption {
   const char* node;
@@ -56,7 +56,7 @@ const std::string& Entry(const std::vector<std::string>& entries, int index) {
 void FillGroup(TfrmInput& form, const RadioGroup& group, const RaceSheetInputs& inputs,
                const rtl::TMemIniFile& settings) {
   const auto entries = params::ExpandValueList(inputs.langText(group.itemsKey, group.itemsFallback));
-  const int chosen = settings.ReadInteger(kSection, group.indexKey, 0);
+  const int chosen = settings.ReadInteger(kCommonSection, group.indexKey, 0);
   for (int i = 0; i < group.count; ++i) {
     vg::TvgRadioButton& button = form.RadioButton(group.first + i);
     button.SetText(rtl::W(Entry(entries, i)));
@@ -106,9 +106,9 @@ void FillRaceSheet(TfrmInput& form, const RaceSheetInputs& inputs, const rtl::TM
   form.eDriver->SetText(rtl::W(std::filesystem::path(inputs.reportFile).stem().string()));
   form.eDate->SetText(rtl::W(inputs.today));
   for (const RadioGroup& group : kGroups) FillGroup(form, group, inputs, settings);
-  FillList(*form.eEcs, inputs.langText("export_ecs_items", "A|B"), settings.ReadInteger(kSection, "export_ecs_index", 0));
+  FillList(*form.eEcs, inputs.langText("export_ecs_items", "A|B"), settings.ReadInteger(kCommonSection, "export_ecs_index", 0));
   FillList(*form.eRotor, inputs.langText("export_rotor_items", "A|B"),
-           settings.ReadInteger(kSection, "export_rotor_index", 0));
+           settings.ReadInteger(kCommonSection, "export_rotor_index", 0));
   form.eVersion->SetText(rtl::W(inputs.firmwareVersion));
   form.eFinal->SetText(rtl::W(inputs.langText("export_final_value", "")));
   form.btnOk->SetText(rtl::W(inputs.langText("btn_Ok", "Ok")));
@@ -116,9 +116,9 @@ void FillRaceSheet(TfrmInput& form, const RaceSheetInputs& inputs, const rtl::TM
 }
 
 void StoreRaceSheetChoices(const TfrmInput& form, rtl::TMemIniFile& settings) {
-  for (const RadioGroup& group : kGroups) settings.WriteInteger(kSection, group.indexKey, ChosenIndex(form, group));
-  settings.WriteInteger(kSection, "export_ecs_index", form.eEcs->ItemIndex());
-  settings.WriteInteger(kSection, "export_rotor_index", form.eRotor->ItemIndex());
+  for (const RadioGroup& group : kGroups) settings.WriteInteger(kCommonSection, group.indexKey, ChosenIndex(form, group));
+  settings.WriteInteger(kCommonSection, "export_ecs_index", form.eEcs->ItemIndex());
+  settings.WriteInteger(kCommonSection, "export_rotor_index", form.eRotor->ItemIndex());
 }
 
 std::optional<RaceSheetHeader> RunRaceSheet(rtl::TComponent* owner, vg::TvgResources* style,

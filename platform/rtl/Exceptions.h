@@ -54,6 +54,10 @@ RTL_EXCEPTION(EOSError, Exception)
 // them into text with NumberText.h and pass that as %s.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Raises the class library's EAbstractError, as a call of an operation that a
+// base class leaves to its descendants does.
+[[noreturn]] inline void AbstractError() { throw EAbstractError("Abstract Error"); }
+
 // The text a user reads for `error`: its message, but the class library's
 // "Out of memory" for a failed allocation, whose what() names a C++ class.
 std::string ExceptionMessage(const std::exception& error);

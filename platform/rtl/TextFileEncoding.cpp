@@ -33,12 +33,6 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // Valid GBK: every byte above 0x7F a lead byte 0x81..0xFE followed by a
 // trail byte 0x40..0xFE other than 0x7F.
 bool IsGbk(std::string_view text) {

@@ -19,7 +19,7 @@ namespace vg {
 namespace {
 
 // Digits a single-precision value carries.
-constexpr int kSingleDigits = 7;
+constexpr int kTrackValueDigits = 7;
 constexpr float kTrackPopupHeight = 30, kTrackPopupMinWidth = 100;
 
 }  // namespace
@@ -205,7 +205,7 @@ void TvgComboTrackBar::Change() {
     FTrackBar->SetValue(static_cast<float>(typed));
   // The track may have snapped or clamped the number, or kept its value.
   StoreText(rtl::Utf8ToUtf16(
-      rtl::FloatToStrF(FTrackBar->Value(), rtl::ffGeneral, kSingleDigits, 0, rtl::FormatSettings())));
+      rtl::FloatToStrF(FTrackBar->Value(), rtl::ffGeneral, kTrackValueDigits, 0, rtl::FormatSettings())));
   Repaint();
   inherited::Change();
 }

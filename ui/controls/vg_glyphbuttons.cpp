@@ -1,6 +1,7 @@
 #include "ui/controls/vg_glyphbuttons.h"
 
 #include "platform/rtl/TypeInfo.h"
+#include "ui/controls/vg_styleparts.h"
 #include "ui/core/vg_imagelist.h"
 #include "ui/render/vg_objects.h"
 
@@ -13,11 +14,6 @@ RTL_DEFINE_CLASS(vg::TvgBitmapStateButton)
 namespace vg {
 
 namespace {
-
-TvgVisualObject* VisualPart(TvgControl& control, const char* name) {
-  TvgObject* part = control.FindResource(name);
-  return part && part->IsVisual() ? part->Visual() : nullptr;
-}
 
 void PadAllSides(TvgVisualObject& node, float padding) { node.Padding()->SetRect({padding, padding, padding, padding}); }
 

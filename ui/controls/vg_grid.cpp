@@ -19,7 +19,7 @@ namespace {
 
 constexpr float kMinRowHeight = 5;
 constexpr float kMinColumnWidth = 10;
-constexpr TvgColor kOddRowColor = 0x20000000;
+constexpr TvgColor kGridOddRowColor = 0x20000000;
 constexpr TvgColor kLineColor = 0xFF202020;
 
 TvgVisualObject* VisualPart(TvgObject* part) { return part && part->IsVisual() ? part->Visual() : nullptr; }
@@ -32,7 +32,7 @@ void CopyBrushPart(TvgObject* part, TvgBrush& brush) {
 
 TvgCustomGrid::TvgCustomGrid(rtl::TComponent* owner)
     : TvgScrollBox(owner),
-      FOddFill(new TvgBrush(vgBrushSolid, kOddRowColor)),
+      FOddFill(new TvgBrush(vgBrushSolid, kGridOddRowColor)),
       FLineFill(new TvgBrush(vgBrushSolid, kLineColor)) {
   SetWidth(100);
   SetHeight(100);

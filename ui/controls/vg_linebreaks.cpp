@@ -7,9 +7,6 @@
 namespace vg {
 namespace {
 
-constexpr char16_t kCR = u'\r';
-constexpr char16_t kLF = u'\n';
-
 bool IsWrapSeparator(char16_t c) { return c == u' ' || c == u',' || c == u'-'; }
 
 class LineScanner {

@@ -45,6 +45,10 @@ struct TvgScannedLines {
 // start to + 1, that of the line after the stretch.
 TvgScannedLines ScanDisplayLines(std::u16string_view text, int from, int to, const TvgLineLayout& layout);
 
+// The characters of a line break.
+inline constexpr char16_t kCR = u'\r';
+inline constexpr char16_t kLF = u'\n';
+
 // The length of the line break at text[pos]: 2 for CR LF, 1 for a lone CR
 // or LF, 0 for any other character.
 int LineBreakLength(std::u16string_view text, int pos);

@@ -22,9 +22,9 @@ namespace vg {
 
 namespace {
 
-constexpr TvgColor kOddRowColor = 0x20000000;
+constexpr TvgColor kListOddRowColor = 0x20000000;
 
-TvgListBoxItem* AsItem(TvgObject* node) { return dynamic_cast<TvgListBoxItem*>(node); }
+TvgListBoxItem* AsListItem(TvgObject* node) { return dynamic_cast<TvgListBoxItem*>(node); }
 
 char16_t LowerUnit(char16_t c) {
   const rtl::WideString lower = rtl::WideLowerCase(std::u16string_view(&c, 1));
@@ -90,7 +90,7 @@ void TvgListBoxItem::UpdateCheck() {
     FCheck->SetVisible(list && list->ShowCheckboxes());
   }
   for (TvgObject* child : Children())
-    if (auto* item = AsItem(child)) item->UpdateCheck();
+    if (auto* item = AsListItem(child)) item->UpdateCheck();
 }
 
 void TvgListBoxItem::ApplyStyle() {
@@ -138,7 +138,7 @@ void TvgListBoxItem::DragEnd() {
 // ----- TvgListBox
 
 TvgListBox::TvgListBox(rtl::TComponent* owner)
-    : TvgScrollBox(owner), FOddFill(new TvgBrush(vgBrushSolid, kOddRowColor)), FBackgroundBitmap(new TvgBitmap) {
+    : TvgScrollBox(owner), FOddFill(new TvgBrush(vgBrushSolid, kListOddRowColor)), FBackgroundBitmap(new TvgBitmap) {
   Content()->SetDisableDefaultAlign(true);
   FCanFocused = true;
   SetAutoCapture(true);
@@ -176,7 +176,7 @@ int TvgListBox::Count() const { return Content() ? Content()->ChildrenCount() : 
 
 TvgListBoxItem* TvgListBox::ItemByIndex(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return AsItem(Content()->GetChild(index));
+  return AsListItem(Content()->GetChild(index));
 }
 
 std::vector<TvgListBoxItem*> TvgListBox::Items() const {
@@ -194,7 +194,7 @@ TvgListBoxItem* TvgListBox::ItemByPoint(float x, float y) {
 }
 
 void TvgListBox::AddObject(TvgObject* child) {
-  const bool item = AsItem(child) || dynamic_cast<TvgSelectionItem*>(child);
+  const bool item = AsListItem(child) || dynamic_cast<TvgSelectionItem*>(child);
   if (item && Content())
     Content()->AddObject(child);
   else
@@ -245,8 +245,8 @@ void TvgListBox::SelectAll() {
 void TvgListBox::SortItems() {
   if (!FSorted || !Content()) return;
   Content()->Sort([this](TvgObject* a, TvgObject* b) {
-    TvgListBoxItem* item1 = AsItem(a);
-    TvgListBoxItem* item2 = AsItem(b);
+    TvgListBoxItem* item1 = AsListItem(a);
+    TvgListBoxItem* item2 = AsListItem(b);
     if (!item1 || !item2) return false;
     const int order = OnCompare ? OnCompare(item1, item2) : rtl::WideCompareText(item1->Text(), item2->Text());
     return order < 0;
@@ -547,11 +547,11 @@ void TvgListBox::KillFocus() {
 // ----- scroll box hooks
 
 void TvgListBox::ContentAddObject(TvgObject* child) {
-  if (auto* item = AsItem(child)) item->UpdateCheck();
+  if (auto* item = AsListItem(child)) item->UpdateCheck();
 }
 
 void TvgListBox::ContentBeforeRemoveObject(TvgObject* child) {
-  TvgListBoxItem* item = AsItem(child);
+  TvgListBoxItem* item = AsListItem(child);
   if (!item) return;
   if (item->Index() < FItemIndex) {
     --FItemIndex;
@@ -561,7 +561,7 @@ void TvgListBox::ContentBeforeRemoveObject(TvgObject* child) {
 }
 
 void TvgListBox::ContentRemoveObject(TvgObject* child) {
-  if (AsItem(child)) UpdateSelection();
+  if (AsListItem(child)) UpdateSelection();
 }
 
 void TvgListBox::HScrollChange(rtl::TObject* sender) {

@@ -14,10 +14,10 @@ namespace vg {
 namespace {
 
 constexpr float kWheelDivisor = 30;
-constexpr float kMeasureRight = 10000;
-constexpr float kCaretWidth = 2;
+constexpr float kMemoMeasureRight = 10000;
+constexpr float kMemoCaretWidth = 2;
 constexpr float kCaretMargin = 5;
-constexpr std::int16_t kCursorIBeam = -4;
+constexpr std::int16_t kMemoCursorIBeam = -4;
 constexpr std::size_t kWholeLineDrawn = 256;  // characters
 
 }  // namespace
@@ -29,7 +29,7 @@ TvgMemo::TvgMemo(rtl::TComponent* owner)
       FSelectionFill(new TvgBrush(vgBrushSolid, 0x802A8ADF)) {
   FFont->OnChanged = [this](rtl::TObject* sender) { FontChanged(sender); };
   SetCanFocused(true);
-  SetCursor(kCursorIBeam);
+  SetCursor(kMemoCursorIBeam);
   SetAutoCapture(true);
   SetWidth(100);
 }
@@ -38,7 +38,7 @@ TvgMemo::~TvgMemo() { TearDown(); }
 
 void TvgMemo::Publish(rtl::TPublisher<TvgMemo>& p) {
   using T = TvgMemo;
-  p.Property("Cursor", &T::Cursor, &T::SetCursor).Default(kCursorIBeam);
+  p.Property("Cursor", &T::Cursor, &T::SetCursor).Default(kMemoCursorIBeam);
   p.Property("CanFocused", &T::CanFocused, &T::SetCanFocused).Default(true);
   p.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
   p.Property("CharCase", &T::CharCase, &T::SetCharCase).Default(vgecNormal);
@@ -83,7 +83,7 @@ float TvgMemo::TextWidth(std::u16string_view text) {
   if (!canvas || text.empty()) return 0;
   canvas->Font()->Assign(FFont.get());
   const TvgRect content = ContentRect();
-  TvgRect r{content.Left, content.Top, kMeasureRight, content.Bottom};
+  TvgRect r{content.Left, content.Top, kMemoMeasureRight, content.Bottom};
   canvas->MeasureText(r, r, rtl::WideString(text), false, vgTextAlignNear, vgTextAlignCenter);
   return vgRectWidth(r);
 }
@@ -290,7 +290,7 @@ void TvgMemo::UpdateCaretPosition(bool scrollIntoView) {
 
 void TvgMemo::PlaceCaret() {
   const TCaretPosition caret = CaretPosition();
-  SetCaretSize({kCaretWidth, GetLineHeight()});
+  SetCaretSize({kMemoCaretWidth, GetLineHeight()});
   SetCaretPos({LineX(caret.Line, caret.Pos), GetLineHeight() * float(caret.Line)});
   SetCaretColor(FFontFill->GetSolidColor());
 }

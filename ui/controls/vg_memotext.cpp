@@ -13,8 +13,6 @@ RTL_DEFINE_CLASS(vg::TvgMemoLines)
 namespace vg {
 namespace {
 
-constexpr char16_t kCR = u'\r';
-constexpr char16_t kLF = u'\n';
 const rtl::WideString kLineBreak = u"\r\n";
 
 int Length(const rtl::WideString& text) { return static_cast<int>(text.size()); }

@@ -15,7 +15,7 @@ namespace vg {
 
 namespace {
 
-TvgTreeViewItem* AsItem(TvgObject* node) {
+TvgTreeViewItem* AsTreeItem(TvgObject* node) {
   return node && node->InheritsFrom(TvgTreeViewItem::StaticClass()) ? static_cast<TvgTreeViewItem*>(node) : nullptr;
 }
 
@@ -23,7 +23,7 @@ std::vector<TvgTreeViewItem*> ItemsOf(const TvgObject* node) {
   std::vector<TvgTreeViewItem*> items;
   if (node)
     for (TvgObject* child : node->Children())
-      if (TvgTreeViewItem* item = AsItem(child)) items.push_back(item);
+      if (TvgTreeViewItem* item = AsTreeItem(child)) items.push_back(item);
   return items;
 }
 
@@ -67,7 +67,7 @@ TvgTreeView* TvgTreeViewItem::TreeView() const {
   return nullptr;
 }
 
-TvgTreeViewItem* TvgTreeViewItem::ParentItem() const { return AsItem(Parent()); }
+TvgTreeViewItem* TvgTreeViewItem::ParentItem() const { return AsTreeItem(Parent()); }
 
 int TvgTreeViewItem::Level() const {
   int level = 0;
@@ -89,11 +89,11 @@ void TvgTreeViewItem::ChildItemsChanged() {
 
 void TvgTreeViewItem::AddObject(TvgObject* child) {
   inherited::AddObject(child);
-  if (AsItem(child)) ChildItemsChanged();
+  if (AsTreeItem(child)) ChildItemsChanged();
 }
 
 void TvgTreeViewItem::RemoveObject(TvgObject* child) {
-  TvgTreeView* tree = AsItem(child) ? TreeView() : nullptr;
+  TvgTreeView* tree = AsTreeItem(child) ? TreeView() : nullptr;
   if (tree) tree->Forget(child);
   inherited::RemoveObject(child);
   if (tree) ChildItemsChanged();
@@ -241,7 +241,7 @@ void TvgTreeView::Notification(rtl::TComponent* component, rtl::TOperation opera
 // An item leaves the tree: references into its subtree, in the fields and
 // in the display order, are dropped and it is deselected.
 void TvgTreeView::Forget(TvgObject* removed) {
-  TvgTreeViewItem* item = AsItem(removed);
+  TvgTreeViewItem* item = AsTreeItem(removed);
   if (!item || IsDestroying()) return;
   item->SetIsSelected(false);
   for (TvgTreeViewItem** field : {&FSelected, &FDragItem, &FFirstSelect})
@@ -267,8 +267,8 @@ void TvgTreeView::RebuildDisplayOrder() {
 
 void TvgTreeView::SortItems() {
   Content()->Sort([this](TvgObject* a, TvgObject* b) {
-    TvgTreeViewItem* first = AsItem(a);
-    TvgTreeViewItem* second = AsItem(b);
+    TvgTreeViewItem* first = AsTreeItem(a);
+    TvgTreeViewItem* second = AsTreeItem(b);
     if (!first || !second) return false;
     if (!OnCompare) return rtl::WideCompareText(first->Text(), second->Text()) < 0;
     int result = 0;
@@ -591,7 +591,7 @@ void TvgTreeView::DragDrop(const TvgDragObject& data, TvgPoint point) {
   TvgTreeViewItem* target = ItemByPoint(local.X, local.Y);
   if (!source || !CanDropInto(source, target)) return;
   bool allow = true;
-  OnDragChange(AsItem(source), target, allow);
+  OnDragChange(AsTreeItem(source), target, allow);
   if (!allow) return;
   if (target) {
     if (!target->IsExpanded()) target->SetIsExpanded(true);

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/TypeInfo.h"
 #include "ui/controls/vg_services.h"
+#include "ui/controls/vg_styleparts.h"
 
 RTL_DEFINE_CLASS(vg::TvgCloseButton)
 RTL_DEFINE_CLASS(vg::TvgHudCloseButton)
@@ -14,12 +15,6 @@ RTL_DEFINE_CLASS(vg::TvgLayerWindow)
 namespace vg {
 
 namespace {
-
-// The part called `name` when it is a visual node, else nullptr.
-TvgVisualObject* VisualPart(TvgControl& control, const char* name) {
-  TvgObject* part = control.FindResource(name);
-  return part && part->IsVisual() ? part->Visual() : nullptr;
-}
 
 }  // namespace
 

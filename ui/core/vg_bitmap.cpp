@@ -18,20 +18,14 @@ namespace vg {
 TvgCanvasClass DefaultCanvasClass = nullptr;
 TvgFilterClass DefaultFilterClass = nullptr;
 
-namespace {
-
-[[noreturn]] void AbstractError() { throw rtl::EAbstractError("Abstract Error"); }
-
-}  // namespace
-
-bool TvgFilter::LoadFromFile(const std::string&, float, TvgBitmap&) { AbstractError(); }
+bool TvgFilter::LoadFromFile(const std::string&, float, TvgBitmap&) { rtl::AbstractError(); }
 bool TvgFilter::LoadThumbnailFromFile(const std::string&, float, float, bool, TvgBitmap&) {
-  AbstractError();
+  rtl::AbstractError();
 }
-bool TvgFilter::SaveToFile(const std::string&, TvgBitmap&, const std::string&) { AbstractError(); }
-bool TvgFilter::LoadFromStream(rtl::TStream&, TvgBitmap&) { AbstractError(); }
+bool TvgFilter::SaveToFile(const std::string&, TvgBitmap&, const std::string&) { rtl::AbstractError(); }
+bool TvgFilter::LoadFromStream(rtl::TStream&, TvgBitmap&) { rtl::AbstractError(); }
 bool TvgFilter::SaveToStream(rtl::TStream&, TvgBitmap&, const std::string&, const std::string&) {
-  AbstractError();
+  rtl::AbstractError();
 }
 
 TvgBitmap::TvgBitmap(int width, int height, bool) {

@@ -16,8 +16,6 @@ TvgCanvasClass DefaultPrinterCanvasClass = nullptr;
 
 namespace {
 
-[[noreturn]] void AbstractError() { throw rtl::EAbstractError("Abstract Error"); }
-
 TvgOwned<TvgBrush> CopyOf(const TvgBrush& brush, TvgColor defaultColor) {
   TvgOwned<TvgBrush> copy(new TvgBrush(vgBrushSolid, defaultColor));
   copy->Assign(&brush);
@@ -50,46 +48,46 @@ TvgCanvas::~TvgCanvas() {
 }
 
 void TvgCanvas::FontChanged(rtl::TObject*) {}
-void TvgCanvas::FlushBuffer(int, int, std::uintptr_t) { AbstractError(); }
-void TvgCanvas::FlushBufferRect(int, int, std::uintptr_t, const TvgRect&) { AbstractError(); }
-void TvgCanvas::FreeBuffer() { AbstractError(); }
-void TvgCanvas::ResizeBuffer(int, int) { AbstractError(); }
-void TvgCanvas::Clear(TvgColor) { AbstractError(); }
-void TvgCanvas::ClearRect(const TvgRect&, TvgColor) { AbstractError(); }
-int TvgCanvas::SaveCanvas() { AbstractError(); }
-void TvgCanvas::RestoreCanvas(int) { AbstractError(); }
-void TvgCanvas::SetClipRects(const std::vector<TvgRect>&) { AbstractError(); }
-void TvgCanvas::IntersectClipRect(const TvgRect&) { AbstractError(); }
-void TvgCanvas::ExcludeClipRect(const TvgRect&) { AbstractError(); }
-void TvgCanvas::ResetClipRect() { AbstractError(); }
-void TvgCanvas::DrawLine(TvgPoint, TvgPoint, float) { AbstractError(); }
+void TvgCanvas::FlushBuffer(int, int, std::uintptr_t) { rtl::AbstractError(); }
+void TvgCanvas::FlushBufferRect(int, int, std::uintptr_t, const TvgRect&) { rtl::AbstractError(); }
+void TvgCanvas::FreeBuffer() { rtl::AbstractError(); }
+void TvgCanvas::ResizeBuffer(int, int) { rtl::AbstractError(); }
+void TvgCanvas::Clear(TvgColor) { rtl::AbstractError(); }
+void TvgCanvas::ClearRect(const TvgRect&, TvgColor) { rtl::AbstractError(); }
+int TvgCanvas::SaveCanvas() { rtl::AbstractError(); }
+void TvgCanvas::RestoreCanvas(int) { rtl::AbstractError(); }
+void TvgCanvas::SetClipRects(const std::vector<TvgRect>&) { rtl::AbstractError(); }
+void TvgCanvas::IntersectClipRect(const TvgRect&) { rtl::AbstractError(); }
+void TvgCanvas::ExcludeClipRect(const TvgRect&) { rtl::AbstractError(); }
+void TvgCanvas::ResetClipRect() { rtl::AbstractError(); }
+void TvgCanvas::DrawLine(TvgPoint, TvgPoint, float) { rtl::AbstractError(); }
 void TvgCanvas::FillRect(const TvgRect&, float, float, TvgCorners, float, TvgCornerType) {
-  AbstractError();
+  rtl::AbstractError();
 }
 void TvgCanvas::DrawRect(const TvgRect&, float, float, TvgCorners, float, TvgCornerType) {
-  AbstractError();
+  rtl::AbstractError();
 }
-void TvgCanvas::FillEllipse(const TvgRect&, float) { AbstractError(); }
-void TvgCanvas::DrawEllipse(const TvgRect&, float) { AbstractError(); }
-bool TvgCanvas::PtInPath(TvgPoint, const TvgRect&, TvgPathData&) { AbstractError(); }
-void TvgCanvas::FillPath(TvgPathData&, const TvgRect&, float) { AbstractError(); }
-void TvgCanvas::DrawPath(TvgPathData&, const TvgRect&, float) { AbstractError(); }
+void TvgCanvas::FillEllipse(const TvgRect&, float) { rtl::AbstractError(); }
+void TvgCanvas::DrawEllipse(const TvgRect&, float) { rtl::AbstractError(); }
+bool TvgCanvas::PtInPath(TvgPoint, const TvgRect&, TvgPathData&) { rtl::AbstractError(); }
+void TvgCanvas::FillPath(TvgPathData&, const TvgRect&, float) { rtl::AbstractError(); }
+void TvgCanvas::DrawPath(TvgPathData&, const TvgRect&, float) { rtl::AbstractError(); }
 void TvgCanvas::DrawBitmap(TvgBitmap&, const TvgRect&, const TvgRect&, float, bool) {
-  AbstractError();
+  rtl::AbstractError();
 }
-void TvgCanvas::DrawThumbnail(TvgBitmap&, float, float) { AbstractError(); }
+void TvgCanvas::DrawThumbnail(TvgBitmap&, float, float) { rtl::AbstractError(); }
 bool TvgCanvas::LoadFontFromStream(rtl::TStream&) { return false; }
 void TvgCanvas::FillText(const TvgRect&, const TvgRect&, const rtl::WideString&, bool, float,
                          TvgTextAlign, TvgTextAlign) {
-  AbstractError();
+  rtl::AbstractError();
 }
 void TvgCanvas::MeasureText(TvgRect&, const TvgRect&, const rtl::WideString&, bool, TvgTextAlign,
                             TvgTextAlign) {
-  AbstractError();
+  rtl::AbstractError();
 }
 bool TvgCanvas::TextToPath(TvgPathData&, const TvgRect&, const rtl::WideString&, bool, TvgTextAlign,
                            TvgTextAlign) {
-  AbstractError();
+  rtl::AbstractError();
 }
 
 void TvgCanvas::SetStrokeDash(TvgStrokeDash style) {

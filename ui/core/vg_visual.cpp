@@ -13,11 +13,6 @@ namespace {
 
 constexpr float kDisabledOpacity = 0.8f;
 
-TvgRect Inflated(TvgRect r, float d) {
-  vgInflateRect(r, d, d);
-  return r;
-}
-
 }  // namespace
 
 TvgVisualObject::TvgVisualObject(rtl::TComponent* owner)
@@ -417,7 +412,7 @@ TvgRect TvgVisualObject::GetUpdateRect() {
         vgIntersectRect(clipped, r, p->GetUpdateRect());
         r = clipped;
       }
-    if (FCanFocused && FIsFocused) r = Inflated(r, 5);
+    if (FCanFocused && FIsFocused) vgInflateRect(r, 5, 5);
     if (FHasEffect && !FClipChildren) r = vgUnionRect(r, AbsoluteBounds(GetEffectsRect()));
     if (!FClipChildren)
       for (TvgObject* child : Children())

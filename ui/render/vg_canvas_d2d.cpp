@@ -9,6 +9,7 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_object.h"
+#include "ui/render/vg_canvas_shared.h"
 #include "ui/render/vg_filter_wic.h"
 
 RTL_DEFINE_CLASS(vg::TvgCanvasD2D)
@@ -20,23 +21,10 @@ namespace {
 bool gLoaded = true;  // the library is linked in: its unit start has run
 std::unique_ptr<d2d::Factory> gFactory;
 std::unique_ptr<d2d::TextFactory> gTextFactory;
-d2d::Factory* gRoute = nullptr;
+d2d::Factory* gFactoryRoute = nullptr;
 int gCanvasCount = 0;
 
-d2d::Factory* TargetFactory() { return gFactory ? (gRoute ? gRoute : gFactory.get()) : nullptr; }
-
-std::uint32_t* ScanlineOf(TvgBitmap& bitmap, int y) {
-  return y >= 0 && y < bitmap.Height() && bitmap.Bits()
-             ? bitmap.Bits() + ptrdiff_t(y) * bitmap.Width()
-             : nullptr;
-}
-
-// A brush linking a named brush takes over that brush's paint.
-void ResolveResource(TvgBrush& brush) {
-  if (brush.Style() != vgBrushResource) return;
-  if (TvgBrush* linked = brush.Resource()->GetBrush(); linked && linked != &brush)
-    brush.Assign(linked);
-}
+d2d::Factory* TargetFactory() { return gFactory ? (gFactoryRoute ? gFactoryRoute : gFactory.get()) : nullptr; }
 
 d2d::Brush Transparent() { return d2d::SolidColorBrush({0, 0, 0, 0}); }
 
@@ -69,7 +57,7 @@ void FreeD2DFactories() {
 d2d::Factory* D2DFactory() { return gFactory.get(); }
 d2d::TextFactory* DWriteFactory() { return gTextFactory.get(); }
 
-void RouteD2DFactory(d2d::Factory* factory) { gRoute = factory; }
+void RouteD2DFactory(d2d::Factory* factory) { gFactoryRoute = factory; }
 
 void SetD2DDefault() {
   if (!gLoaded) return;
@@ -98,7 +86,7 @@ d2d::Ellipse MakeD2DEllipse(const TvgRect& r) {
 
 const TvgCanvasClassInfo TvgCanvasD2D::Class = {
     [](TvgBitmap& bitmap) -> TvgCanvas* { return new TvgCanvasD2D(bitmap); },
-    [](TvgBitmap& bitmap, int y) { return ScanlineOf(bitmap, y); },
+    [](TvgBitmap& bitmap, int y) { return canvas_shared::ScanlineOf(bitmap, y); },
     [](int width, int height) -> TvgCanvas* { return new TvgCanvasD2D(width, height); }};
 
 // --- Construction and surfaces ---------------------------------------------------------------
@@ -345,7 +333,7 @@ void TvgCanvasD2D::ExcludeClipRect(const TvgRect& r) {
 // --- Fill and stroke ------------------------------------------------------------------------------
 
 d2d::Brush TvgCanvasD2D::ApplyFill(const TvgRect& rect, float opacity) {
-  ResolveResource(*FFill);
+  canvas_shared::ResolveResource(*FFill);
   switch (FFill->Style()) {
     case vgBrushSolid:
       return d2d::SolidColorBrush(MakeD2DColor(FFill->SolidColor(), opacity));
@@ -407,7 +395,7 @@ d2d::Brush TvgCanvasD2D::ApplyFill(const TvgRect& rect, float opacity) {
 }
 
 d2d::Brush TvgCanvasD2D::ApplyStroke(float opacity) {
-  ResolveResource(*FStroke);
+  canvas_shared::ResolveResource(*FStroke);
   d2d::StrokeStyleProperties& p = FStrokeStyle.properties;
   const d2d::CapStyle cap = FStrokeCap == vgCapRound ? d2d::CapStyle::Round : d2d::CapStyle::Flat;
   p.startCap = p.endCap = p.dashCap = cap;

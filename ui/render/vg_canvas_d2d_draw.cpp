@@ -6,13 +6,11 @@
 #include "ui/core/vg_font.h"
 #include "ui/core/vg_pathdata.h"
 #include "ui/render/vg_canvas_d2d.h"
+#include "ui/render/vg_canvas_shared.h"
 
 namespace vg {
 
 namespace {
-
-// 1 minus the control distance of a cubic quarter ellipse.
-constexpr float kCorner = 0.4477152502f;
 
 d2d::Point2F Pt(TvgPoint p) { return {p.X, p.Y}; }
 
@@ -41,17 +39,17 @@ d2d::PathGeometry RectOutline(const TvgRect& r, float xRadius, float yRadius, Tv
     }
     switch (cornerType) {
       case vgCornerRound:
-        sink.AddBezier(at(kCorner, 0), at(0, kCorner), at(0, 1));
+        sink.AddBezier(at(canvas_shared::kCorner, 0), at(0, canvas_shared::kCorner), at(0, 1));
         break;
       case vgCornerBevel:
         sink.AddLine(at(0, 1));
         break;
       case vgCornerInnerRound:
-        sink.AddBezier(at(1, kCorner), at(kCorner, 1), at(0, 1));
+        sink.AddBezier(at(1, canvas_shared::kCorner), at(canvas_shared::kCorner, 1), at(0, 1));
         break;
       case vgCornerInnerLine:
-        sink.AddLine(at(1, kCorner));
-        sink.AddLine(at(kCorner, 1));
+        sink.AddLine(at(1, canvas_shared::kCorner));
+        sink.AddLine(at(canvas_shared::kCorner, 1));
         sink.AddLine(at(0, 1));
         break;
     }
@@ -65,25 +63,12 @@ d2d::PathGeometry RectOutline(const TvgRect& r, float xRadius, float yRadius, Tv
   return geometry;
 }
 
-struct PathMapping {
-  TvgRect bounds, target;
-  float sx = 0, sy = 0;
-  PathMapping(const TvgPathData& path, const TvgRect& rect) : bounds(path.GetBounds()), target(rect) {
-    if (!Empty()) {
-      sx = vgRectWidth(rect) / vgRectWidth(bounds);
-      sy = vgRectHeight(rect) / vgRectHeight(bounds);
-    }
-  }
-  bool Empty() const { return vgRectWidth(bounds) * vgRectHeight(bounds) == 0; }
-  d2d::Point2F operator()(TvgPoint p) const {
-    return {(p.X - bounds.Left) * sx + target.Left, (p.Y - bounds.Top) * sy + target.Top};
-  }
-};
+using D2DPathMapping = canvas_shared::PathMapping<d2d::Point2F>;
 
 // The path's figures mapped onto the rectangle. A move ends the figure in
 // progress open; a close ends it closed; a line or curve after a close goes
 // on from the closed figure's start.
-d2d::PathGeometry BuildGeometry(const TvgPathData& data, const PathMapping& map) {
+d2d::PathGeometry BuildGeometry(const TvgPathData& data, const D2DPathMapping& map) {
   d2d::PathGeometry geometry;
   d2d::PathGeometry::Sink sink = geometry.Open();
   const auto& points = data.PathData;
@@ -263,19 +248,19 @@ void TvgCanvasD2D::FillGeometry(const d2d::PathGeometry& geometry, const TvgRect
 // --- Paths ------------------------------------------------------------------------------------
 
 bool TvgCanvasD2D::PtInPath(TvgPoint point, const TvgRect& rect, TvgPathData& path) {
-  const PathMapping map(path, rect);
+  const D2DPathMapping map(path, rect);
   if (path.IsEmpty() || map.Empty() || !vgPtInRect(point, rect)) return false;
   return BuildGeometry(path, map).FillContainsPoint(Pt(point), nullptr, 1.0f);
 }
 
 void TvgCanvasD2D::FillPath(TvgPathData& path, const TvgRect& rect, float opacity) {
-  const PathMapping map(path, rect);
+  const D2DPathMapping map(path, rect);
   if (FFill->Style() == vgBrushNone || !Drawing() || path.IsEmpty() || map.Empty()) return;
   FillGeometry(BuildGeometry(path, map), rect, opacity);
 }
 
 void TvgCanvasD2D::DrawPath(TvgPathData& path, const TvgRect& rect, float opacity) {
-  const PathMapping map(path, rect);
+  const D2DPathMapping map(path, rect);
   if (FStroke->Style() == vgBrushNone || !Drawing() || path.IsEmpty() || map.Empty()) return;
   const d2d::Brush brush = ApplyStroke(opacity);
   FRenderTarget->DrawGeometry(BuildGeometry(path, map), brush, FStrokeThickness, &FStrokeStyle);

@@ -11,6 +11,7 @@
 #include "platform/rtl/TypeInfo.h"
 #include "ui/core/vg_font.h"
 #include "ui/core/vg_pixels.h"
+#include "ui/render/vg_canvas_shared.h"
 #include "ui/render/vg_gdip_internal.h"
 
 RTL_DEFINE_CLASS(vg::TvgCanvasGdiPlus)
@@ -21,12 +22,6 @@ using namespace gdip;
 using gdip_internal::G;
 
 namespace {
-
-std::uint32_t* ScanlineOf(TvgBitmap& bitmap, int y) {
-  return y >= 0 && y < bitmap.Height() && bitmap.Bits()
-             ? bitmap.Bits() + ptrdiff_t(y) * bitmap.Width()
-             : nullptr;
-}
 
 // Colour stops of the gradient in use; they grow with the largest gradient
 // seen and are reused (one user-interface thread draws).
@@ -66,7 +61,7 @@ RectF GPRectF(const TvgRect& r) { return {r.Left, r.Top, r.Right - r.Left, r.Bot
 
 const TvgCanvasClassInfo TvgCanvasGdiPlus::Class = {
     [](TvgBitmap& bitmap) -> TvgCanvas* { return new TvgCanvasGdiPlus(bitmap); },
-    [](TvgBitmap& bitmap, int y) { return ScanlineOf(bitmap, y); },
+    [](TvgBitmap& bitmap, int y) { return canvas_shared::ScanlineOf(bitmap, y); },
     [](int width, int height) -> TvgCanvas* { return new TvgCanvasGdiPlus(width, height); }};
 
 // --- Construction and surfaces -----------------------------------------------
@@ -326,13 +321,6 @@ GpBrush* TvgCanvasGdiPlus::CreateSolidBrush(TvgColor color) {
 
 namespace {
 
-// A brush linking a named brush takes over that brush's paint.
-void ResolveResource(TvgBrush& brush) {
-  if (brush.Style() != vgBrushResource) return;
-  if (TvgBrush* linked = brush.Resource()->GetBrush(); linked && linked != &brush)
-    brush.Assign(linked);
-}
-
 }  // namespace
 
 GpBrush* TvgCanvasGdiPlus::CreateFillGradient(const TvgGradient& gradient, const TvgRect& rect,
@@ -407,7 +395,7 @@ GpBrush* TvgCanvasGdiPlus::CreateTexture(TvgBitmap* bitmap, TvgWrapMode wrap, co
 void TvgCanvasGdiPlus::ApplyFill(const TvgRect& rect, float opacity) {
   if (FGPBrush) G().GdipDeleteBrush(FGPBrush);
   FGPBrush = nullptr;
-  ResolveResource(*FFill);
+  canvas_shared::ResolveResource(*FFill);
   switch (FFill->Style()) {
     case vgBrushSolid:
       FGPBrush = CreateSolidBrush(vgOpacity(FFill->SolidColor(), opacity));
@@ -435,7 +423,7 @@ void TvgCanvasGdiPlus::ApplyStroke(const TvgRect& rect, float opacity) {
   if (FGPPenBrush) G().GdipDeleteBrush(FGPPenBrush);
   FGPPen = nullptr;
   FGPPenBrush = nullptr;
-  ResolveResource(*FStroke);
+  canvas_shared::ResolveResource(*FStroke);
   const TvgGradient& gradient = *FStroke->Gradient();
   const int points = gradient.Points()->Count();
   switch (FStroke->Style()) {

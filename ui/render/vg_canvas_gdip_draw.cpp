@@ -7,6 +7,7 @@
 #include "ui/core/vg_font.h"
 #include "ui/core/vg_pathdata.h"
 #include "ui/render/vg_canvas_gdip.h"
+#include "ui/render/vg_canvas_shared.h"
 #include "ui/render/vg_gdip_internal.h"
 
 namespace vg {
@@ -15,9 +16,6 @@ using namespace gdip;
 using gdip_internal::G;
 
 namespace {
-
-// 1 minus the control distance of a cubic quarter ellipse.
-constexpr float kCorner = 0.4477152502f;
 
 INT GPFontStyle(TvgFontStyle style) {
   static constexpr INT kStyles[] = {FontStyleRegular,    FontStyleBold,      FontStyleItalic,
@@ -42,25 +40,11 @@ GpPath* NewPath() {
   return path;
 }
 
-struct PathMapping {
-  TvgRect bounds, target;
-  float sx = 0, sy = 0;
-  PathMapping(const TvgPathData& path, const TvgRect& rect)
-      : bounds(path.GetBounds()), target(rect) {
-    if (!Empty()) {
-      sx = vgRectWidth(rect) / vgRectWidth(bounds);
-      sy = vgRectHeight(rect) / vgRectHeight(bounds);
-    }
-  }
-  bool Empty() const { return vgRectWidth(bounds) * vgRectHeight(bounds) == 0; }
-  PointF operator()(TvgPoint p) const {
-    return {(p.X - bounds.Left) * sx + target.Left, (p.Y - bounds.Top) * sy + target.Top};
-  }
-};
+using GdipPathMapping = canvas_shared::PathMapping<PointF>;
 
 // The path's figures as a GDI+ path: lines and curves run on from the
 // current point; Close closes the figure.
-GpPath* BuildPath(const TvgPathData& data, const PathMapping& map) {
+GpPath* BuildPath(const TvgPathData& data, const GdipPathMapping& map) {
   GpPath* path = NewPath();
   const auto& points = data.PathData;
   PointF current{};
@@ -124,18 +108,18 @@ GpPath* TvgCanvasGdiPlus::CreateRectOutline(const TvgRect& r, float xRadius, flo
     }
     switch (cornerType) {
       case vgCornerRound:
-        bezier(from, at(kCorner, 0), at(0, kCorner), to);
+        bezier(from, at(canvas_shared::kCorner, 0), at(0, canvas_shared::kCorner), to);
         break;
       case vgCornerBevel:
         line(from, to);
         break;
       case vgCornerInnerRound:
-        bezier(from, at(1, kCorner), at(kCorner, 1), to);
+        bezier(from, at(1, canvas_shared::kCorner), at(canvas_shared::kCorner, 1), to);
         break;
       case vgCornerInnerLine:
-        line(from, at(1, kCorner));
-        line(at(1, kCorner), at(kCorner, 1));
-        line(at(kCorner, 1), to);
+        line(from, at(1, canvas_shared::kCorner));
+        line(at(1, canvas_shared::kCorner), at(canvas_shared::kCorner, 1));
+        line(at(canvas_shared::kCorner, 1), to);
         break;
     }
   };
@@ -237,7 +221,7 @@ void TvgCanvasGdiPlus::PaintVisual(const TvgRect& rect, float opacity, GpPath* c
 // --- Paths -----------------------------------------------------------------------
 
 bool TvgCanvasGdiPlus::PtInPath(TvgPoint point, const TvgRect& rect, TvgPathData& data) {
-  const PathMapping map(data, rect);
+  const GdipPathMapping map(data, rect);
   if (data.IsEmpty() || map.Empty() || !vgPtInRect(point, rect)) return false;
   GpPath* path = BuildPath(data, map);
   BOOL visible = 0;
@@ -247,7 +231,7 @@ bool TvgCanvasGdiPlus::PtInPath(TvgPoint point, const TvgRect& rect, TvgPathData
 }
 
 void TvgCanvasGdiPlus::FillPath(TvgPathData& data, const TvgRect& rect, float opacity) {
-  const PathMapping map(data, rect);
+  const GdipPathMapping map(data, rect);
   if (FFill->Style() == vgBrushNone || !FGraphics || data.IsEmpty() || map.Empty()) return;
   GpPath* path = BuildPath(data, map);
   FillGraphicsPath(path, rect, opacity);
@@ -255,7 +239,7 @@ void TvgCanvasGdiPlus::FillPath(TvgPathData& data, const TvgRect& rect, float op
 }
 
 void TvgCanvasGdiPlus::DrawPath(TvgPathData& data, const TvgRect& rect, float opacity) {
-  const PathMapping map(data, rect);
+  const GdipPathMapping map(data, rect);
   if (FStroke->Style() == vgBrushNone || !FGraphics || data.IsEmpty() || map.Empty()) return;
   ApplyStroke(map.bounds, opacity);
   const auto& points = data.PathData;

@@ -10,7 +10,7 @@ namespace vg {
 namespace {
 
 std::unique_ptr<gdip::GdiPlus> gLibrary;
-gdip::GdiPlus* gRoute = nullptr;
+gdip::GdiPlus* gGdipRoute = nullptr;
 std::uintptr_t gToken = 0;
 gdip::GpFontFamily* gSansSerif = nullptr;
 
@@ -21,16 +21,16 @@ gdip::GpFontFamily* GenericSansSerifFamily() {
   return gSansSerif;
 }
 
-gdip::GdiPlus* GDIPApi() { return gRoute ? gRoute : gLibrary.get(); }
+gdip::GdiPlus* GDIPApi() { return gGdipRoute ? gGdipRoute : gLibrary.get(); }
 
-void RouteGDIPCalls(gdip::GdiPlus* api) { gRoute = api; }
+void RouteGDIPCalls(gdip::GdiPlus* api) { gGdipRoute = api; }
 
 void LoadGDIPFunctions() {
   if (!gLibrary) gLibrary = gdip::CreateCairoGdiPlus();
 }
 
 void UnloadGDIPFunctions() {
-  gRoute = nullptr;
+  gGdipRoute = nullptr;
   gLibrary.reset();
 }
 

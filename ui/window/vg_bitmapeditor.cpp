@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kSlideSeconds = 0.3f;
 
-void RegisterForms() {
+void RegisterBitmapEditorForms() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
   RegisterResources_vg_editor_forms();
@@ -30,7 +30,7 @@ TvgRect WholeRect(const TvgBitmap& bitmap) { return {0, 0, float(bitmap.Width())
 }  // namespace
 
 TvgBitmapEditor::TvgBitmapEditor(rtl::TComponent* owner) : gui::TForm(owner), FBitmap(new TvgBitmap(1, 1)) {
-  RegisterForms();
+  RegisterBitmapEditorForms();
   ReadFormResource();
   FHost = std::make_unique<TvgSceneHost>(*vgScene1, *this);
   Connect();

@@ -24,7 +24,7 @@ TvgBrushDesign*& Designer() {
   return designer;
 }
 
-void RegisterForms() {
+void RegisterBrushDialogForms() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
   RegisterResources_vg_design_forms();
@@ -60,7 +60,7 @@ void ShowInQuad(TvgColor color, TvgColorQuad* quad, TvgColorPicker* picker) {
 // ----- the designer form
 
 TvgBrushDesign::TvgBrushDesign(rtl::TComponent* owner) : gui::TForm(owner) {
-  RegisterForms();
+  RegisterBrushDialogForms();
   ReadFormResource();
   FHost = std::make_unique<TvgSceneHost>(*vgBrushDesigner, *this);
   Connect();

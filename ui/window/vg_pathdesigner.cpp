@@ -14,7 +14,7 @@ namespace vg {
 
 namespace {
 
-void RegisterForms() {
+void RegisterPathDesignerForms() {
   static bool registered = false;
   if (std::exchange(registered, true)) return;
   RegisterResources_vg_editor_forms();
@@ -24,7 +24,7 @@ void RegisterForms() {
 }  // namespace
 
 TvgPathDataDesigner::TvgPathDataDesigner(rtl::TComponent* owner) : gui::TForm(owner) {
-  RegisterForms();
+  RegisterPathDesignerForms();
   ReadFormResource();
   FHost = std::make_unique<TvgSceneHost>(*vgScene1, *this);
   PathData->OnChangeTracking = [this](rtl::TObject*) { ShowPreview(); };
