@@ -1,10 +1,28 @@
+# esctool_no_header_linkage_warning(<target>): GCC counts the files a unit
+# includes as headers, and so flags the types they keep in anonymous
+# namespaces when a class of theirs holds one.
+function(esctool_no_header_linkage_warning target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # esctool_library(<name> [DEPS <targets...>])
 # One static library per folder, made of every .cpp and .c in that folder.
+# Its sources compile in units of ESCTOOL_UNITY_BATCH files, each unit a file
+# that includes them (CMake's unity build): the toolkit's and the platform's
+# headers are parsed, and the inline functions they hold compiled (and, in
+# the sanitizer builds, instrumented), once per unit instead of once per
+# file. So a helper kept in an anonymous namespace must have a name no other
+# file of its folder uses.
+set(ESCTOOL_UNITY_BATCH 16 CACHE STRING "Sources of a library compiled as one unit (0: all of them)")
 function(esctool_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ESCTOOL_UNITY_BATCH})
+  esctool_no_header_linkage_warning(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -51,11 +69,7 @@ function(esctool_test_sources target)
   set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.cpp)
   file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
   target_sources(${target} PRIVATE ${unit})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC counts the included files as headers, and so flags the test
-    # fixtures they keep in anonymous namespaces.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
+  esctool_no_header_linkage_warning(${target})
 endfunction()
 
 function(esctool_test name)
