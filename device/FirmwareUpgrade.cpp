@@ -52,14 +52,13 @@ void FirmwareUpgrade::AwaitHandshake(bool pauseFirst) {
   }
 }
 
-// Finds the version's row as the firmware list finds versions, its rows held
-// to kFirmwareListRowBytes, then reads that row's package alone: however
-// often the joins repeat the row, its package is read once and never sorted.
+// Finds the version's row as the firmware list finds versions, then reads
+// that row's package alone: however often the joins repeat the row, its
+// package is read once and never sorted.
 std::string FirmwareUpgrade::ReadPackageRow(SqliteDb& db, const std::string& version, std::string& stored, Bytes& blob) {
   const auto& info = link_.State().DeviceInfoStrings;
   SqliteStatement query;
   if (!query.Prepare(db, sql::kFirmwarePackageRow) || !HoldsStoredCatalogueTables(db)) return "SQL parse Error.";
-  db.LimitValueBytes(kFirmwareListRowBytes);
   query.BindText(1, info[kHardware]);
   query.BindText(2, info[kController]);
   query.BindText(3, version);

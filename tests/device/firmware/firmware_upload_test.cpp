@@ -55,16 +55,16 @@ struct Upload : ::testing::Test {
     catalogue.SelectSettingsDatabase();
   }
   void Offer(const std::string& version, const Bytes& blob) { db->AddSoftware(version, hardwareKey, blob); }
-  // Remakes the splash and controller tables without keys, each row of them
+  // Remakes the tables without keys, each splash and controller row
   // `copies` times: the joins then repeat every firmware row `copies` x
-  // `copies` times.
+  // `copies` times, in no order the query could take from a key.
   void RepeatJoinedRows(int copies) {
     db.reset();
     std::string sql;
-    for (const char* table : {"splash", "controller"})
+    for (const auto& [table, times] : {std::pair{"splash", copies}, {"controller", copies}, {"software", 1}})
       sql += std::string("create table once as select * from ") + table + "; drop table " + table + ";" +
              "create table " + table + " as select once.* from once, (with recursive n(x) as (select 1 union all "
-             "select x+1 from n limit " + std::to_string(copies) + ") select x from n); drop table once;";
+             "select x+1 from n limit " + std::to_string(times) + ") select x from n); drop table once;";
     SqliteDb remade;
     ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) && remade.Execute(sql));
   }
@@ -181,6 +181,7 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
     const char* name;
     std::string message;
     std::function<void(Upload&)> arrange;
+    std::string version = "V1";
   } cases[] = {
       {"link LED off", "USB Error", [](Upload& u) { u.firmware.linkLed = false; }},
       {"hardware unknown", "USB Error", [](Upload& u) { u.rig.link.State().DeviceInfoStrings[kHardware].clear(); }},
@@ -201,6 +202,12 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
        [](Upload& u) {
          ASSERT_TRUE(u.folder.Database("FAMILY0001_settings.db3", fakes::RepeatingDatabase(250, "VALTORINE_456_A", "V1")));
        }},
+      {"a long version repeated by the joins", "Execute Query Fail.",
+       [](Upload& u) {
+         ASSERT_TRUE(u.folder.Database("FAMILY0001_settings.db3",
+                                       fakes::RepeatingDatabase(40, "VALTORINE_456_A", std::string(256 << 10, 'V'))));
+       },
+       std::string(256 << 10, 'V')},
       {"a package at its bound", "File Error.", [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes, 0)); }},
       {"a package past its bound", "Execute Query Fail.",
        [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes + 1, 0)); }},
@@ -228,7 +235,7 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
     rig.link.State().ProtocolSelector = 1;
     c.arrange(*this);
     db.reset();
-    EXPECT_EQ(upgrade.UpgradeFirmware("V1", "0"), c.message);
+    EXPECT_EQ(upgrade.UpgradeFirmware(c.version, "0"), c.message);
     EXPECT_FALSE(device->started);
     EXPECT_FALSE(rig.link.State().Upgrading);
     EXPECT_FALSE(rig.progress.exists);

@@ -276,7 +276,7 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
        false},
       {"splash's text past its bound, with a CHECK list", CatalogueTables() + kNamesTheCars +
            "pragma writable_schema=on; update sqlite_master set sql = '" +
-           TextOfLength("CREATE TABLE splash (key integer primary key, title text, CHECK (key IN (", "))",
+           TextOfLength("CREATE TABLE splash (key integer primary key, title text, CHECK (key IN (", ")))",
                         kSchemaTextBytes + 1) + "' where name = 'splash';",
        true},
       {"1,000 views", CatalogueTables() + kNamesTheCars + Views(1000, "SELECT 1"), false},
