@@ -215,7 +215,7 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
        [](Upload& u) {
          SqliteDb db;
          ASSERT_TRUE(db.Create(u.folder.File("FAMILY0001_settings.db3")) &&
-                     db.Execute("create view zz as select 1 where 1 in (" + std::string(kSchemaTextBytes, '1') + ")"));
+                     db.Execute(fakes::LongView(kSchemaTextBytes + 1)));
        }},
       {"odd register image", "Program Error.", [](Upload& u) {
          u.Offer("V1", fwdb::MakePackage(Bytes(5, 1), Bytes(2, 2), "V1"));

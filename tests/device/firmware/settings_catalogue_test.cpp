@@ -185,29 +185,6 @@ std::string CatalogueTables(std::initializer_list<std::string_view> except = {})
 
 constexpr const char* kNamesTheCars = "insert into splash values (1, 'CAR_ESC');";
 
-// `head`, a list of ones and blanks, then `tail`: `bytes` long in all.
-std::string TextOfLength(std::string head, std::string_view tail, std::size_t bytes) {
-  head += '1';
-  while (head.size() + 2 + tail.size() <= bytes) head += ",1";
-  head.append(bytes - head.size() - tail.size(), ' ');
-  return head.append(tail);
-}
-
-// Statements that add `count` views v1, v2, ... of `select` to the schema,
-// written into it as they stand, without a parse.
-std::string Views(int count, const std::string& select) {
-  return "pragma writable_schema=on; insert into sqlite_master with recursive n(x) as (select 1 union all select x+1 "
-         "from n limit " + std::to_string(count) + ") select 'view', 'v' || x, 'v' || x, 0, 'CREATE VIEW v' || x || "
-         "' AS " + select + "' from n;";
-}
-
-// A select of `terms` terms joined by UNION ALL, about 19 bytes a term.
-std::string Compound(int terms) {
-  std::string select = "SELECT 1";
-  for (int term = 1; term < terms; ++term) select += " UNION ALL SELECT 1";
-  return select;
-}
-
 // A table of `columns` columns.
 std::string SplashOfColumns(int columns) {
   std::string sql = "create table splash (key integer primary key, title text";
@@ -270,19 +247,14 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
       {"controller and software missing", CatalogueTables({"controller", "software"}) + kNamesTheCars, false},
       {"splash of 60,000 rows", splashOfRows(60'000), false},
       {"splash of 100,000 rows", splashOfRows(100'000), true},
-      {"a view's text at its bound", CatalogueTables() + kNamesTheCars + "pragma writable_schema=on;"
-           "insert into sqlite_master values ('view', 'zz', 'zz', 0, '" +
-           TextOfLength("CREATE VIEW zz AS SELECT 1 WHERE 1 IN (", ")", kSchemaTextBytes) + "');",
-       false},
-      {"splash's text past its bound, with a CHECK list", CatalogueTables() + kNamesTheCars +
-           "pragma writable_schema=on; update sqlite_master set sql = '" +
-           TextOfLength("CREATE TABLE splash (key integer primary key, title text, CHECK (key IN (", ")))",
-                        kSchemaTextBytes + 1) + "' where name = 'splash';",
+      {"a view's text at its bound", CatalogueTables() + kNamesTheCars + fakes::LongView(kSchemaTextBytes), false},
+      {"splash's text past its bound, with a CHECK list",
+       CatalogueTables() + kNamesTheCars + fakes::LongSplashCheck(kSchemaTextBytes + 1), true},
+      {"1,000 views", CatalogueTables() + kNamesTheCars + fakes::Views(1000, "SELECT 1"), false},
+      {"2,000 views", CatalogueTables() + kNamesTheCars + fakes::Views(2000, "SELECT 1"), true},
+      {"5 views of 499-way compounds", CatalogueTables() + kNamesTheCars + fakes::Views(5, fakes::Compound(499)), false},
+      {"40 views of 499-way compounds", CatalogueTables() + kNamesTheCars + fakes::Views(40, fakes::Compound(499)),
        true},
-      {"1,000 views", CatalogueTables() + kNamesTheCars + Views(1000, "SELECT 1"), false},
-      {"2,000 views", CatalogueTables() + kNamesTheCars + Views(2000, "SELECT 1"), true},
-      {"5 views of 499-way compounds", CatalogueTables() + kNamesTheCars + Views(5, Compound(499)), false},
-      {"40 views of 499-way compounds", CatalogueTables() + kNamesTheCars + Views(40, Compound(499)), true},
       {"splash of 100 columns", CatalogueTables({"splash"}) + SplashOfColumns(100) +
            "insert into splash (key, title) values (1, 'CAR_ESC');", false},
       {"splash of 101 columns", CatalogueTables({"splash"}) + SplashOfColumns(101) +
