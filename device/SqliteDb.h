@@ -34,8 +34,8 @@ struct WorkBounds {
 /// several times over.
 constexpr WorkBounds kStatementBounds{250'000, std::int64_t{64} << 20};
 /// Reading the schema, which the first statement prepared does: some 1,400
-/// entries (about seven instructions each), and what their parsed trees
-/// hold. The shipped databases have four entries of a hundred bytes.
+/// entries (about seven instructions each), whose parsed trees hold up to
+/// 4 MiB. The shipped databases have four entries of a hundred bytes.
 constexpr WorkBounds kSchemaReadBounds{10'000, std::int64_t{4} << 20};
 /// The longest schema entry's text, in bytes: a longer one is not read.
 constexpr int kSchemaTextBytes = 16 << 10;
