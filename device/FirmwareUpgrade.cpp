@@ -52,21 +52,34 @@ void FirmwareUpgrade::AwaitHandshake(bool pauseFirst) {
   }
 }
 
-std::string FirmwareUpgrade::ReadPackage(const std::string& version, const std::string& title, Bytes& package) {
+// Finds the version's row as the firmware list finds versions, then reads
+// that row's package alone: however often the joins repeat the row, its
+// package is read once and never sorted.
+std::string FirmwareUpgrade::ReadPackageRow(SqliteDb& db, const std::string& version, std::string& stored, Bytes& blob) {
   const auto& info = link_.State().DeviceInfoStrings;
-  SqliteDb db;
-  if (!db.Open(catalogue_.ActiveDatabasePath())) return "Open Database Fail.";
   SqliteStatement query;
-  if (!query.Prepare(db, sql::kFirmwarePackage) || !HoldsStoredCatalogueTables(db)) return "SQL parse Error.";
+  if (!query.Prepare(db, sql::kFirmwarePackageRow) || !HoldsStoredCatalogueTables(db)) return "SQL parse Error.";
   query.BindText(1, info[kHardware]);
   query.BindText(2, info[kController]);
   query.BindText(3, version);
-  int step = query.Step();
+  const int step = query.Step();
   if (step == kSqliteDone) return "Program not found.";
   if (step != kSqliteRow) return "Execute Query Fail.";
-  std::string stored = query.ColumnText(0);
-  Bytes blob = query.ColumnBlob(1);
-  query.Finalize();
+  const std::int64_t row = query.ColumnInt(0);
+  stored = query.ColumnText(1);
+  db.LimitValueBytes(kFirmwarePackageBytes);
+  if (!query.Prepare(db, sql::kFirmwarePackage) || !query.BindInt(1, row)) return "SQL parse Error.";
+  if (query.Step() != kSqliteRow) return "Execute Query Fail.";
+  blob = query.ColumnBlob(0);
+  return {};
+}
+
+std::string FirmwareUpgrade::ReadPackage(const std::string& version, const std::string& title, Bytes& package) {
+  SqliteDb db;
+  if (!db.Open(catalogue_.ActiveDatabasePath())) return "Open Database Fail.";
+  std::string stored;
+  Bytes blob;
+  if (std::string message = ReadPackageRow(db, version, stored, blob); !message.empty()) return message;
 
   progress_.ResultMessageKey = "upgrade_drive";
   std::string line = services_.texts.LangText("upgrade_drive", "upgrade_drive") + "(Version " +

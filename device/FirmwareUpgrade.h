@@ -14,6 +14,7 @@
 namespace device {
 
 class SettingsCatalogue;
+class SqliteDb;
 
 /// The state of a running upgrade that the planner reads back.
 struct UpgradeProgress {
@@ -52,8 +53,9 @@ class FirmwareUpgrade final : public IFirmwareUploader {
   /// Error.", then the upload's "Connect Error.", "Return Error.",
   /// "Communicate Error.", "Max Fail Error.", "Program Error." and "Program
   /// Error. Please restart the ESC.". A database whose tables are no stored
-  /// tables gives "SQL parse Error.", a query past its work budget "Execute
-  /// Query Fail.". Nothing is sent to the device before
+  /// tables or whose schema is past its bounds gives "SQL parse Error.", a
+  /// query past its bounds or a package longer than kFirmwarePackageBytes
+  /// "Execute Query Fail.". Nothing is sent to the device before
   /// every check passed. Upgrading is set for the whole run; when no adapter
   /// is listed at its end, the no-adapter reset it deferred runs. Exceptions
   /// of the cipher and hash registration propagate.
@@ -63,6 +65,7 @@ class FirmwareUpgrade final : public IFirmwareUploader {
   std::string UpgradeWhileFlagged(const std::string& version, const std::string& title);
   std::string Prepare(const std::string& version, const std::string& title, FirmwareImage& image);
   std::string ReadPackage(const std::string& version, const std::string& title, Bytes& package);
+  std::string ReadPackageRow(SqliteDb& db, const std::string& version, std::string& stored, Bytes& blob);
   void AwaitHandshake(bool pauseFirst);
   bool HandshakeAnswered();
   std::string Upload(const FirmwareImage& image);

@@ -69,7 +69,7 @@ SettingsCatalogue::Search SettingsCatalogue::AskDatabase(const std::string& path
   const int step = query.Step();
   query.Finalize();
   if (step == kSqliteDone) return Search::NotHere;
-  if (step != kSqliteRow) return Search::Unusable;  // damaged, or past its work budget
+  if (step != kSqliteRow) return Search::Unusable;  // damaged, or past its bounds
   activeDatabasePath_ = path;
   db.LimitValueBytes(kVersionNameBytes);
   if (query.Prepare(db, sql::kDatabaseVersion) && query.Step() == kSqliteRow) versionName = query.ColumnText(0);
@@ -120,7 +120,7 @@ void SettingsCatalogue::AddListedVersion(bool link, const std::string& version, 
 
 // Reads the firmware list of the active database to its end, pumping
 // messages at each row; false when the database is unusable (missing,
-// damaged, a query past its work budget).
+// damaged, its schema or a query past its bounds).
 bool SettingsCatalogue::QueryFirmwareVersions(std::vector<std::string>& versions) {
   const auto& info = state_.DeviceInfoStrings;
   SqliteDb db;

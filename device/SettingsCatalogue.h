@@ -21,9 +21,13 @@ inline constexpr const char* kDatabaseVersion = "select a.name, 'ok' as value fr
 inline constexpr const char* kFirmwareList =
     "select a.key, a.version from software a left join controller b on a.controller_key=b.key left join splash c "
     "on b.splash_key=c.key where b.name=? and c.title=? order by a.key desc";
-inline constexpr const char* kFirmwarePackage =
-    "select a.version, a.bootloader from software a left join controller b on a.controller_key=b.key left join "
+/// The row of one version's firmware package, found as the firmware list
+/// finds versions: its rowid and version text, without the package.
+inline constexpr const char* kFirmwarePackageRow =
+    "select a.rowid, a.version from software a left join controller b on a.controller_key=b.key left join "
     "splash c on b.splash_key=c.key where b.name=? and c.title=?  and a.version=? order by a.key desc";
+/// That row's package alone.
+inline constexpr const char* kFirmwarePackage = "select bootloader from software where rowid=?";
 }  // namespace sql
 
 /// Whether the tables the queries above read are, where `db` holds them,
@@ -37,6 +41,9 @@ inline constexpr int kVersionNameBytes = 64;
 /// text included (the shipped rows take a dozen): rows that a database
 /// repeats through its joins stay small.
 inline constexpr int kFirmwareListRowBytes = 256;
+/// The largest firmware package read, in bytes: a few times the largest a
+/// controller takes.
+inline constexpr int kFirmwarePackageBytes = 16 << 20;
 
 struct CatalogueServices {
   IMessagePump& pump;

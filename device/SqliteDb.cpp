@@ -3,9 +3,9 @@
 namespace device {
 namespace {
 
-// Called once a statement has run kStatementWorkBudget instructions: a
-// non-zero answer interrupts it.
-int StopTheStatement(void*) { return 1; }
+// How many instructions pass between two checks of the work under way:
+// often enough that a sort of large rows is caught within a few of them.
+constexpr int kInstructionsPerCheck = 100;
 
 // A name's entry when it is a view, a virtual table (no pages of its own) or
 // a table with a column computed when it is read (hidden 2).
@@ -28,15 +28,47 @@ bool SqliteDb::OpenWith(const std::string& path, int flags) {
   return true;
 }
 
+// SQLite's own count of its heap serves for memory: what a statement sorts
+// or a schema keeps is SQLite's.
+int SqliteDb::StopWorkPastItsBounds(void* work) {
+  auto& under = *static_cast<Work*>(work);
+  return --under.checksLeft <= 0 || sqlite3_memory_used() > under.memoryCeiling;
+}
+
 bool SqliteDb::Open(const std::string& path) {
   if (!OpenWith(path, SQLITE_OPEN_READONLY)) return false;
-  sqlite3_progress_handler(db_.get(), kStatementWorkBudget, &StopTheStatement, nullptr);
+  phase_ = Phase::SchemaRead;
+  valueBytes_ = kValueBytes;
+  // Until the schema is read, the longest value is its longest text: a
+  // longer one stops the reading before it is parsed, or even read whole.
+  sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, kSchemaTextBytes);
+  sqlite3_limit(db_.get(), SQLITE_LIMIT_COLUMN, kMostColumns);
+  BeginWork(kSchemaReadBounds);
+  sqlite3_progress_handler(db_.get(), kInstructionsPerCheck, &StopWorkPastItsBounds, &work_);
   if (Execute("pragma temp_store=memory")) return true;
   Close();
   return false;
 }
 
+void SqliteDb::BeginWork(const WorkBounds& bounds) const {
+  work_.checksLeft = bounds.instructions / kInstructionsPerCheck;
+  work_.memoryCeiling = sqlite3_memory_used() + bounds.memoryBytes;
+}
+
+int SqliteDb::PrepareWithinBounds(const std::string& sql, sqlite3_stmt** statement) const {
+  if (phase_ == Phase::Unbounded) return sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, statement, nullptr);
+  BeginWork(phase_ == Phase::SchemaRead ? kSchemaReadBounds : kStatementBounds);
+  const int result = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, statement, nullptr);
+  if (result == SQLITE_OK && phase_ == Phase::SchemaRead) {
+    phase_ = Phase::Statements;
+    sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, valueBytes_);
+  }
+  BeginWork(kStatementBounds);
+  return result;
+}
+
 bool SqliteDb::Create(const std::string& path) {
+  phase_ = Phase::Unbounded;
   return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
@@ -47,7 +79,8 @@ bool SqliteDb::Execute(const std::string& sql) {
 }
 
 void SqliteDb::LimitValueBytes(int bytes) {
-  if (db_) sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, bytes);
+  valueBytes_ = bytes;
+  if (db_ && phase_ != Phase::SchemaRead) sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, bytes);
 }
 
 bool SqliteDb::HoldsOnlyStoredTables(std::initializer_list<std::string_view> names) const {
@@ -64,7 +97,7 @@ bool SqliteStatement::Prepare(const SqliteDb& db, const std::string& sql) {
   Finalize();
   if (!db.IsOpen()) return false;
   sqlite3_stmt* prepared = nullptr;
-  const int result = sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &prepared, nullptr);
+  const int result = db.PrepareWithinBounds(sql, &prepared);
   statement_.reset(prepared);
   if (result != SQLITE_OK) {
     Finalize();
@@ -99,6 +132,8 @@ std::string SqliteStatement::ColumnText(int index) const {
   const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), index));
   return std::string(reinterpret_cast<const char*>(text), bytes);
 }
+
+std::int64_t SqliteStatement::ColumnInt(int index) const { return sqlite3_column_int64(statement_.get(), index); }
 
 std::vector<std::uint8_t> SqliteStatement::ColumnBlob(int index) const {
   const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_.get(), index));

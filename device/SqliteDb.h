@@ -2,7 +2,8 @@
 // A small RAII layer over the SQLite C API: a database handle and prepared
 // statements whose bound texts stay alive as long as the statement, so the
 // engine never has to copy them. A database opened to be read may have come
-// from anywhere: what one of its statements may cost is bounded.
+// from anywhere: what reading its schema, and what one of its statements,
+// may cost is bounded, in work and in memory, and so is every value read.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -20,10 +21,29 @@ namespace device {
 constexpr int kSqliteRow = SQLITE_ROW;
 /// Step result that means "no more rows".
 constexpr int kSqliteDone = SQLITE_DONE;
-/// The most virtual-machine instructions one statement may run on a database
-/// opened to be read: a few hundred serve the settings queries, a quarter of
-/// a million take some 10 ms.
-constexpr int kStatementWorkBudget = 250'000;
+
+/// What one piece of work on a database opened to be read may cost: the
+/// virtual-machine instructions it runs, and how far SQLite's heap may grow
+/// meanwhile.
+struct WorkBounds {
+  int instructions;
+  std::int64_t memoryBytes;
+};
+/// One statement: a few hundred instructions serve the settings queries, a
+/// quarter of a million take some 10 ms; its memory holds a firmware package
+/// several times over.
+constexpr WorkBounds kStatementBounds{250'000, std::int64_t{64} << 20};
+/// Reading the schema, which the first statement prepared does: some 1,400
+/// entries (about seven instructions each), whose parsed trees hold up to
+/// 4 MiB. The shipped databases have four entries of a hundred bytes.
+constexpr WorkBounds kSchemaReadBounds{10'000, std::int64_t{4} << 20};
+/// The longest schema entry's text, in bytes: a longer one is not read.
+constexpr int kSchemaTextBytes = 16 << 10;
+/// The longest text or blob a statement reads, unless LimitValueBytes says
+/// otherwise.
+constexpr int kValueBytes = 1 << 20;
+/// The most columns of a table, an index or a result.
+constexpr int kMostColumns = 100;
 
 /// One open database file; closed by the destructor.
 class SqliteDb {
@@ -34,9 +54,13 @@ class SqliteDb {
 
   /// Opens an existing file read-only (never creates one). An empty path
   /// fails at once: SQLite would otherwise open a temporary database. The
-  /// file itself is read at the first Prepare. Each statement stops with
-  /// SQLITE_INTERRUPT once it has run kStatementWorkBudget instructions, and
-  /// what it sorts or keeps aside stays in memory (no temporary files).
+  /// file itself is read at the first Prepare, which reads the schema within
+  /// kSchemaReadBounds, each entry's text up to kSchemaTextBytes and each
+  /// table of up to kMostColumns columns; a schema past them is unreadable,
+  /// as a damaged one is, and every Prepare fails. Each statement then stops
+  /// with SQLITE_INTERRUPT past kStatementBounds, what it sorts or keeps
+  /// aside stays in memory (no temporary files), and its values are read up
+  /// to kValueBytes.
   bool Open(const std::string& path);
   /// Opens or creates a file read-write (for the tools that write databases).
   bool Create(const std::string& path);
@@ -47,8 +71,7 @@ class SqliteDb {
   bool Execute(const std::string& sql);
   /// From now on a text or blob longer than `bytes`, or a row to sort that
   /// is, fails the step that meets it with SQLITE_TOOBIG; a stored one is not
-  /// read. The schema is read with the engine's own bound: call this after
-  /// the first Prepare.
+  /// read. The schema keeps its own bound.
   void LimitValueBytes(int bytes);
   /// Whether each of `names` that the database holds (whatever its case) is
   /// a stored table: not a view, not a virtual table, and without columns
@@ -57,8 +80,27 @@ class SqliteDb {
   bool HoldsOnlyStoredTables(std::initializer_list<std::string_view> names) const;
 
  private:
+  friend class SqliteStatement;
+  // The bounds of the work under way, which the progress handler checks.
+  struct Work {
+    int checksLeft = 0;
+    std::int64_t memoryCeiling = 0;
+  };
+  // The progress handler, called every few instructions with the work
+  // under way: a non-zero answer interrupts it.
+  static int StopWorkPastItsBounds(void* work);
   bool OpenWith(const std::string& path, int flags);
+  // Prepares `sql` within the bounds of reading the schema until that has
+  // succeeded once, then within a statement's.
+  int PrepareWithinBounds(const std::string& sql, sqlite3_stmt** statement) const;
+  void BeginWork(const WorkBounds& bounds) const;
+  // Which bounds the next preparation runs within: none on a database opened
+  // to be written, those of reading the schema until that has succeeded.
+  enum class Phase { Unbounded, SchemaRead, Statements };
   rtl::THandle<sqlite3, sqlite3_close_v2> db_;
+  mutable Work work_;
+  mutable Phase phase_ = Phase::Unbounded;
+  int valueBytes_ = kValueBytes;
 };
 
 /// One prepared statement; finalised by the destructor or Finalize().
@@ -69,6 +111,7 @@ class SqliteStatement {
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
   /// Prepares `sql` on an open database; false when it cannot be prepared.
+  /// Its steps run within the database's bounds for one statement.
   bool Prepare(const SqliteDb& db, const std::string& sql);
   /// Binds parameter `index` (1-based) to a copy of `text` owned by the
   /// statement, with its byte length.
@@ -80,6 +123,8 @@ class SqliteStatement {
   int Step();
   /// Column `index` of the current row as UTF-8 text (empty for NULL).
   std::string ColumnText(int index) const;
+  /// Column `index` of the current row as an integer (0 for NULL).
+  std::int64_t ColumnInt(int index) const;
   /// Column `index` of the current row as bytes, with their byte length.
   std::vector<std::uint8_t> ColumnBlob(int index) const;
   void Finalize();

@@ -25,6 +25,8 @@
 //   with a new version name: both go in, the reload passes over the first
 //   and shows the second's version, and the success box faces the user
 //   within seconds; the program then restarts.
+//   The first package also holds a database naming the controller whose
+//   schema holds a view of 300,000 IN items, past its bounds: passed over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,7 @@
 #include "device/SqliteDb.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/TextConvert.h"
+#include "tests/support/FirmwareFakes.h"
 #include "tests/support/lang_ini_damages.h"
 #include "tests/support/program_run.h"
 #include "tests/support/web_command_fixture.h"
@@ -403,7 +406,15 @@ TEST_F(DatabaseUpdate, ADatabaseWhoseQueryNeverEndsInstallsAndTheProgramRestarts
                       "select x as key, 'NOPE' || x as title from n;"
                       "create table controller (key integer primary key, name text, splash_key integer);"
                       "create table software (key integer primary key, version text, bootloader blob, "
-                      "controller_key integer); create table dbversion (name text);")}});
+                      "controller_key integer); create table dbversion (name text);")},
+       {"AAAA000002_settings.db3",
+        DatabaseBytes(scratch / "long_view.db3",
+                      "create table splash (key integer primary key, title text);"
+                      "insert into splash values (1, 'CAR_ESC');"
+                      "create table controller (key integer primary key, name text, splash_key integer);"
+                      "create table software (key integer primary key, version text, bootloader blob, "
+                      "controller_key integer); create table dbversion (name text);"
+                      "insert into dbversion values ('NOPE');" + device::fakes::LongView(600'000))}});
   fs::copy_file(run.folder / "CARFAMILY1_settings.db3", scratch / "cars.db3");
   const std::string cars = app_test::ZipBytes(
       scratch / "db.zip",
@@ -445,6 +456,7 @@ TEST_F(DatabaseUpdate, ADatabaseWhoseQueryNeverEndsInstallsAndTheProgramRestarts
   EXPECT_EQ(labelSays, "数据库版本 V8.8");
   EXPECT_TRUE(shot);
   EXPECT_TRUE(fs::exists(run.folder / "AAAA000001_settings.db3"));
+  EXPECT_TRUE(fs::exists(run.folder / "AAAA000002_settings.db3"));
   EXPECT_EQ(run.launcher.launched.size(), 1u) << "the program restarts";
   fs::remove_all(scratch);
 }

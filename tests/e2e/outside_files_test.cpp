@@ -17,6 +17,10 @@
 // 4 MiB. A version name of 64 wide letters, the longest shown, stays within
 // its label's box after a switch to English. Exit leaves every line of
 // lang.ini as it was but those of the settings it writes.
+// Three more databases before the controller's name it, their schemas past
+// their bounds: a view of 300,000 IN items, a splash table with a CHECK list
+// as long, 300 views of 499-way compounds: each is passed over as a damaged
+// one is.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -33,6 +37,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
 #include "ui/render/vg_objects.h"
+#include "tests/support/FirmwareFakes.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
@@ -164,6 +169,12 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
                  "create table dbversion (name text); insert into dbversion values ('NOPE');"
                  "create view software as " + std::string(kEndlessRows) +
                  " select x as key, hex(randomblob(500)) as version, null as bootloader, 1 as controller_key from n;");
+  const std::string namingTheController =
+      "create table splash (key integer primary key, title text); insert into splash values (1, 'CAR_ESC');" + tables;
+  ChangeDatabase(run.folder / "AAAA000003_settings.db3", namingTheController + device::fakes::LongView(600'000));
+  ChangeDatabase(run.folder / "AAAA000004_settings.db3", namingTheController + device::fakes::LongSplashCheck(600'000));
+  ChangeDatabase(run.folder / "AAAA000005_settings.db3",
+                 namingTheController + device::fakes::Views(300, device::fakes::Compound(499)));
   const std::filesystem::path controllerDatabase = run.folder / "CARFAMILY1_settings.db3";
   ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1000000))");
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/FirmwareServices.h"
@@ -124,6 +125,44 @@ struct TempFolder {
 inline std::string EndlessView(const std::string& name, const std::string& columns) {
   return "create view " + name + " as with recursive n(x) as (select 1 union all select x+1 from n) select " + columns +
          " from n;";
+}
+
+/// `head`, a list of ones and blanks, then `tail`: `bytes` long in all.
+inline std::string TextOfLength(std::string head, std::string_view tail, std::size_t bytes) {
+  head += '1';
+  while (head.size() + 2 + tail.size() <= bytes) head += ",1";
+  head.append(bytes - head.size() - tail.size(), ' ');
+  return head.append(tail);
+}
+
+/// Statements that add the view zz, whose text is `bytes` long with an IN
+/// list of ones, to the schema as it stands, without parsing it.
+inline std::string LongView(std::size_t bytes) {
+  return "pragma writable_schema=on; insert into sqlite_master values ('view', 'zz', 'zz', 0, '" +
+         TextOfLength("CREATE VIEW zz AS SELECT 1 WHERE 1 IN (", ")", bytes) + "');";
+}
+
+/// Statements that give the table splash a CHECK list of ones that makes
+/// its text `bytes` long, in the schema as it stands, without parsing it.
+inline std::string LongSplashCheck(std::size_t bytes) {
+  return "pragma writable_schema=on; update sqlite_master set sql = '" +
+         TextOfLength("CREATE TABLE splash (key integer primary key, title text, CHECK (key IN (", ")))", bytes) +
+         "' where name = 'splash';";
+}
+
+/// Statements that add `count` views v1, v2, ... of `select` to the schema
+/// as they stand, without parsing them.
+inline std::string Views(int count, const std::string& select) {
+  return "pragma writable_schema=on; insert into sqlite_master with recursive n(x) as (select 1 union all select x+1 "
+         "from n limit " + std::to_string(count) + ") select 'view', 'v' || x, 'v' || x, 0, 'CREATE VIEW v' || x || "
+         "' AS " + select + "' from n;";
+}
+
+/// A select of `terms` terms joined by UNION ALL, about 19 bytes a term.
+inline std::string Compound(int terms) {
+  std::string select = "SELECT 1";
+  for (int term = 1; term < terms; ++term) select += " UNION ALL SELECT 1";
+  return select;
 }
 
 /// A database naming CAR_ESC with the hardware `hardware`, whose tables have

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "device/FirmwareUpgrade.h"
 #include "device/SettingsCatalogue.h"
 #include "platform/hid/SimFirmware.h"
@@ -53,7 +55,28 @@ struct Upload : ::testing::Test {
     catalogue.SelectSettingsDatabase();
   }
   void Offer(const std::string& version, const Bytes& blob) { db->AddSoftware(version, hardwareKey, blob); }
+  // Remakes the tables without keys, each splash and controller row
+  // `copies` times: the joins then repeat every firmware row `copies` x
+  // `copies` times, in no order the query could take from a key.
+  void RepeatJoinedRows(int copies) {
+    db.reset();
+    std::string sql;
+    for (const auto& [table, times] : {std::pair{"splash", copies}, {"controller", copies}, {"software", 1}})
+      sql += std::string("create table once as select * from ") + table + "; drop table " + table + ";" +
+             "create table " + table + " as select once.* from once, (with recursive n(x) as (select 1 union all "
+             "select x+1 from n limit " + std::to_string(times) + ") select x from n); drop table once;";
+    SqliteDb remade;
+    ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) && remade.Execute(sql));
+  }
 };
+
+// The package of parts `a` and `b` for `version`, padded with zeros behind
+// its parts to `bytes` when shorter.
+Bytes PackageOfBytes(const Bytes& a, const Bytes& b, const std::string& version, std::size_t bytes) {
+  Bytes plain = fwdb::PackFirmware(fwdb::FirmwareHexText(a), fwdb::FirmwareHexText(b));
+  plain.resize(std::max(plain.size(), bytes));
+  return fwdb::EncryptPackage(plain, version);
+}
 
 TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
   struct Case {
@@ -62,11 +85,16 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     std::string controller, hardware;
     std::size_t sizeA, sizeB;
     bool bound;
+    std::size_t packageBytes = 0;
+    int copies = 1;  ///< of each splash and controller row
   } cases[] = {
       {"classic", true, "CAR_ESC", "VALTORINE_456_A", 1000, 333, false},
       {"classic, XOR model, 40-byte part", true, "Corvanel_V3", "V3", 40, 4096, true},
       {"register", false, "CAR_ESC", "QV4-ASK-2", 3000, 1096, false},
       {"register, XOR model", false, "CAR_ESC", "QV4-1SD", 2008, 40, true},
+      // Joined 1,600 times: the package is read once, not sorted with each copy.
+      {"classic, a package of 512 KiB repeated by the joins", true, "CAR_ESC", "VALTORINE_456_A", 1000, 333, false,
+       512 << 10, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,7 +102,10 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     Device(c.controller, c.hardware);
     Bytes a = fwdb::SampleFirmware(c.sizeA, "a"), b = fwdb::SampleFirmware(c.sizeB, "b");
     if (!c.bound) hid::NameSimFirmwareVersion(a, "V1.2A");
-    Offer("V1.2A", fwdb::MakePackage(a, b, "V1.2A"));
+    Offer("V1.2A", PackageOfBytes(a, b, "V1.2A", c.packageBytes));
+    if (c.copies > 1) {
+      ASSERT_NO_FATAL_FAILURE(RepeatJoinedRows(c.copies));
+    }
     XorMask mask = MakeXorMask(identity.deviceData);
     ASSERT_EQ(IsXorModel(c.controller, c.hardware), c.bound);
     if (c.classic) {
@@ -150,6 +181,7 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
     const char* name;
     std::string message;
     std::function<void(Upload&)> arrange;
+    std::string version = "V1";
   } cases[] = {
       {"link LED off", "USB Error", [](Upload& u) { u.firmware.linkLed = false; }},
       {"hardware unknown", "USB Error", [](Upload& u) { u.rig.link.State().DeviceInfoStrings[kHardware].clear(); }},
@@ -170,6 +202,21 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
        [](Upload& u) {
          ASSERT_TRUE(u.folder.Database("FAMILY0001_settings.db3", fakes::RepeatingDatabase(250, "VALTORINE_456_A", "V1")));
        }},
+      {"a long version repeated by the joins", "Execute Query Fail.",
+       [](Upload& u) {
+         ASSERT_TRUE(u.folder.Database("FAMILY0001_settings.db3",
+                                       fakes::RepeatingDatabase(40, "VALTORINE_456_A", std::string(256 << 10, 'V'))));
+       },
+       std::string(256 << 10, 'V')},
+      {"a package at its bound", "File Error.", [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes, 0)); }},
+      {"a package past its bound", "Execute Query Fail.",
+       [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes + 1, 0)); }},
+      {"a schema past its bounds", "SQL parse Error.",
+       [](Upload& u) {
+         SqliteDb db;
+         ASSERT_TRUE(db.Create(u.folder.File("FAMILY0001_settings.db3")) &&
+                     db.Execute(fakes::LongView(kSchemaTextBytes + 1)));
+       }},
       {"odd register image", "Program Error.", [](Upload& u) {
          u.Offer("V1", fwdb::MakePackage(Bytes(5, 1), Bytes(2, 2), "V1"));
          u.rig.link.State().ProtocolSelector = 0;
@@ -188,7 +235,7 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
     rig.link.State().ProtocolSelector = 1;
     c.arrange(*this);
     db.reset();
-    EXPECT_EQ(upgrade.UpgradeFirmware("V1", "0"), c.message);
+    EXPECT_EQ(upgrade.UpgradeFirmware(c.version, "0"), c.message);
     EXPECT_FALSE(device->started);
     EXPECT_FALSE(rig.link.State().Upgrading);
     EXPECT_FALSE(rig.progress.exists);

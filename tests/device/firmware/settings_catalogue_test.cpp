@@ -185,10 +185,37 @@ std::string CatalogueTables(std::initializer_list<std::string_view> except = {})
 
 constexpr const char* kNamesTheCars = "insert into splash values (1, 'CAR_ESC');";
 
+// A table of `columns` columns.
+std::string SplashOfColumns(int columns) {
+  std::string sql = "create table splash (key integer primary key, title text";
+  for (int column = 3; column <= columns; ++column) sql += ", c" + std::to_string(column);
+  return sql + ");";
+}
+
+// The tables as a maker may keep them: indexes, one more table, thousands of
+// models, controllers and firmware rows.
+std::string MakerShapedTables() {
+  const auto rows = [](int count) {
+    return " with recursive n(x) as (select 1 union all select x+1 from n limit " + std::to_string(count) + ") ";
+  };
+  return CatalogueTables() + kNamesTheCars +
+         "create table models (key integer primary key, name text, picture blob, splash_key integer);"
+         "create index splash_title on splash(title); create index controller_name on controller(name, splash_key);"
+         "create index software_controller on software(controller_key, version);"
+         "create index models_splash on models(splash_key);"
+         "insert into splash" + rows(3000) + "select x + 1, 'MODEL' || x from n;"
+         "insert into models" + rows(3000) + "select x, 'MODEL' || x, zeroblob(2000), x + 1 from n;"
+         "insert into controller" + rows(9000) + "select x, 'HW' || x, x % 3000 + 2 from n;"
+         "insert into software" + rows(5000) + "select x, 'V' || x, zeroblob(500), x from n;";
+}
+
 // Databases from outside sort before the cars' one. Each that cannot be read
 // within its bounds (a queried table that is a view, a virtual table or a
-// table that computes a column as it is read; a query past its work budget)
-// is skipped as a damaged one is, and the next one serves; the others serve.
+// table that computes a column as it is read; a query past its work budget;
+// a schema entry's text past its length, more entries than its reading may
+// run over, entries whose parsed trees hold more than its memory; a table of
+// too many columns; a value past its length) is skipped as a damaged one is,
+// and the next one serves; the others, a maker's own among them, serve.
 TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
   // About three instructions a row: a scan of 60,000 rows fits the budget,
   // one of 100,000 does not.
@@ -220,6 +247,25 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
       {"controller and software missing", CatalogueTables({"controller", "software"}) + kNamesTheCars, false},
       {"splash of 60,000 rows", splashOfRows(60'000), false},
       {"splash of 100,000 rows", splashOfRows(100'000), true},
+      {"a view's text at its bound", CatalogueTables() + kNamesTheCars + fakes::LongView(kSchemaTextBytes), false},
+      {"splash's text past its bound, with a CHECK list",
+       CatalogueTables() + kNamesTheCars + fakes::LongSplashCheck(kSchemaTextBytes + 1), true},
+      {"1,000 views", CatalogueTables() + kNamesTheCars + fakes::Views(1000, "SELECT 1"), false},
+      {"2,000 views", CatalogueTables() + kNamesTheCars + fakes::Views(2000, "SELECT 1"), true},
+      {"5 views of 499-way compounds", CatalogueTables() + kNamesTheCars + fakes::Views(5, fakes::Compound(499)), false},
+      {"40 views of 499-way compounds", CatalogueTables() + kNamesTheCars + fakes::Views(40, fakes::Compound(499)),
+       true},
+      {"splash of 100 columns", CatalogueTables({"splash"}) + SplashOfColumns(100) +
+           "insert into splash (key, title) values (1, 'CAR_ESC');", false},
+      {"splash of 101 columns", CatalogueTables({"splash"}) + SplashOfColumns(101) +
+           "insert into splash (key, title) values (1, 'CAR_ESC');", true},
+      {"a splash value at its bound", CatalogueTables({"splash"}) +
+           "create table splash (key integer primary key, title text, picture blob);"
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes) + "));", false},
+      {"a splash value past its bound", CatalogueTables({"splash"}) +
+           "create table splash (key integer primary key, title text, picture blob);"
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes + 1) + "));", true},
+      {"a maker's tables, indexes and thousands of rows", MakerShapedTables(), false},
   };
   const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
   for (const Case& c : cases) {
