@@ -70,13 +70,13 @@ class LineScanner {
   // A display line text[from, to) wider than the wrap width holds one word
   // (with the separators after it): words that fit share lines. Such a word
   // is broken between characters, each piece filling a display line; the
-  // start of the last piece is answered, its line left open. Spaces at the
-  // end of the line hang over the edge, as between words. In a box without
-  // width nothing is broken.
+  // start of the last piece is answered, its line left open. The
+  // separators at the end of the line hang over the edge, as between words.
+  // In a box without width nothing is broken.
   int BreakInsideWord(int from, int to) {
     if (Fits(from, to) || FLayout.WrapWidth <= 0) return from;
     int end = to;
-    while (end > from && FText[end - 1] == u' ') --end;
+    while (end > from && IsWrapSeparator(FText[end - 1])) --end;
     if (Fits(from, end)) return from;
     // The first piece is guessed as long as the last one (paragraphs of
     // one script wrap alike), else from the word's mean character width.

@@ -4,11 +4,12 @@
 // line wider than the wrap width breaks again before the first word that no
 // longer fits; words are the runs of characters other than space, comma and
 // hyphen, each with the separators after it, so separators stay at the end
-// of the line they follow (spaces there may reach past the width). A word
-// wider than the width on its own (a line of Chinese prose, a long address)
-// starts a line and is broken between characters, never inside a surrogate
-// pair: each display line holds as much of it as fits, and at least one
-// character; the words after it may join its last piece.
+// of the line they follow (they may reach past the width). A word whose
+// own characters, without its separators, are wider than the width (a line
+// of Chinese prose, a long address) starts a line and is broken between
+// characters, never inside a surrogate pair: each display line holds as
+// much of it as fits, and at least one character; the words after it may
+// join its last piece.
 #include <functional>
 #include <string_view>
 #include <vector>

@@ -89,6 +89,10 @@ TEST(MemoLineIndex, BreaksAtLineEndsAndWrapsAtSeparators) {
       {u"ab cdefgh ij", true, 6, {1, 4, 11}},         // a word exactly as wide stays whole, its space hanging
       {u"aaa bbb\r\nccc ddd", true, 4, {1, 5, 10, 14}},
       {u"ab,, cd", true, 4, {1, 6}},                // separators stay with the line they end
+      {u"abcd, ef", true, 4, {1, 7}},               // ... also after a word exactly as wide
+      {u"abcd- ef", true, 4, {1, 7}},
+      {u"x abcd, ef", true, 4, {1, 3, 9}},
+      {u"abcd,- ,,-- ef", true, 4, {1, 13}},
       {u"   abc", true, 2, {1, 4, 6}},              // leading spaces hang over the edge
       // Chinese prose: no separator, its comma is not ",".
       {u"第一行：新的设置数据库，更新了参数说明。\r\n短行", true, 8, {1, 9, 17, 23}},
