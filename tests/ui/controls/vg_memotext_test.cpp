@@ -426,6 +426,15 @@ TEST(MemoLineIndex, AWrappedListMeasuresAParagraphAFewTimesADisplayLine) {
   for (std::size_t i = 0; i < 40; ++i) memo.Lines()->Add(paragraph.substr(i) + paragraph.substr(0, i));  // no two alike
   ASSERT_EQ(memo.GetLineCount(), 3 * 40) << "46 characters: 20, 20 and 6";
   EXPECT_LE(memo.Measured, 6 * 40) << "the line, the last character that fits and the first that does not twice, the rest";
+  std::u16string longParagraphs;  // of 10 display lines each
+  for (int i = 0; i < 10; ++i) longParagraphs += paragraph + paragraph + paragraph + paragraph + u"\r\n";
+  MeasuredMemo assigned(20), listed(20);
+  for (MeasuredMemo* notes : {&assigned, &listed}) notes->SetWordWrap(true);
+  assigned.SetText(longParagraphs.substr(0, longParagraphs.size() - 2));
+  listed.Lines()->SetTextStr(longParagraphs);
+  EXPECT_EQ(listed.LinesBegs(), assigned.LinesBegs());
+  EXPECT_EQ(listed.Measured, assigned.Measured) << "the lines of a text listed at once are laid out once";
+  EXPECT_EQ(listed.Changes, 1) << "as one change";
 
   struct Costly {
     const char* name;
