@@ -140,8 +140,9 @@ void Ours_LogTextAssignedOnce(benchmark::State& state) {
   }
 }
 
-// The update dialog's memo (338 x 286) showing `text` as the dialog does.
-void ShowReleaseNotes(benchmark::State& state, const rtl::WideString& text) {
+// The update dialog's memo (338 x 286) showing `text` as the dialog does;
+// then, when asked, with the caret at the end, as Ctrl+End takes it.
+void ShowReleaseNotes(benchmark::State& state, const rtl::WideString& text, bool toTheEnd = false) {
   BackEnd backEnd;
   for (auto _ : state) {
     SceneMemo notes(338, 286);
@@ -149,6 +150,11 @@ void ShowReleaseNotes(benchmark::State& state, const rtl::WideString& text) {
     notes.memo->Lines()->SetTextStr(text);
     notes.memo->GoToTextBegin();
     notes.scene->Draw();
+    if (toTheEnd) {
+      notes.memo->GoToTextEnd();
+      notes.memo->SetCaretPosition(notes.memo->CaretPosition());
+      notes.scene->Draw();
+    }
     benchmark::DoNotOptimize(notes.memo->GetLineCount());
   }
 }
@@ -171,23 +177,11 @@ void Ours_OneLongParagraphShown(benchmark::State& state) {
 
 // Notes of characters whose layout costs more than their count, as one
 // line: runs of 1,000 tabs and a letter; a letter and 20 combining accents,
-// repeated. The caret then goes to the end, as Ctrl+End takes it, and the
-// memo is drawn there.
+// repeated; shown and scrolled to their end.
 void ShowCostlyNotes(benchmark::State& state, const std::u16string& unit) {
   rtl::WideString text;
   for (int i = 0; i < LogLines(state); ++i) text += unit;
-  BackEnd backEnd;
-  for (auto _ : state) {
-    SceneMemo notes(338, 286);
-    notes.memo->SetWordWrap(true);
-    notes.memo->Lines()->SetTextStr(text);
-    notes.memo->GoToTextBegin();
-    notes.scene->Draw();
-    notes.memo->GoToTextEnd();
-    notes.memo->SetCaretPosition(notes.memo->CaretPosition());
-    notes.scene->Draw();
-    benchmark::DoNotOptimize(notes.memo->GetLineCount());
-  }
+  ShowReleaseNotes(state, text, true);
 }
 
 void Ours_TabRunNotesShown(benchmark::State& state) { ShowCostlyNotes(state, std::u16string(1000, u'\t') + u"y"); }
