@@ -9,8 +9,9 @@
 // the update dialog shows them (Chinese prose, a paragraph a line and not a
 // space in it) go through Lines into a memo of the dialog's size with word
 // wrap, which breaks every paragraph between characters; so does one
-// paragraph of 20,000 and 80,000 characters. The GTK cases need a display:
-// run under xvfb-run.
+// paragraph of 20,000 and 80,000 characters, and notes of runs of tabs or of
+// long clusters of combining accents, then scrolled to their end. The GTK
+// cases need a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -139,8 +140,9 @@ void Ours_LogTextAssignedOnce(benchmark::State& state) {
   }
 }
 
-// The update dialog's memo (338 x 286) showing `text` as the dialog does.
-void ShowReleaseNotes(benchmark::State& state, const rtl::WideString& text) {
+// The update dialog's memo (338 x 286) showing `text` as the dialog does;
+// then, when asked, with the caret at the end, as Ctrl+End takes it.
+void ShowReleaseNotes(benchmark::State& state, const rtl::WideString& text, bool toTheEnd = false) {
   BackEnd backEnd;
   for (auto _ : state) {
     SceneMemo notes(338, 286);
@@ -148,6 +150,11 @@ void ShowReleaseNotes(benchmark::State& state, const rtl::WideString& text) {
     notes.memo->Lines()->SetTextStr(text);
     notes.memo->GoToTextBegin();
     notes.scene->Draw();
+    if (toTheEnd) {
+      notes.memo->GoToTextEnd();
+      notes.memo->SetCaretPosition(notes.memo->CaretPosition());
+      notes.scene->Draw();
+    }
     benchmark::DoNotOptimize(notes.memo->GetLineCount());
   }
 }
@@ -167,6 +174,19 @@ void Ours_OneLongParagraphShown(benchmark::State& state) {
   text.resize(static_cast<std::size_t>(LogLines(state)));
   ShowReleaseNotes(state, text);
 }
+
+// Notes of characters whose layout costs more than their count, as one
+// line: runs of 1,000 tabs and a letter; a letter and 20 combining accents,
+// repeated; shown and scrolled to their end.
+void ShowCostlyNotes(benchmark::State& state, const std::u16string& unit) {
+  rtl::WideString text;
+  for (int i = 0; i < LogLines(state); ++i) text += unit;
+  ShowReleaseNotes(state, text, true);
+}
+
+void Ours_TabRunNotesShown(benchmark::State& state) { ShowCostlyNotes(state, std::u16string(1000, u'\t') + u"y"); }
+
+void Ours_CombiningNotesShown(benchmark::State& state) { ShowCostlyNotes(state, u"a" + std::u16string(20, u'\u0301')); }
 
 void Gtk_LogLinesPutFirst(benchmark::State& state) {
   for (auto _ : state) {
@@ -209,5 +229,7 @@ BENCHMARK(Gtk_LogLinesAppended)->Apply(LogSizes);
 BENCHMARK(Ours_LogTextAssignedOnce)->Apply(LogSizes);
 BENCHMARK(Ours_ChineseNotesShown)->Arg(3000)->Arg(12000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_OneLongParagraphShown)->Arg(20000)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_TabRunNotesShown)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_CombiningNotesShown)->Arg(1600)->Arg(6400)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

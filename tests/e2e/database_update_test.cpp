@@ -15,7 +15,9 @@
 //   Cancel leaves everything as it was, without a box. Its Chinese release
 //   notes (paragraphs of Chinese prose and a line of one long address, each
 //   wider than the memo and without a space) read in full: each line wraps
-//   onto several display lines, none reaching past the memo's width.
+//   onto several display lines, none reaching past the memo's width. So do
+//   notes of about 250 KB whose layout costs more than their length: runs
+//   of tabs, and a line of letters each with 20 combining accents.
 // - English chosen, then a program update check against a server that
 //   sends its description a byte at a time: Database Update meanwhile does
 //   nothing, and Exit ends the program at once, still writing lang.ini:
@@ -91,6 +93,18 @@ std::vector<std::string> ChineseNotes() {
   while (address.size() < 200) address += "CARFAMILY1_settings_20310101/";
   notes.push_back(address.substr(0, 200));
   return notes;
+}
+
+// Notes just under 256 KiB: 130 runs of 1,000 tabs and a letter, and a
+// line of 3,000 letters each with 20 combining acute accents.
+std::vector<std::string> CostlyNotes() {
+  std::string tabs, accents;
+  for (int run = 0; run < 130; ++run) tabs += std::string(1000, '\t') + "y";
+  for (int letter = 0; letter < 3000; ++letter) {
+    accents += "a";
+    for (int accent = 0; accent < 20; ++accent) accents += "\xCC\x81";
+  }
+  return {tabs, accents};
 }
 
 std::string Joined(const std::vector<std::string>& lines, const char* separator) {
@@ -311,11 +325,13 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "NEW"}, {"help/a", "x"}, {"help/a/b", "y"}}));
   FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", HelpPages("new", 1999)), "many_entries",
                manyEntries, app_test::ZipBytes(scratch / "db.zip", HelpPages("more", 2000)));
-  UninstallableOffer manyPackages;
+  UninstallableOffer manyPackages, costlyNotes;
   Serve("/small.zip", app_test::ZipBytes(scratch / "db.zip", {{"new_settings.db3", "db"}}));
-  const std::vector<std::string> notes = ChineseNotes();
+  const std::vector<std::string> notes = ChineseNotes(), costly = CostlyNotes();
   Serve("/notes_cn.txt", Joined(notes, "\n") + "\n");
+  Serve("/notes_costly.txt", Joined(costly, "\n"));
   SeeAnOfferThatCannotBeInstalled(run, *this, "/small.zip", 300, "/notes_cn.txt", "many_packages", manyPackages);
+  SeeAnOfferThatCannotBeInstalled(run, *this, "/small.zip", 300, "/notes_costly.txt", "costly_notes", costlyNotes);
 
   bool settledShot = false;
   Clock::time_point checkAsked, exitChosen;
@@ -360,13 +376,16 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   EXPECT_TRUE(manyPackages.langAfter == langBefore);
   EXPECT_EQ(manyPackages.foldersAfter, manyPackages.foldersBefore);
   EXPECT_TRUE(manyPackages.shot);
-  EXPECT_EQ(manyPackages.notes.text, Joined(notes, "\r\n")) << "the memo holds every character of the notes";
-  ASSERT_EQ(manyPackages.notes.displayLines.size(), notes.size());
-  for (std::size_t line = 0; line + 1 < notes.size(); ++line)
-    EXPECT_GE(manyPackages.notes.displayLines[line], 2) << "paragraph " << line + 1;
+  for (const auto& [shown, lines] : {std::pair{&manyPackages.notes, &notes}, std::pair{&costlyNotes.notes, &costly}}) {
+    EXPECT_EQ(shown->text, Joined(*lines, "\r\n")) << "the memo holds every character of the notes";
+    ASSERT_EQ(shown->displayLines.size(), lines->size());
+    for (std::size_t line = 0; line < lines->size(); ++line)
+      EXPECT_GE(shown->displayLines[line], 2) << "paragraph " << line + 1;
+    EXPECT_GT(shown->room, 300);
+    EXPECT_LE(shown->widest, shown->room) << "a display line reaches past the memo's width";
+  }
   EXPECT_GE(manyPackages.notes.displayLines.back(), 4) << "the address";
-  EXPECT_GT(manyPackages.notes.room, 300);
-  EXPECT_LE(manyPackages.notes.widest, manyPackages.notes.room) << "a display line reaches past the memo's width";
+  EXPECT_TRUE(costlyNotes.shot);
   EXPECT_FALSE(fs::exists(run.folder / "help" / "a"));
   EXPECT_FALSE(fs::exists(run.folder / "help" / "new.htm"));
   EXPECT_FALSE(fs::exists(run.folder / "new_settings.db3"));

@@ -35,12 +35,25 @@ class LineScanner {
   float Width(int from, int to) const {
     return FLayout.Measure ? FLayout.Measure(FText.substr(from, to - from)) : 0.0f;
   }
-  bool Fits(int from, int to) const { return Width(from, to) <= FLayout.WrapWidth; }
+  // A stretch of more characters than a display line holds is not
+  // measured: it does not fit.
+  bool Fits(int from, int to) const {
+    return to - from <= kMostUnitsALine && Width(from, to) <= FLayout.WrapWidth;
+  }
+  // The end of the most characters from `from`, up to `to`, that a display
+  // line holds.
+  int LongestEnd(int from, int to) const {
+    const int end = std::min(to, from + kMostUnitsALine);
+    return vgSplitsSurrogatePair(FText, end) ? end - 1 : end;
+  }
+  // A wrapped line's width is that of the characters it may hold: the
+  // separators hanging at its end may be many.
+  float LineWidth(int from, int to) const { return Width(from, FLayout.WordWrap ? LongestEnd(from, to) : to); }
 
   // The line text[from, to) without its break.
   void AddPhysicalLine(int from, int to) {
     if (!FLayout.WordWrap || !FLayout.Measure || Fits(from, to)) {
-      AddDisplayLine(Width(from, to));
+      AddDisplayLine(LineWidth(from, to));
       return;
     }
     int lineStart = from;
@@ -61,23 +74,21 @@ class LineScanner {
         lineStart = word;
       }
     }
-    AddDisplayLine(Width(BreakInsideWord(lineStart, to), to));
+    AddDisplayLine(LineWidth(BreakInsideWord(lineStart, to), to));
   }
 
-  // A display line text[from, to) wider than the wrap width holds one word
-  // (with the separators after it): words that fit share lines. Such a word
-  // is broken between characters, each piece filling a display line; the
-  // start of the last piece is answered, its line left open. Spaces at the
-  // end of the line hang over the edge, as between words. In a box without
-  // width nothing is broken.
+  // A display line text[from, to) that does not fit holds one word (with
+  // the separators after it): words that fit share lines. Such a word is
+  // broken between characters, each piece filling a display line; the
+  // start of the last piece is answered, its line left open. The
+  // separators at the end of the line hang over the edge, as between words.
+  // In a box without width nothing is broken.
   int BreakInsideWord(int from, int to) {
     if (Fits(from, to) || FLayout.WrapWidth <= 0) return from;
     int end = to;
-    while (end > from && FText[end - 1] == u' ') --end;
+    while (end > from && IsWrapSeparator(FText[end - 1])) --end;
     if (Fits(from, end)) return from;
-    // The first piece is guessed as long as the last one (paragraphs of
-    // one script wrap alike), else from the word's mean character width.
-    if (FPieceLength == 0) FPieceLength = static_cast<int>(float(end - from) * FLayout.WrapWidth / Width(from, end));
+    if (FPieceLength == 0) FPieceLength = FirstPieceLength(from, end);
     for (;;) {
       const int pieceEnd = FitEnd(from, end, from + FPieceLength);
       if (pieceEnd >= end) return from;
@@ -87,8 +98,19 @@ class LineScanner {
     }
   }
 
-  // The end of the longest stretch from `from`, up to `to`, that fits:
-  // at least one character, and never inside a surrogate pair. Each try
+  // The first piece of the text's words is guessed from the mean width of
+  // the characters a line may hold; later pieces as long as the last one
+  // (paragraphs of one script wrap alike).
+  int FirstPieceLength(int from, int to) const {
+    const int end = LongestEnd(from, to);
+    const float width = Width(from, end);
+    if (width <= FLayout.WrapWidth) return end - from;
+    return static_cast<int>(float(end - from) * FLayout.WrapWidth / width);
+  }
+
+  // The end of the longest stretch from `from`, up to `to`, that fits and
+  // a display line holds: at least one character, and never inside a
+  // surrogate pair. Each try
   // measures the stretch to an end and aims the next where the width per
   // character it found puts the wrap width, between the ends known to fit
   // and not to fit; tries that keep landing on one side go twice as far
@@ -96,6 +118,7 @@ class LineScanner {
   // that fits, the first that does not), each measuring about a line,
   // however long the word.
   int FitEnd(int from, int to, int guess) {
+    to = LongestEnd(from, to);
     int fit = vgStepChar(FText, from, 1);  // fits, or is the least end there is
     int over = to + 1;                     // the least end known not to fit; to + 1: none known
     int end = Snap(std::clamp(guess, fit, to));
@@ -129,7 +152,7 @@ class LineScanner {
 
   // Ends the display line text[from, to) and starts one at to.
   void StartDisplayLine(int from, int to) {
-    AddDisplayLine(Width(from, to));
+    AddDisplayLine(LineWidth(from, to));
     FResult.Starts.push_back(to + 1);
   }
 

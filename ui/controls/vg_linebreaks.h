@@ -4,11 +4,18 @@
 // line wider than the wrap width breaks again before the first word that no
 // longer fits; words are the runs of characters other than space, comma and
 // hyphen, each with the separators after it, so separators stay at the end
-// of the line they follow (spaces there may reach past the width). A word
-// wider than the width on its own (a line of Chinese prose, a long address)
-// starts a line and is broken between characters, never inside a surrogate
-// pair: each display line holds as much of it as fits, and at least one
-// character; the words after it may join its last piece.
+// of the line they follow (they may reach past the width). A word whose
+// own characters, without its separators, are wider than the width (a line
+// of Chinese prose, a long address) starts a line and is broken between
+// characters, never inside a surrogate pair: each display line holds as
+// much of it as fits, and at least one character; the words after it may
+// join its last piece.
+//
+// With word wrap, no display line holds more than kMostUnitsALine
+// characters before the separators at its end, and no stretch measured is
+// longer: the text layout takes time that grows faster than a stretch's
+// length for some characters (a run of tabs, a long cluster of combining
+// marks), so wrapping costs about the same for every character of a text.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -19,6 +26,9 @@ namespace vg {
 // increasing; empty for an empty text. A text that ends in a break has an
 // empty last line, starting one past its end.
 using TLinesBegs = std::vector<int>;
+
+// UTF-16 units: far more than a memo's width shows of prose in any script.
+inline constexpr int kMostUnitsALine = 1024;
 
 // The width of one line of text. Wrapping asks for some stretches more than
 // once (a line, then its last word or the piece of a word that fits): a

@@ -244,10 +244,28 @@ void TvgMemo::ContentPaint(TvgCanvas& canvas, const TvgRect& rect) {
   const float opacity = GetAbsoluteOpacity();
   const int first = std::max(static_cast<int>(VScrollBarValue() / height), 0);
   const int last = std::min(first + static_cast<int>(std::ceil(GetPageSize())), GetLineCount() - 1);
-  for (int line = first; line <= last; ++line) PaintLine(canvas, rect, line, opacity);
+  for (int line = first; line <= last; ++line)
+    if (LineMeetsDirtyRects(line)) PaintLine(canvas, rect, line, opacity);
   if (!IsFocused() && FHideSelection) return;
   canvas.Fill()->Assign(FSelectionFill.get());
   for (const TvgRect& area : GetSelArea()) canvas.FillRect(area, 0, 0, AllCorners, opacity);
+}
+
+// Only the lines that a dirty rectangle of the scene meets are laid out and
+// drawn: the blinking caret repaints its own line, not the page. A line
+// reaches a line's height above and below its own, where marks stacked on
+// its letters may be drawn.
+bool TvgMemo::LineMeetsDirtyRects(int line) {
+  IvgScene* scene = GetScene();
+  if (!scene || InPaintTo() || !Content()) return true;
+  const float height = GetLineHeight();
+  const TvgRect local = Content()->GetLocalRect();
+  const TvgPoint topLeft = Content()->LocalToAbsolute({local.Left, height * float(line - 1)});
+  const TvgPoint bottomRight = Content()->LocalToAbsolute({local.Right, height * float(line + 2)});
+  const TvgRect reach = vgNormalizeRect({topLeft, bottomRight});
+  for (int i = 0; i < scene->GetUpdateRectsCount(); ++i)
+    if (vgIntersectRect(reach, scene->GetUpdateRect(i))) return true;
+  return false;
 }
 
 // A long line whose caret offsets are at hand (the caret's line) is drawn

@@ -99,6 +99,7 @@ class TvgMemo : public TvgScrollBox, public TvgMemoText {
   float LineShift(const rtl::WideString& text);
   const std::vector<float>& LineOffsets(int line);
   void PaintLine(TvgCanvas& canvas, const TvgRect& rect, int line, float opacity);
+  bool LineMeetsDirtyRects(int line);
   float LineX(int line, int pos);
   int PosAtX(int line, float x);
   // Sizes, places and colours the caret at the caret position.

@@ -56,6 +56,24 @@ void TvgMemoLines::Clear() {
   FMemo.Change();
 }
 
+void TvgMemoLines::SetTextStr(View text) {
+  WideString joined;
+  joined.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t breakLength = WideListTraits::LineBreakAt(text, pos);
+    if (breakLength == 0) {
+      joined += text[pos++];
+      continue;
+    }
+    pos += breakLength;
+    if (pos < text.size()) joined += kLineBreak;  // a break at the very end adds no line
+  }
+  Batch([&] {
+    FMemo.SetText(joined);
+    FMemo.Change();
+  });
+}
+
 void TvgMemoLines::SetUpdateState(bool updating) {
   TvgWideStrings::SetUpdateState(updating);
   FMemo.SetUpdateState(updating);

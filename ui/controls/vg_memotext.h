@@ -66,6 +66,9 @@ class TvgMemoLines : public TvgWideStrings {
   void Insert(int index, const WideString& text) override;
   void Delete(int index) override;
   void Clear() override;
+  // The lines of text become the memo's text in one assignment: its lines
+  // are laid out once, not again for each line added.
+  void SetTextStr(View text) override;
 
  protected:
   void SetUpdateState(bool updating) override;

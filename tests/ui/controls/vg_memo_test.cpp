@@ -353,6 +353,20 @@ TEST_F(MemoScene, LinesAndSelectionArePainted) {
   EXPECT_NE(log.find("\"first\""), std::string::npos);
   EXPECT_NE(log.find("\"second\""), std::string::npos);
   EXPECT_NE(log.find("FillRect"), std::string::npos) << "the selection of a focused memo";
+
+  // The blinking caret repaints its own line and those next to it, not the page.
+  memo->SetText(Numbered(10));
+  scene->UpdateBuffer();
+  auto* canvas = static_cast<RecordingCanvas*>(scene->Canvas());
+  canvas->Log.clear();
+  const TvgPoint caret = memo->LocalToAbsolute(memo->GetPositionPoint({4, 0}));
+  scene->PaintRects({{caret.X, caret.Y + 2, caret.X + 2, caret.Y + memo->GetLineHeight() - 2}});
+  std::vector<std::string> drawn;
+  for (const std::string& call : canvas->Log) {
+    char text[64] = {};
+    if (std::sscanf(call.c_str(), "FillText (%*f,%*f,%*f,%*f) \"%63[^\"]\"", text) == 1) drawn.push_back(text);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{"line 3", "line 4", "line 5"}));
 }
 
 // The text layout starts a new line at a line or paragraph separator, so

@@ -22,6 +22,7 @@ class MeasuredMemo : public TvgMemoText {
   int Changes = 0;
   int ScrolledToCaret = 0;
   int Measured = 0;
+  std::size_t LongestMeasured = 0;  // characters
 
   void Change() override { ++Changes; }
   void SetWrapWidth(float width) { FWrapWidth = width; }
@@ -36,9 +37,13 @@ class MeasuredMemo : public TvgMemoText {
 
  protected:
   bool CanMeasure() override { return FCanMeasure; }
+  // A tab 8 wide, a combining mark nothing.
   float TextWidth(std::u16string_view text) override {
     ++Measured;
-    return static_cast<float>(text.size());
+    LongestMeasured = std::max(LongestMeasured, text.size());
+    float width = 0;
+    for (const char16_t c : text) width += c == u'\t' ? 8 : c >= 0x300 && c <= 0x36F ? 0 : 1;
+    return width;
   }
   float WrapWidth() override { return FWrapWidth; }
 
@@ -89,6 +94,10 @@ TEST(MemoLineIndex, BreaksAtLineEndsAndWrapsAtSeparators) {
       {u"ab cdefgh ij", true, 6, {1, 4, 11}},         // a word exactly as wide stays whole, its space hanging
       {u"aaa bbb\r\nccc ddd", true, 4, {1, 5, 10, 14}},
       {u"ab,, cd", true, 4, {1, 6}},                // separators stay with the line they end
+      {u"abcd, ef", true, 4, {1, 7}},               // ... also after a word exactly as wide
+      {u"abcd- ef", true, 4, {1, 7}},
+      {u"x abcd, ef", true, 4, {1, 3, 9}},
+      {u"abcd,- ,,-- ef", true, 4, {1, 13}},
       {u"   abc", true, 2, {1, 4, 6}},              // leading spaces hang over the edge
       // Chinese prose: no separator, its comma is not ",".
       {u"第一行：新的设置数据库，更新了参数说明。\r\n短行", true, 8, {1, 9, 17, 23}},
@@ -406,7 +415,10 @@ TEST(MemoLineIndex, AStatusLogMeasuresEachLineItTakesOnce) {
 
 // Paragraphs wider than the box, added one by one as release notes are: each
 // is broken up with a few measures a display line, not one a character,
-// and the paragraph before a new one is not laid out again.
+// and the paragraph before a new one is not laid out again. A paragraph of
+// characters whose layout costs more than their count (runs of tabs, long
+// clusters of combining marks) is measured a line's worth at a time, never
+// whole.
 TEST(MemoLineIndex, AWrappedListMeasuresAParagraphAFewTimesADisplayLine) {
   const std::u16string paragraph = u"第1行：新的设置数据库，更新了参数说明和帮助，修正了若干已知问题，并改进了中文和英文的显示。";
   MeasuredMemo memo(20);
@@ -414,6 +426,38 @@ TEST(MemoLineIndex, AWrappedListMeasuresAParagraphAFewTimesADisplayLine) {
   for (std::size_t i = 0; i < 40; ++i) memo.Lines()->Add(paragraph.substr(i) + paragraph.substr(0, i));  // no two alike
   ASSERT_EQ(memo.GetLineCount(), 3 * 40) << "46 characters: 20, 20 and 6";
   EXPECT_LE(memo.Measured, 6 * 40) << "the line, the last character that fits and the first that does not twice, the rest";
+  std::u16string longParagraphs;  // of 10 display lines each
+  for (int i = 0; i < 10; ++i) longParagraphs += paragraph + paragraph + paragraph + paragraph + u"\r\n";
+  MeasuredMemo assigned(20), listed(20);
+  for (MeasuredMemo* notes : {&assigned, &listed}) notes->SetWordWrap(true);
+  assigned.SetText(longParagraphs.substr(0, longParagraphs.size() - 2));
+  listed.Lines()->SetTextStr(longParagraphs);
+  EXPECT_EQ(listed.LinesBegs(), assigned.LinesBegs());
+  EXPECT_EQ(listed.Measured, assigned.Measured) << "the lines of a text listed at once are laid out once";
+  EXPECT_EQ(listed.Changes, 1) << "as one change";
+
+  struct Costly {
+    const char* name;
+    std::u16string text;
+    int lines;
+  };
+  std::u16string tabs, accents;
+  for (int run = 0; run < 40; ++run) tabs += std::u16string(100, u'\t') + u"y";
+  for (int cluster = 0; cluster < 400; ++cluster) accents += u"a" + std::u16string(20, u'\u0301');
+  const Costly costly[] = {
+      {"runs of tabs", tabs, 40 * 50},  // two tabs a line, a letter with them
+      {"clusters of combining marks", accents, 400 / 20},
+      {"marks without a width", u"a" + std::u16string(2 * kMostUnitsALine, u'\u0301'), 3},
+      {"separators hanging after a word", u"abc" + std::u16string(2 * kMostUnitsALine, u','), 1},
+  };
+  for (const Costly& c : costly) {
+    MeasuredMemo wrapped(20);
+    wrapped.SetWordWrap(true);
+    wrapped.SetText(c.text);
+    EXPECT_EQ(wrapped.GetLineCount(), c.lines) << c.name;
+    EXPECT_LE(wrapped.Measured, 6 * c.lines) << c.name;
+    EXPECT_LE(wrapped.LongestMeasured, static_cast<std::size_t>(kMostUnitsALine)) << c.name;
+  }
 }
 
 TEST(MemoEditing, WordMovesOnLinesAndAcrossThem) {
