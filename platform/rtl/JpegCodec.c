@@ -3,6 +3,7 @@
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* jpeglib.h needs FILE from stdio.h. */
 #include <jpeglib.h>
@@ -168,11 +169,31 @@ static void cmyk_to_rgb(const JSAMPLE* cmyk, unsigned char* rgb, JDIMENSION widt
   }
 }
 
+/* Where the rows of a single-scan picture whose data has ended early stop
+ * changing. libjpeg decodes a scan's blocks past the end of its data (an end
+ * of image, or the end of the file, which reads as one) as empty, so the rows
+ * of those a few block rows after the ones it was decoding, context rows
+ * included, are all alike: they are copied, not decoded to the height the
+ * header claims. */
+static JDIMENSION rows_alike_from(j_decompress_ptr d, const rtl_jpeg_rows* rows) {
+  const JDIMENSION block_rows = (JDIMENSION)(d->max_v_samp_factor * (8 / rows->scale_denom));
+  return d->output_scanline + 5 * (block_rows > 0 ? block_rows : 1);
+}
+
 static void decode_rows(j_decompress_ptr d, const rtl_jpeg_rows* rows) {
+  const int single_scan = !jpeg_has_multiple_scans(d);
   const int cmyk = d->out_color_space == JCS_CMYK;
+  const size_t row_bytes = (size_t)d->output_width * 3;
   JSAMPARRAY line = cmyk ? (*d->mem->alloc_sarray)((j_common_ptr)d, JPOOL_IMAGE, d->output_width * 4, 1) : NULL;
+  JDIMENSION alike = 0;
   while (d->output_scanline < d->output_height) {
     unsigned char* rgb = rows->rgb + (size_t)d->output_scanline * rows->stride;
+    if (single_scan && d->unread_marker == JPEG_EOI && alike == 0) alike = rows_alike_from(d, rows);
+    if (alike != 0 && d->output_scanline >= alike) {
+      for (JDIMENSION y = d->output_scanline; y < d->output_height; ++y, rgb += rows->stride)
+        memcpy(rgb, rgb - rows->stride, row_bytes);
+      return;
+    }
     JSAMPROW row = cmyk ? line[0] : (JSAMPROW)rgb;
     if (jpeg_read_scanlines(d, &row, 1) == 1 && cmyk) cmyk_to_rgb(line[0], rgb, d->output_width, d->saw_Adobe_marker);
   }
