@@ -3,8 +3,10 @@
 // lists with a page and a picture, and clearing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/help/HelpContent.h"
@@ -120,17 +122,41 @@ TEST_F(MainFormHelpTest, AFileListShowsItsPageInTheWebPaneAndItsPictureInThePane
   EXPECT_EQ(ShownText(), form->ProgramFolder() + "help/gone.txt");
 }
 
-// A list naming one large picture again and again shows it until the
-// pictures shown hold as many pixels as one picture may: the third copy of
-// a picture of half that size is not loaded.
-TEST_F(MainFormHelpTest, ThePicturesOfOneHelpHoldNoMorePixelsThanOnePictureMay) {
-  CreateWith("chscalc_help=half.png;;half.png;;half.png;;\r\n");
+// A help's pictures are decoded at no more than twice the size the panel
+// shows them, and their pixels counted as decoded: a list naming three times
+// a picture of half the pixels one picture may hold shows it three times.
+// Shown again after another help, they are not decoded again while their
+// file stays as it is; written anew, it is.
+TEST_F(MainFormHelpTest, HelpPicturesAreDecodedAtTheSizeShownAndKept) {
+  CreateWith("chscalc_help=half.png;;half.png;;half.png;;\r\nchsupgrade_controller_help=控制器说明\r\n");
+  const fs::path file = folder / "help" / "half.png";
   const std::vector<std::uint8_t> half = test_support::BlankPng(4096, 2048);
-  rtl::WriteFileBytes((folder / "help" / "half.png").string(), half.data(), half.size());
+  rtl::WriteFileBytes(file.string(), half.data(), half.size());
+  const auto shownAgain = [this] {
+    Focus("eController");
+    Focus("calcTextBox2");
+    return Shown<vg::TvgImage>();
+  };
   Focus("calcTextBox2");
-  const auto pictures = Shown<vg::TvgImage>();
-  ASSERT_EQ(pictures.size(), 2u);
-  for (vg::TvgImage* picture : pictures) EXPECT_EQ(picture->Bitmap()->Width(), 4096);
+  auto pictures = Shown<vg::TvgImage>();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (vg::TvgImage* picture : pictures) {
+    EXPECT_EQ(picture->Bitmap()->Width(), std::lround(2 * picture->Width()));
+    EXPECT_LE(picture->Bitmap()->Height(), std::lround(2 * picture->Height()));
+  }
+
+  // The same number of bytes and the same time, but no picture in them.
+  const fs::file_time_type written = fs::last_write_time(file);
+  rtl::WriteFileBytes(file.string(), std::string(half.size(), 'x'));
+  fs::last_write_time(file, written);
+  pictures = shownAgain();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (vg::TvgImage* picture : pictures) EXPECT_FALSE(picture->Bitmap()->IsEmpty()) << "decoded again";
+
+  fs::last_write_time(file, written + std::chrono::seconds(2));
+  pictures = shownAgain();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (vg::TvgImage* picture : pictures) EXPECT_TRUE(picture->Bitmap()->IsEmpty()) << "the file written anew";
 }
 
 }  // namespace
