@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/help/HelpContent.h"
+#include "app/window/HelpPictures.h"
 #include "app/window/MainFormHelp.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Shell.h"
@@ -157,6 +158,32 @@ TEST_F(MainFormHelpTest, HelpPicturesAreDecodedAtTheSizeShownAndKept) {
   pictures = shownAgain();
   ASSERT_EQ(pictures.size(), 3u);
   for (vg::TvgImage* picture : pictures) EXPECT_TRUE(picture->Bitmap()->IsEmpty()) << "the file written anew";
+}
+
+// The pictures kept hold no more pixels than one picture may: kept whole
+// (shown at half their size), a third picture of half that many drops the
+// first shown, which is decoded again when shown, while the others are not.
+TEST_F(MainFormHelpTest, TheHelpPicturesKeptHoldNoMorePixelsThanOnePictureMay) {
+  Create();
+  const std::vector<std::uint8_t> half = test_support::BlankPng(4096, 2048);
+  std::vector<std::string> files;
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    files.push_back((folder / name).string());
+    rtl::WriteFileBytes(files.back(), half.data(), half.size());
+  }
+  HelpPictures pictures;
+  vg::TvgBitmap shown;
+  for (const std::string& file : files) pictures.Load(shown, file, 2048, 1024);
+  EXPECT_EQ(shown.Width(), 4096);
+  for (const std::string& file : files) {
+    const fs::file_time_type written = fs::last_write_time(file);
+    rtl::WriteFileBytes(file, std::string(half.size(), 'x'));
+    fs::last_write_time(file, written);
+  }
+  for (const std::string& file : {files[2], files[1], files[0]}) {
+    pictures.Load(shown, file, 2048, 1024);
+    EXPECT_EQ(shown.IsEmpty(), file == files[0]) << file;
+  }
 }
 
 }  // namespace
