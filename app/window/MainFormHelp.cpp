@@ -96,8 +96,7 @@ void MainFormHelp::ShowContent(vg::TvgLayout& layout, const HelpContent& content
   const vg::TvgCalloutPanel& panel = *form_.Panel2;
   if (!content.pictures.empty()) Place(layout, 14, 3, panel.Width() - 17, panel.Height() - 7);
   // Pictures are loaded until those loaded hold as many pixels as one
-  // picture may: a list naming one large picture over and over costs no
-  // more than two of it.
+  // picture may, counted as they are decoded, at about the size shown.
   std::uint64_t pixels = 0;
   for (const std::string& file : content.pictures) {
     if (pixels >= rtl::kPicturePixelLimit) break;
@@ -106,7 +105,7 @@ void MainFormHelp::ShowContent(vg::TvgLayout& layout, const HelpContent& content
     image->SetWidth(layout.Width());
     image->SetHeight(layout.Height());
     image->SetWrapMode(vg::vgImageStretch);
-    image->Bitmap()->LoadFromFile(file);
+    pictures_.Load(*image->Bitmap(), file, image->Width(), image->Height());
     pixels += std::uint64_t(image->Bitmap()->Width()) * std::uint64_t(image->Bitmap()->Height());
   }
   if (content.webPage && form_.web) {

@@ -3,7 +3,10 @@
 // points at the control that has the input focus and which shows that
 // control's help (a text, pictures), and the web pane `web` for help that
 // is a web page. The page switcher clears the panel or fills it for its
-// page through ShowHelp and places the web pane with PlaceWebPane.
+// page through ShowHelp and places the web pane with PlaceWebPane. The
+// pictures are decoded at about the size the panel shows them and kept for
+// the next help that shows them (HelpPictures).
+#include "app/window/HelpPictures.h"
 #include "platform/rtl/Object.h"
 
 namespace vg {
@@ -38,6 +41,7 @@ class MainFormHelp {
   void ShowContent(vg::TvgLayout& layout, const HelpContent& content);
 
   TfrmInterface& form_;
+  HelpPictures pictures_;
 };
 
 }  // namespace app

@@ -4,18 +4,24 @@
 
 namespace app {
 
+std::optional<PictureFileState> PictureFileNow(const std::string& path, float shownWidth, float shownHeight) {
+  std::error_code error;
+  PictureFileState now{path, std::filesystem::file_size(path, error), {}, shownWidth, shownHeight};
+  if (!error) now.time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return now;
+}
+
 void ShownPictureFiles::Show(const std::string& target, const std::string& path, float shownWidth,
                              float shownHeight, const std::function<void()>& load) {
-  std::error_code error;
-  Shown now{path, std::filesystem::file_size(path, error), {}, shownWidth, shownHeight};
-  if (!error) now.time = std::filesystem::last_write_time(path, error);
+  const std::optional<PictureFileState> now = PictureFileNow(path, shownWidth, shownHeight);
   const auto earlier = shown_.find(target);
-  if (!error && earlier != shown_.end() && earlier->second == now) return;
+  if (now && earlier != shown_.end() && earlier->second == *now) return;
   load();
-  if (error)
-    shown_.erase(target);
+  if (now)
+    shown_[target] = *now;
   else
-    shown_[target] = now;
+    shown_.erase(target);
 }
 
 }  // namespace app

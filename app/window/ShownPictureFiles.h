@@ -9,9 +9,24 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace app {
+
+// A picture file as it is now, shown at a size: the same file shown at the
+// same size is equal to it until the file is written anew.
+struct PictureFileState {
+  std::string path;
+  std::uintmax_t bytes = 0;
+  std::filesystem::file_time_type time;
+  float width = 0, height = 0;
+  bool operator==(const PictureFileState&) const = default;
+};
+
+// `path` as it is now, shown at shownWidth x shownHeight; nothing when the
+// file cannot be looked at.
+std::optional<PictureFileState> PictureFileNow(const std::string& path, float shownWidth, float shownHeight);
 
 class ShownPictureFiles {
  public:
@@ -23,14 +38,7 @@ class ShownPictureFiles {
             const std::function<void()>& load);
 
  private:
-  struct Shown {
-    std::string path;
-    std::uintmax_t bytes = 0;
-    std::filesystem::file_time_type time;
-    float width = 0, height = 0;
-    bool operator==(const Shown&) const = default;
-  };
-  std::map<std::string, Shown> shown_;
+  std::map<std::string, PictureFileState> shown_;
 };
 
 }  // namespace app

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/gdiplus/GifFirstImage.h"
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Handle.h"
+#include "platform/rtl/Jpeg.h"
 
 namespace gdip {
 namespace {
@@ -91,8 +93,9 @@ std::optional<Size> DecodedSize(std::string_view format, int width, int height, 
 }
 
 // A loader of one format that stops at a size it does not decode, and at
-// more bytes than kBytesBeforeSize before it knows the size; fed with
-// Write, then Close.
+// more bytes than kBytesBeforeSize before it knows the size; a GIF's is fed
+// no further than its first image (GifFirstImage). Fed with Write, then
+// Close.
 class BoundedLoader : rtl::TNonCopyable {
  public:
   BoundedLoader(const char* format, TPictureBox box)
@@ -101,14 +104,17 @@ class BoundedLoader : rtl::TNonCopyable {
       g_signal_connect(loader_.get(), "size-prepared", G_CALLBACK(&BoundedLoader::SizePrepared), this);
     else
       written_ = false;
+    if (format_ == "gif") gif_.emplace();
   }
 
-  // False once the loader has failed or stopped: more bytes are of no use.
+  // False once the loader has failed or stopped, or has all the bytes it
+  // decodes: more bytes are of no use.
   bool Write(const std::uint8_t* data, std::size_t size) {
-    if (!sized_ && fed_ + size > kBytesBeforeSize) refused_ = true;
-    written_ = written_ && !refused_ && gdk_pixbuf_loader_write(loader_.get(), data, size, nullptr);
-    fed_ += size;
-    return written_;
+    if (!gif_) return Feed(data, size);
+    const bool fed = Feed(data, gif_->Before(data, size));
+    if (!gif_->Ended()) return fed;
+    Feed(&GifFirstImage::kTrailer, 1);
+    return false;
   }
 
   TDecodedPicture Close() {
@@ -123,6 +129,13 @@ class BoundedLoader : rtl::TNonCopyable {
   }
 
  private:
+  bool Feed(const std::uint8_t* data, std::size_t size) {
+    if (!sized_ && fed_ + size > kBytesBeforeSize) refused_ = true;
+    written_ = written_ && !refused_ && gdk_pixbuf_loader_write(loader_.get(), data, size, nullptr);
+    fed_ += size;
+    return written_;
+  }
+
   static void SizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
     auto& bounded = *static_cast<BoundedLoader*>(self);
     bounded.sized_ = true;
@@ -138,11 +151,84 @@ class BoundedLoader : rtl::TNonCopyable {
   GObjectPtr<GdkPixbufLoader> loader_;
   std::string format_;
   TPictureBox box_;
+  std::optional<GifFirstImage> gif_;
   std::size_t fed_ = 0;
   bool sized_ = false;
   bool written_ = true;
   bool refused_ = false;
 };
+
+// The smallest libjpeg reduction, 1/1 to 1/8, at which a picture of `size`
+// still covers `wanted` (as gdk-pixbuf's JPEG loader picks it).
+int ReductionCovering(Size size, Size wanted) {
+  int reduction = 8;
+  while (reduction > 1 && (rtl::ReducedSide(size.width, reduction) < wanted.width ||
+                           rtl::ReducedSide(size.height, reduction) < wanted.height))
+    reduction /= 2;
+  return reduction;
+}
+
+void SetResolution(GdkPixbuf* pixbuf, const rtl::TJPEGHeader& header) {
+  if (header.DpiX <= 0 || header.DpiY <= 0) return;
+  gdk_pixbuf_set_option(pixbuf, "x-dpi", std::to_string(header.DpiX).c_str());
+  gdk_pixbuf_set_option(pixbuf, "y-dpi", std::to_string(header.DpiY).c_str());
+}
+
+// The bytes of a picture whose first `held` are at `first` and the rest come
+// from `read`; none past kBytesBeforeSize while `sized` is false.
+rtl::TJpegReader BytesOnFrom(const std::uint8_t* first, std::size_t held, const TPictureReader& read,
+                             const bool& sized) {
+  return [first, held, &read, &sized, delivered = std::size_t{0}](
+             std::uint8_t* into, std::size_t size) mutable -> std::optional<std::size_t> {
+    if (!sized && delivered >= kBytesBeforeSize) return std::nullopt;
+    std::optional<std::size_t> got = std::min(size, held - std::min(held, delivered));
+    if (*got > 0)
+      std::copy_n(first + delivered, *got, into);
+    else
+      got = read(into, size);
+    if (got) delivered += *got;
+    return got;
+  };
+}
+
+// A picture of `told` decoded at the reduction that covers `wanted`: the
+// pixbuf its rows are decoded into.
+rtl::TJpegRows RowsCovering(const rtl::TJPEGHeader& told, Size wanted, GObjectPtr<GdkPixbuf>& pixbuf) {
+  const int reduction = ReductionCovering({told.Width, told.Height}, wanted);
+  pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, int(rtl::ReducedSide(told.Width, reduction)),
+                              int(rtl::ReducedSide(told.Height, reduction))));
+  if (!pixbuf) return {};
+  return {reduction, gdk_pixbuf_get_pixels(pixbuf.get()), std::size_t(gdk_pixbuf_get_rowstride(pixbuf.get()))};
+}
+
+// A JPEG, whose first `held` bytes are read and the rest come from `read`:
+// decoded by libjpeg within its bounds (rtl::DecodeJpeg) at the size
+// DecodedSize gives, shrunk by libjpeg to the reduction that covers it and
+// scaled the rest of the way as gdk-pixbuf's loader scales.
+TDecodedPicture DecodeJpegPicture(const std::uint8_t* first, std::size_t held, const TPictureReader& read,
+                                  TPictureBox box) {
+  bool sized = false;
+  GObjectPtr<GdkPixbuf> pixbuf;
+  Size wanted{};
+  rtl::TJPEGHeader header;
+  try {
+    header = rtl::DecodeJpeg(BytesOnFrom(first, held, read, sized), [&](const rtl::TJPEGHeader& told) {
+      sized = true;
+      const std::optional<Size> size = DecodedSize("jpeg", told.Width, told.Height, box);
+      if (!size) return rtl::TJpegRows{};
+      wanted = *size;
+      return RowsCovering(told, wanted, pixbuf);
+    });
+  } catch (const rtl::EJPEG&) {
+    return {};
+  }
+  if (pixbuf && (gdk_pixbuf_get_width(pixbuf.get()) != wanted.width ||
+                 gdk_pixbuf_get_height(pixbuf.get()) != wanted.height))
+    pixbuf.reset(gdk_pixbuf_scale_simple(pixbuf.get(), int(wanted.width), int(wanted.height), GDK_INTERP_BILINEAR));
+  if (!pixbuf) return {};
+  SetResolution(pixbuf.get(), header);
+  return {std::move(pixbuf), "jpeg"};
+}
 
 }  // namespace
 
@@ -170,6 +256,7 @@ TDecodedPicture DecodePictureFrom(const TPictureReader& read, TPictureBox box) {
   }
   const char* format = FormatOf(piece, held);
   if (!format) return {};
+  if (std::string_view(format) == "jpeg") return DecodeJpegPicture(piece, held, read, box);
   BoundedLoader loader(format, box);
   for (bool wanted = loader.Write(piece, held); wanted;) {
     const std::optional<std::size_t> got = read(piece, sizeof piece);

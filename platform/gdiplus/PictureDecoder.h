@@ -1,10 +1,14 @@
 #pragma once
-// Decoding pictures with gdk-pixbuf's loaders. Only the formats the
-// program's pictures come in are read: PNG, JPEG, GIF, BMP, TIFF and ICO,
-// told by the signature of their first bytes, whatever the file is called.
-// The loader of that format is made before it is fed, so no other loader
-// (SVG's, TGA's, XPM's, ...) ever parses the bytes; bytes of any other
-// format are not decoded and are read no further than their first piece.
+// Decoding pictures. Only the formats the program's pictures come in are
+// read: PNG, JPEG, GIF, BMP, TIFF and ICO, told by the signature of their
+// first bytes, whatever the file is called. A JPEG is decoded by libjpeg
+// within the bounds of rtl::DecodeJpeg on its work memory and its scans,
+// which keep a progressive or multi-scan picture from costing what its
+// claimed size would (gdk-pixbuf's JPEG loader runs a libjpeg of its own
+// that cannot be given them); the others by gdk-pixbuf's loader of their
+// format, made before it is fed, so no other loader (SVG's, TGA's, XPM's,
+// ...) ever parses the bytes. Bytes of any other format are not decoded and
+// are read no further than their first piece.
 //
 // The size is read from the header first: the loaders tell it through the
 // "size-prepared" signal before they allocate the pixels, and a picture of
@@ -16,11 +20,12 @@
 // libjpeg shrinks it while decoding, so it costs what a picture within the
 // limit costs. Also not decoded: a picture whose size is not known after its
 // first 4 MiB (a TIFF loader holds every byte until the end). The bytes are
-// fed to the loader in pieces and never held whole.
+// fed to the loader in pieces and never held whole, and a GIF's no further
+// than its first image (GifFirstImage.h).
 //
 // A picture may be asked for at the size it is shown: it is then decoded
-// scaled down to fit a box (the JPEG loader shrinks while decoding, the
-// others scale the decoded picture), so a large picture shown small keeps no
+// scaled down to fit a box (libjpeg shrinks a JPEG while decoding, the
+// others are scaled once decoded), so a large picture shown small keeps no
 // more pixels than it shows.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

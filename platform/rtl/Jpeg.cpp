@@ -1,8 +1,9 @@
 #include "platform/rtl/Jpeg.h"
 
+#include <algorithm>
+#include <exception>
 #include <string>
-
-#include "platform/rtl/JpegCodec.h"
+#include <vector>
 
 namespace rtl {
 
@@ -12,13 +13,63 @@ constexpr size_t kErrorSize = 200;
 
 [[noreturn]] void RaiseJpegError(const char* error) { throw EJPEG(std::string("JPEG error: ") + error); }
 
+// One decode's callbacks, called from the C frame: what they raise is kept
+// and raised again once libjpeg is done.
+struct Decoding {
+  const TJpegReader& read;
+  const std::function<TJpegRows(const TJPEGHeader&)>& rows;
+  TJPEGHeader header;
+  std::exception_ptr raised;
+};
+
+long ReadFor(void* self, unsigned char* into, size_t size) {
+  auto& decoding = *static_cast<Decoding*>(self);
+  try {
+    const std::optional<std::size_t> got = decoding.read(into, size);
+    return got ? long(std::min(*got, size)) : -1;
+  } catch (...) {
+    decoding.raised = std::current_exception();
+    return -1;
+  }
+}
+
+int PrepareFor(void* self, const rtl_jpeg_info* info, rtl_jpeg_rows* rows) {
+  auto& decoding = *static_cast<Decoding*>(self);
+  decoding.header = {info->width, info->height, info->components, info->grayscale != 0, info->x_dpi, info->y_dpi};
+  try {
+    const TJpegRows wanted = decoding.rows(decoding.header);
+    if (wanted.rgb)
+      *rows = {wanted.reduction, int(ReducedSide(info->width, wanted.reduction)),
+               int(ReducedSide(info->height, wanted.reduction)), wanted.rgb, wanted.stride};
+    return 0;
+  } catch (...) {
+    decoding.raised = std::current_exception();
+    return -1;
+  }
+}
+
+TJpegReader ReaderOf(const TBytes& data) {
+  return [&data, at = std::size_t{0}](std::uint8_t* into, std::size_t size) mutable {
+    const std::size_t count = std::min(size, data.size() - at);
+    std::copy_n(data.data() + at, count, into);
+    at += count;
+    return std::optional<std::size_t>(count);
+  };
+}
+
 }  // namespace
 
-TJPEGHeader ReadJPEGHeader(const TBytes& data) {
-  rtl_jpeg_info info{};
+TJPEGHeader DecodeJpeg(const TJpegReader& read, const std::function<TJpegRows(const TJPEGHeader&)>& rows) {
+  Decoding decoding{read, rows, {}, nullptr};
   char error[kErrorSize];
-  if (rtl_jpeg_read_header(data.data(), data.size(), &info, error, sizeof error) != 0) RaiseJpegError(error);
-  return {info.width, info.height, info.components};
+  const int result = rtl_jpeg_decode(&ReadFor, &decoding, &PrepareFor, &decoding, error, sizeof error);
+  if (decoding.raised) std::rethrow_exception(decoding.raised);
+  if (result != 0) RaiseJpegError(error);
+  return decoding.header;
+}
+
+TJPEGHeader ReadJPEGHeader(const TBytes& data) {
+  return DecodeJpeg(ReaderOf(data), [](const TJPEGHeader&) { return TJpegRows{}; });
 }
 
 void TJPEGImage::SetCompressionQuality(int quality) { quality_ = quality < 1 ? 1 : quality > 100 ? 100 : quality; }
@@ -69,12 +120,10 @@ void TJPEGImage::SaveToStream(TStream& stream) const {
 
 void TJPEGImage::LoadFromStream(TStream& stream) {
   TBytes data = stream.ReadRemaining();
-  rtl_jpeg_info info{};
-  char error[kErrorSize];
-  if (rtl_jpeg_read_header(data.data(), data.size(), &info, error, sizeof error) != 0) RaiseJpegError(error);
+  const TJPEGHeader header = ReadJPEGHeader(data);
   // AssignTo allocates the size decoded: one over the limit even at an
   // eighth is refused here.
-  const int reduction = JpegReductionWithinLimit(info.width, info.height);
+  const int reduction = JpegReductionWithinLimit(header.Width, header.Height);
   if (reduction == 0)
     RaiseJpegError(("the picture has more than " + std::to_string(kPicturePixelLimit) +
                     " pixels even at an eighth of its size")
@@ -82,9 +131,9 @@ void TJPEGImage::LoadFromStream(TStream& stream) {
   data_ = std::move(data);
   bitmap_.reset();
   reduction_ = reduction;
-  width_ = int(ReducedSide(info.width, reduction));
-  height_ = int(ReducedSide(info.height, reduction));
-  grayscale_ = info.grayscale != 0;
+  width_ = int(ReducedSide(header.Width, reduction));
+  height_ = int(ReducedSide(header.Height, reduction));
+  grayscale_ = header.Grayscale;
 }
 
 void TJPEGImage::LoadFromFile(const std::string& fileName) {
@@ -101,10 +150,9 @@ void TJPEGImage::AssignTo(TBitmap& dest) const {
   dest.SetSize(width_, height_);
   if (data_.empty()) return;
   std::vector<unsigned char> rgb(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
-  char error[kErrorSize];
-  if (rtl_jpeg_decompress_rgb(data_.data(), data_.size(), reduction_, width_, height_, rgb.data(), error,
-                              sizeof error) != 0)
-    RaiseJpegError(error);
+  DecodeJpeg(ReaderOf(data_), [&](const TJPEGHeader&) {
+    return TJpegRows{reduction_, rgb.data(), static_cast<size_t>(width_) * 3};
+  });
   const unsigned char* pixel = rgb.data();
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x, pixel += 3) dest.SetPixelColor(x, y, {pixel[0], pixel[1], pixel[2]});

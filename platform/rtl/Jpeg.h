@@ -3,10 +3,20 @@
 // bitmap to compress or the bytes of a JPEG file; Compress turns the first
 // into the second (baseline, CompressionQuality, gray when Grayscale).
 // Failures of libjpeg raise rtl::EJPEG with libjpeg's message.
+//
+// Every JPEG decode, of a header or of pixels, here or by the picture
+// loader, is DecodeJpeg: within kJpegWorkMemoryLimit of libjpeg's work
+// memory and kJpegScanLimit scans, whatever the header claims (see
+// JpegCodec.h).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Graphics.h"
+#include "platform/rtl/JpegCodec.h"
 #include "platform/rtl/Streams.h"
 
 namespace rtl {
@@ -22,10 +32,37 @@ struct TJPEGHeader {
   int Height = 0;
   // Colour components: 1 gray, 3 colour (YCbCr or RGB), 4 CMYK or YCCK.
   int Components = 0;
+  bool Grayscale = false;
+  // The resolution its JFIF header gives; 0 when it gives none.
+  int DpiX = 0;
+  int DpiY = 0;
 };
 
 // Reads the header of the JPEG file in `data`; raises EJPEG when it is none.
 TJPEGHeader ReadJPEGHeader(const TBytes& data);
+
+inline constexpr std::size_t kJpegWorkMemoryLimit = RTL_JPEG_WORK_MEMORY_LIMIT;
+inline constexpr int kJpegScanLimit = RTL_JPEG_SCAN_LIMIT;
+
+// Fills up to `size` bytes at `into` with the next bytes of a JPEG file and
+// returns how many (0 at its end); nothing when they cannot be read.
+using TJpegReader = std::function<std::optional<std::size_t>(std::uint8_t* into, std::size_t size)>;
+
+// Where DecodeJpeg puts a picture's pixels: RGB rows of 3 bytes a pixel,
+// `stride` bytes apart, of the picture at 1/`reduction` of its size (1, 2, 4
+// or 8; each side ReducedSide). No rows: only the header is read.
+struct TJpegRows {
+  int reduction = 1;
+  std::uint8_t* rgb = nullptr;
+  std::size_t stride = 0;
+};
+
+// Decodes the JPEG file that `read` brings: once its header is read, `rows`
+// is told what it says and gives where the pixels go. A file that ends early
+// is decoded as far as it goes. Raises EJPEG for bytes that are no JPEG file
+// or cannot be read, and for a picture past the bounds above; what `read` or
+// `rows` raise passes on.
+TJPEGHeader DecodeJpeg(const TJpegReader& read, const std::function<TJpegRows(const TJPEGHeader&)>& rows);
 
 class TJPEGImage : public TGraphic {
  public:
@@ -54,7 +91,8 @@ class TJPEGImage : public TGraphic {
   // still over the limit at an eighth of its size raises EJPEG.
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
-  // Decodes the picture into a 24-bit bitmap of Width x Height.
+  // Decodes the picture into a 24-bit bitmap of Width x Height; raises EJPEG
+  // for a picture DecodeJpeg refuses.
   void AssignTo(TBitmap& dest) const override;
 
  private:

@@ -3,9 +3,11 @@
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* jpeglib.h needs FILE from stdio.h. */
 #include <jpeglib.h>
+#include <jerror.h>
 
 typedef struct {
   struct jpeg_error_mgr base;
@@ -64,65 +66,181 @@ int rtl_jpeg_compress(const unsigned char* rgb, int width, int height, size_t st
   return 0;
 }
 
-/* The size a decode was asked for, when it is asked for pixels. */
+/* The bytes of a decode come from its reader, a buffer at a time. */
 typedef struct {
-  int scale_denom;
-  int width;
-  int height;
-  unsigned char* rgb;
-} pixels_wanted;
+  struct jpeg_source_mgr base;
+  rtl_jpeg_read read;
+  void* reader;
+  JOCTET buffer[65536];
+} reader_source;
 
-/* Reads the header into `info`; then, when `pixels` is not NULL, decodes the
- * pixels at its scale into its RGB rows of width * 3 bytes. */
-static int decode(const unsigned char* data, unsigned long size, rtl_jpeg_info* info, const pixels_wanted* pixels,
-                  char* error, size_t errorSize) {
-  struct jpeg_decompress_struct d;
+static void init_source(j_decompress_ptr d) { (void)d; }
+
+static void term_source(j_decompress_ptr d) { (void)d; }
+
+static boolean fill_input_buffer(j_decompress_ptr d) {
+  reader_source* source = (reader_source*)d->src;
+  long got = source->read(source->reader, source->buffer, sizeof source->buffer);
+  if (got < 0) ERREXIT(d, JERR_FILE_READ);
+  if (got == 0) { /* the file ends early: an end of image ends what is decoded */
+    WARNMS(d, JWRN_JPEG_EOF);
+    source->buffer[0] = (JOCTET)0xFF;
+    source->buffer[1] = (JOCTET)JPEG_EOI;
+    got = 2;
+  }
+  source->base.next_input_byte = source->buffer;
+  source->base.bytes_in_buffer = (size_t)got;
+  return TRUE;
+}
+
+static void skip_input_data(j_decompress_ptr d, long count) {
+  struct jpeg_source_mgr* source = d->src;
+  if (count <= 0) return;
+  while ((size_t)count > source->bytes_in_buffer) {
+    count -= (long)source->bytes_in_buffer;
+    fill_input_buffer(d);
+  }
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= (size_t)count;
+}
+
+static void read_through(j_decompress_ptr d, rtl_jpeg_read read, void* reader) {
+  reader_source* source =
+      (reader_source*)(*d->mem->alloc_small)((j_common_ptr)d, JPOOL_PERMANENT, sizeof(reader_source));
+  source->base.init_source = init_source;
+  source->base.fill_input_buffer = fill_input_buffer;
+  source->base.skip_input_data = skip_input_data;
+  source->base.resync_to_restart = jpeg_resync_to_restart;
+  source->base.term_source = term_source;
+  source->base.bytes_in_buffer = 0;
+  source->base.next_input_byte = NULL;
+  source->read = read;
+  source->reader = reader;
+  d->src = &source->base;
+}
+
+/* A decode's errors, and the scans it has seen: one past the limit ends it. */
+typedef struct {
   error_manager errors;
-  d.err = jump_on_error(&errors);
-  if (setjmp(errors.jump)) {
-    keep_message((j_common_ptr)&d, error, errorSize);
+  struct jpeg_progress_mgr progress;
+  int too_many_scans;
+} decode_guard;
+
+static void quiet(j_common_ptr info) { (void)info; }
+
+static void count_scans(j_common_ptr info) {
+  j_decompress_ptr d = (j_decompress_ptr)info;
+  decode_guard* guard = (decode_guard*)info->err;
+  if (d->input_scan_number > RTL_JPEG_SCAN_LIMIT) {
+    guard->too_many_scans = 1;
+    longjmp(guard->errors.jump, 1);
+  }
+}
+
+static void keep_decode_message(j_decompress_ptr d, const decode_guard* guard, char* error, size_t errorSize) {
+  if (guard->too_many_scans)
+    snprintf(error, errorSize, "the picture has more than %d scans", RTL_JPEG_SCAN_LIMIT);
+  else if (guard->errors.base.msg_code == JERR_NO_BACKING_STORE)
+    snprintf(error, errorSize, "the picture needs more than %ld MiB to decode", RTL_JPEG_WORK_MEMORY_LIMIT >> 20);
+  else
+    keep_message((j_common_ptr)d, error, errorSize);
+}
+
+static void fill_info(j_decompress_ptr d, rtl_jpeg_info* info) {
+  info->width = (int)d->image_width;
+  info->height = (int)d->image_height;
+  info->components = d->num_components;
+  info->grayscale = d->jpeg_color_space == JCS_GRAYSCALE;
+  info->x_dpi = info->y_dpi = 0;
+  if (d->saw_JFIF_marker && d->density_unit == 1) {
+    info->x_dpi = d->X_density;
+    info->y_dpi = d->Y_density;
+  } else if (d->saw_JFIF_marker && d->density_unit == 2) { /* dots per centimetre */
+    info->x_dpi = (int)(d->X_density * 2.54 + 0.5);
+    info->y_dpi = (int)(d->Y_density * 2.54 + 0.5);
+  }
+}
+
+/* CMYK as Adobe writes it (inverted, its marker seen) or plain, to RGB. */
+static void cmyk_to_rgb(const JSAMPLE* cmyk, unsigned char* rgb, JDIMENSION width, int inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+    const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+    for (int c = 0; c < 3; ++c) rgb[c] = (unsigned char)((inverted ? cmyk[c] : 255 - cmyk[c]) * k / 255);
+  }
+}
+
+/* Where the rows of a single-scan picture whose data has ended early stop
+ * changing. libjpeg decodes a scan's blocks past the end of its data (an end
+ * of image, or the end of the file, which reads as one) as empty, so the rows
+ * of those a few block rows after the ones it was decoding, context rows
+ * included, are all alike: they are copied, not decoded to the height the
+ * header claims. */
+static JDIMENSION rows_alike_from(j_decompress_ptr d, const rtl_jpeg_rows* rows) {
+  const JDIMENSION block_rows = (JDIMENSION)(d->max_v_samp_factor * (8 / rows->scale_denom));
+  return d->output_scanline + 5 * (block_rows > 0 ? block_rows : 1);
+}
+
+static void decode_rows(j_decompress_ptr d, const rtl_jpeg_rows* rows) {
+  const int single_scan = !jpeg_has_multiple_scans(d);
+  const int cmyk = d->out_color_space == JCS_CMYK;
+  const size_t row_bytes = (size_t)d->output_width * 3;
+  JSAMPARRAY line = cmyk ? (*d->mem->alloc_sarray)((j_common_ptr)d, JPOOL_IMAGE, d->output_width * 4, 1) : NULL;
+  JDIMENSION alike = 0;
+  while (d->output_scanline < d->output_height) {
+    unsigned char* rgb = rows->rgb + (size_t)d->output_scanline * rows->stride;
+    if (single_scan && d->unread_marker == JPEG_EOI && alike == 0) alike = rows_alike_from(d, rows);
+    if (alike != 0 && d->output_scanline >= alike) {
+      for (JDIMENSION y = d->output_scanline; y < d->output_height; ++y, rgb += rows->stride)
+        memcpy(rgb, rgb - rows->stride, row_bytes);
+      return;
+    }
+    JSAMPROW row = cmyk ? line[0] : (JSAMPROW)rgb;
+    if (jpeg_read_scanlines(d, &row, 1) == 1 && cmyk) cmyk_to_rgb(line[0], rgb, d->output_width, d->saw_Adobe_marker);
+  }
+}
+
+int rtl_jpeg_decode(rtl_jpeg_read read, void* reader, rtl_jpeg_prepare prepare, void* context, char* error,
+                    size_t errorSize) {
+  struct jpeg_decompress_struct d;
+  decode_guard guard = {0};
+  rtl_jpeg_info info;
+  rtl_jpeg_rows rows = {1, 0, 0, NULL, 0};
+  d.err = jump_on_error(&guard.errors);
+  guard.errors.base.output_message = quiet;
+  guard.progress.progress_monitor = count_scans;
+  if (setjmp(guard.errors.jump)) {
+    keep_decode_message(&d, &guard, error, errorSize);
     jpeg_destroy_decompress(&d);
     return -1;
   }
   jpeg_create_decompress(&d);
-  jpeg_mem_src(&d, data, size);
+  d.mem->max_memory_to_use = RTL_JPEG_WORK_MEMORY_LIMIT;
+  d.progress = &guard.progress;
+  read_through(&d, read, reader);
   jpeg_read_header(&d, TRUE);
-  info->width = (int)d.image_width;
-  info->height = (int)d.image_height;
-  info->components = d.num_components;
-  info->grayscale = d.jpeg_color_space == JCS_GRAYSCALE;
-  if (pixels) {
-    d.out_color_space = JCS_RGB;
+  fill_info(&d, &info);
+  if (prepare(context, &info, &rows) != 0) {
+    snprintf(error, errorSize, "the picture is not wanted");
+    jpeg_destroy_decompress(&d);
+    return -1;
+  }
+  if (rows.rgb) {
+    d.out_color_space = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
     d.scale_num = 1;
-    d.scale_denom = (unsigned int)pixels->scale_denom;
+    d.scale_denom = (unsigned int)rows.scale_denom;
+    d.do_block_smoothing = FALSE;
     jpeg_calc_output_dimensions(&d);
-    if ((int)d.output_width != pixels->width || (int)d.output_height != pixels->height) {
+    if ((int)d.output_width != rows.width || (int)d.output_height != rows.height) {
       snprintf(error, errorSize, "the picture decodes at %ux%u, not %dx%d", d.output_width, d.output_height,
-               pixels->width, pixels->height);
+               rows.width, rows.height);
       jpeg_destroy_decompress(&d);
       return -1;
     }
     jpeg_start_decompress(&d);
-    while (d.output_scanline < d.output_height) {
-      JSAMPROW row = (JSAMPROW)(pixels->rgb + (size_t)d.output_scanline * d.output_width * 3);
-      jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
+    decode_rows(&d, &rows);
   }
   jpeg_destroy_decompress(&d);
   return 0;
-}
-
-int rtl_jpeg_read_header(const unsigned char* data, unsigned long size, rtl_jpeg_info* info, char* error,
-                         size_t errorSize) {
-  return decode(data, size, info, NULL, error, errorSize);
-}
-
-int rtl_jpeg_decompress_rgb(const unsigned char* data, unsigned long size, int scale_denom, int width, int height,
-                            unsigned char* rgb, char* error, size_t errorSize) {
-  rtl_jpeg_info info;
-  const pixels_wanted pixels = {scale_denom, width, height, rgb};
-  return decode(data, size, &info, &pixels, error, errorSize);
 }
 
 void rtl_jpeg_free(unsigned char* buffer) { free(buffer); }

@@ -1,19 +1,60 @@
 #pragma once
 /* libjpeg-turbo calls kept in a C frame: libjpeg reports errors by longjmp,
  * which must never cross C++ frames. Every function returns 0 on success, or
- * -1 with libjpeg's message in `error` (always terminated). */
+ * -1 with a message in `error` (always terminated). The callbacks a decode
+ * is given are called between libjpeg's calls, never through them, and must
+ * not throw. */
 #include <stddef.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+/* What a decode of any JPEG may cost, whatever its header claims. A
+ * progressive or multi-scan picture is decoded by keeping the coefficients
+ * of the whole picture at its full size (two bytes for each sample of each
+ * component) before any pixel comes out, so its size alone would decide the
+ * memory: libjpeg is given a ceiling for its work memory, which a 48
+ * megapixel photo (8000 x 6000 in 4:2:0 or 4:2:2 colour, 137 and 183 MiB)
+ * stays within and a header claiming tens of thousands of pixels a side does
+ * not; libjpeg refuses such a picture before it allocates the coefficients.
+ * Each scan is a pass over those coefficients: a picture of more scans than
+ * RTL_JPEG_SCAN_LIMIT is refused where that scan begins (libjpeg's own
+ * progressive scripts write 6 to 18; libtiff stops a JPEG at the same 100 by
+ * default). */
+#define RTL_JPEG_WORK_MEMORY_LIMIT (192L << 20)
+#define RTL_JPEG_SCAN_LIMIT 100
+
 typedef struct {
   int width;
   int height;
   int components;
   int grayscale; /* the image is stored as gray levels */
+  int x_dpi;     /* the resolution its JFIF header gives; 0 when it gives none */
+  int y_dpi;
 } rtl_jpeg_info;
+
+/* Fills up to `size` bytes at `into` with the next bytes of the file and
+ * returns how many (0 at its end), or -1 when they cannot be read. A file
+ * that ends early is decoded as far as it goes (libjpeg's warning). */
+typedef long (*rtl_jpeg_read)(void* reader, unsigned char* into, size_t size);
+
+/* Where a decode puts its pixels: RGB rows of 3 bytes a pixel, `stride`
+ * bytes apart, of the picture at 1/`scale_denom` of its size (1, 2, 4 or 8:
+ * libjpeg shrinks while it decodes), whose sides are `width` and `height` (a
+ * mismatch is an error, before any row is written). No rows: the header
+ * only. */
+typedef struct {
+  int scale_denom;
+  int width;
+  int height;
+  unsigned char* rgb;
+  size_t stride;
+} rtl_jpeg_rows;
+
+/* Told the header, says where the rows go; returns 0 to go on, -1 to stop
+ * (the decode then fails). */
+typedef int (*rtl_jpeg_prepare)(void* context, const rtl_jpeg_info* info, rtl_jpeg_rows* rows);
 
 /* Compresses `height` rows of RGB pixels (3 bytes each, `stride` bytes per
  * row) into a baseline JPEG file of `quality` (1..100), gray when `grayscale`.
@@ -21,16 +62,11 @@ typedef struct {
 int rtl_jpeg_compress(const unsigned char* rgb, int width, int height, size_t stride, int quality, int grayscale,
                       unsigned char** out, unsigned long* outSize, char* error, size_t errorSize);
 
-int rtl_jpeg_read_header(const unsigned char* data, unsigned long size, rtl_jpeg_info* info, char* error,
-                         size_t errorSize);
-
-/* Decodes the file at 1/`scale_denom` of its size (1, 2, 4 or 8: libjpeg
- * shrinks while it decodes) into RGB rows of width * 3 bytes; `rgb` holds
- * width * height * 3 bytes, where width and height are the sides libjpeg
- * decodes at that scale (a mismatch is an error, before any row is
- * written). */
-int rtl_jpeg_decompress_rgb(const unsigned char* data, unsigned long size, int scale_denom, int width, int height,
-                            unsigned char* rgb, char* error, size_t errorSize);
+/* Reads the file `read` brings up to its first scan, tells `prepare` what
+ * its header says and decodes the pixels into the rows it gives, within the
+ * bounds above. */
+int rtl_jpeg_decode(rtl_jpeg_read read, void* reader, rtl_jpeg_prepare prepare, void* context, char* error,
+                    size_t errorSize);
 
 void rtl_jpeg_free(unsigned char* buffer);
 

@@ -5,13 +5,16 @@
 // FIFO where config.dat would be, two pictures no start should spend time on:
 // the about box's logo.png, an SVG of a few hundred bytes naming 4,096 x 4,096
 // pixels that ten blurred squares fill (minutes to draw), and its page icon
-// about.png, a PNG of 27 KB whose header names 15,000 x 15,000 pixels, and
+// about.png, a PNG of 27 KB whose header names 15,000 x 15,000 pixels, the
+// picture of the first parameter's help a PNG of 4,095 x 4,096 pixels, and
 // settings databases sorted before the controller's, of 16 KB each, one whose
 // splash is a view that never ends, one that names the controller and whose
 // software is such a view, while the controller's own database has a version
 // name of 2 MB. The program starts, identifies a classic controller and shows
 // its window and pages in Chinese, a choice in a list of dense rules takes
-// effect, the two pictures are left out as files that are no picture are, the
+// effect and shows the help picture decoded at no more than twice the size
+// the panel shows it, the two pictures are left out as files that are no
+// picture are, the
 // firmware page shows the versions of the controller's database and no
 // version label, and no file (a temporary one of the databases') grows past
 // 4 MiB. A version name of 64 wide letters, the longest shown, stays within
@@ -36,6 +39,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextConvert.h"
+#include "ui/render/vg_layouts.h"
 #include "ui/render/vg_objects.h"
 #include "tests/support/FirmwareFakes.h"
 #include "tests/support/artifacts.h"
@@ -156,6 +160,8 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   rtl::WriteFileBytes((run.folder / "pictures" / "logo.png").string(), BlurredSquaresSvg());
   const std::vector<std::uint8_t> icon = test_support::BlankPng(15000, 15000);
   rtl::WriteFileBytes((run.folder / "pictures" / "about.png").string(), icon.data(), icon.size());
+  const std::vector<std::uint8_t> helpPicture = test_support::BlankPng(4095, 4096);
+  rtl::WriteFileBytes((run.folder / "help" / "running_mode.png").string(), helpPicture.data(), helpPicture.size());
   const std::string tables =
       "create table controller (key integer primary key, name text, splash_key integer);"
       "create table software (key integer primary key, version text, bootloader blob, controller_key integer);"
@@ -186,6 +192,7 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   bool shot = false, aboutShot = false, firmwareShot = false, labelShot = false;
   int labelPixelsOutside = -1;
   bool logoShown = true, aboutIconShown = true, firmwareIconShown = false;
+  vg::TvgPoint helpPictureShown{}, helpPictureDecoded{};
   run.Then("identified",
            [](TfrmInterface& form) {
              return !e2e::Shows(form, "eController").empty() && !gui::TopModalForm() &&
@@ -204,6 +211,16 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
             })
       .Then("shot", e2e::ShotStep("e2e_outside_files", &shot))
       .Then("a dense list chosen", e2e::ChooseEntryStep("cbItem0", "2.0", &offered))
+      .Then("help picture noted",
+            [&](TfrmInterface& form) {
+              auto* layout = form.Node<vg::TvgLayout>("helpLayout");
+              auto* image = layout && layout->ChildrenCount() > 0 ? dynamic_cast<vg::TvgImage*>(layout->GetChild(0))
+                                                                  : nullptr;
+              if (!image) return false;
+              helpPictureShown = {image->Width(), image->Height()};
+              helpPictureDecoded = {float(image->Bitmap()->Width()), float(image->Bitmap()->Height())};
+              return true;
+            })
       .Then("About opened", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem1"); })
       .Then("pictures noted",
             [&](TfrmInterface& form) {
@@ -252,6 +269,9 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   EXPECT_FALSE(logoShown);
   EXPECT_FALSE(aboutIconShown);
   EXPECT_TRUE(firmwareIconShown) << "the pictures within the bound are shown";
+  EXPECT_GT(helpPictureDecoded.X, 0);
+  EXPECT_LE(helpPictureDecoded.X, 2 * helpPictureShown.X + 1) << "help picture decoded at about the size shown";
+  EXPECT_LE(helpPictureDecoded.Y, 2 * helpPictureShown.Y + 1);
 
   EXPECT_EQ(title.find("Valtorine电调设置软件 V3.0"), 0u) << title;
   EXPECT_EQ(file, "文件(F)");

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -24,34 +26,64 @@ void AppendChunk(std::vector<std::uint8_t>& png, const char (&type)[5], const st
   AppendBigEndian(png, std::uint32_t(crc32(0, png.data() + start, uInt(png.size() - start))));
 }
 
-// `rows` rows of `rowBytes` zero bytes, compressed one row at a time.
-std::vector<std::uint8_t> DeflatedZeroRows(std::size_t rowBytes, int rows) {
+// Rows of zero bytes, so many of so many bytes each, compressed one row at a
+// time into one stream.
+struct ZeroRows {
+  std::size_t rowBytes;
+  int rows;
+};
+std::vector<std::uint8_t> DeflatedZeroRows(const std::vector<ZeroRows>& runs) {
   z_stream z{};
   if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("deflateInit");
-  std::vector<std::uint8_t> row(rowBytes, 0), out;
+  std::vector<std::uint8_t> out;
   std::uint8_t buffer[65536];
-  for (int y = 0; y <= rows; ++y) {
-    const bool last = y == rows;
-    z.next_in = row.data();
-    z.avail_in = last ? 0 : uInt(rowBytes);
+  const auto compress = [&](const std::vector<std::uint8_t>& row, int flush) {
+    z.next_in = const_cast<std::uint8_t*>(row.data());
+    z.avail_in = uInt(row.size());
     do {
       z.next_out = buffer;
       z.avail_out = sizeof buffer;
-      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      deflate(&z, flush);
       out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
     } while (z.avail_out == 0);
+  };
+  for (const ZeroRows& run : runs) {
+    const std::vector<std::uint8_t> row(run.rowBytes, 0);
+    for (int y = 0; y < run.rows; ++y) compress(row, Z_NO_FLUSH);
   }
+  compress({}, Z_FINISH);
   deflateEnd(&z);
   return out;
+}
+
+// The rows of a blank PNG of one bit a pixel, each its filter byte and its
+// pixels: in one pass, or in the seven passes of Adam7 interlacing, each of
+// every so many pixels from a start (a pass of no pixels has no rows).
+std::vector<ZeroRows> BlankPngRows(int width, int height, bool interlaced) {
+  const auto rowBytes = [](std::int64_t pixels) { return std::size_t(1 + (pixels + 7) / 8); };
+  if (!interlaced) return {{rowBytes(width), height}};
+  struct Pass {
+    int x, y, dx, dy;
+  };
+  constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<ZeroRows> rows;
+  for (const Pass& pass : kAdam7) {
+    const std::int64_t columns = (std::int64_t(width) - pass.x + pass.dx - 1) / pass.dx;
+    const std::int64_t passRows = (std::int64_t(height) - pass.y + pass.dy - 1) / pass.dy;
+    if (columns > 0 && passRows > 0) rows.push_back({rowBytes(columns), int(passRows)});
+  }
+  return rows;
 }
 
 void AppendLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes = 4) {
   for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// An icon of 2 x 2 red pixels: its directory and one 32-bit bitmap (the
-// colour rows from the bottom, then the mask rows).
-std::vector<std::uint8_t> RedIcon() {
+// An icon whose directory lists `entries` entries, each of the one 32-bit
+// bitmap of 2 x 2 red pixels that follows it (the colour rows from the
+// bottom, then the mask rows).
+std::vector<std::uint8_t> RedIcon(int entries = 1) {
   std::vector<std::uint8_t> bitmap;
   for (std::uint32_t v : {40u, 2u, 4u}) AppendLittleEndian(bitmap, v);  // header size, width, twice the height
   AppendLittleEndian(bitmap, 1, 2), AppendLittleEndian(bitmap, 32, 2);  // planes, bits
@@ -59,12 +91,69 @@ std::vector<std::uint8_t> RedIcon() {
   for (int i = 0; i < 4; ++i) bitmap.insert(bitmap.end(), {0, 0, 255, 255});
   for (int i = 0; i < 2; ++i) AppendLittleEndian(bitmap, 0);  // mask rows, padded to four bytes
   std::vector<std::uint8_t> icon;
-  AppendLittleEndian(icon, 0, 2), AppendLittleEndian(icon, 1, 2), AppendLittleEndian(icon, 1, 2);
-  icon.insert(icon.end(), {2, 2, 0, 0});
-  AppendLittleEndian(icon, 1, 2), AppendLittleEndian(icon, 32, 2);
-  AppendLittleEndian(icon, std::uint32_t(bitmap.size())), AppendLittleEndian(icon, 22);
+  AppendLittleEndian(icon, 0, 2), AppendLittleEndian(icon, 1, 2), AppendLittleEndian(icon, std::uint32_t(entries), 2);
+  const std::uint32_t bitmapAt = 6 + 16 * std::uint32_t(entries);
+  for (int entry = 0; entry < entries; ++entry) {
+    icon.insert(icon.end(), {2, 2, 0, 0});
+    AppendLittleEndian(icon, 1, 2), AppendLittleEndian(icon, 32, 2);
+    AppendLittleEndian(icon, std::uint32_t(bitmap.size())), AppendLittleEndian(icon, bitmapAt);
+  }
   icon.insert(icon.end(), bitmap.begin(), bitmap.end());
   return icon;
+}
+
+// Where each segment of a JPEG starts, from its first marker after SOI to
+// its EOI: a scan's segment runs on through its data to the next marker.
+std::vector<std::size_t> JpegSegments(const std::vector<std::uint8_t>& jpeg) {
+  std::vector<std::size_t> starts;
+  std::size_t at = 2;
+  while (at + 2 <= jpeg.size() && jpeg[at] == 0xFF) {
+    starts.push_back(at);
+    const std::uint8_t marker = jpeg[at + 1];
+    if (marker == 0xD9) return starts;
+    if (at + 4 > jpeg.size()) break;
+    at += 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    if (marker != 0xDA) continue;
+    while (at + 1 < jpeg.size() && !(jpeg[at] == 0xFF && jpeg[at + 1] != 0 && (jpeg[at + 1] & 0xF8) != 0xD0)) ++at;
+  }
+  throw std::runtime_error("not a JPEG of segments");
+}
+
+// A JPEG of width x height pixels, each of the samples `pixel` (one gray,
+// three RGB or four CMYK ones).
+std::vector<std::uint8_t> CompressedJpeg(int width, int height, JpegColours colours, JpegScans scans,
+                                         const std::vector<JSAMPLE>& pixel) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr errors{};
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* file = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &file, &size);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = int(pixel.size());
+  c.in_color_space = colours == JpegColours::Gray ? JCS_GRAYSCALE : colours == JpegColours::Cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&c);
+  if (colours == JpegColours::Colour444) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+  jpeg_scan_info perComponent[MAX_COMPONENTS];
+  if (scans == JpegScans::Progressive) jpeg_simple_progression(&c);
+  if (scans == JpegScans::PerComponent) {
+    for (int component = 0; component < c.num_components; ++component)
+      perComponent[component] = {1, {component}, 0, 63, 0, 0};
+    c.scan_info = perComponent;
+    c.num_scans = c.num_components;
+  }
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+  JSAMPROW rows[] = {row.data()};
+  while (c.next_scanline < c.image_height) jpeg_write_scanlines(&c, rows, 1);
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<std::uint8_t> jpeg(file, file + size);
+  free(file);
+  return jpeg;
 }
 
 void AppendRiffChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
@@ -90,15 +179,14 @@ std::vector<std::uint8_t> AnimatedCursor() {
 
 }  // namespace
 
-std::vector<std::uint8_t> BlankPng(int width, int height) {
+std::vector<std::uint8_t> BlankPng(int width, int height, bool interlaced) {
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
   AppendBigEndian(header, std::uint32_t(width));
   AppendBigEndian(header, std::uint32_t(height));
-  header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit of gray, deflate, filters, no interlace
+  header.insert(header.end(), {1, 0, 0, 0, std::uint8_t(interlaced)});  // 1 bit of gray, deflate, filters, interlace
   AppendChunk(png, "IHDR", header);
-  // Each row: the filter byte 0 and width bits of black.
-  AppendChunk(png, "IDAT", DeflatedZeroRows(1 + (std::size_t(width) + 7) / 8, height));
+  AppendChunk(png, "IDAT", DeflatedZeroRows(BlankPngRows(width, height, interlaced)));
   AppendChunk(png, "IEND", {});
   return png;
 }
@@ -107,44 +195,55 @@ std::vector<std::uint8_t> BlankJpeg(int width, int height) { return PlainJpeg(wi
 
 std::vector<std::uint8_t> PlainJpeg(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const bool gray = red == green && green == blue;
-  jpeg_compress_struct c{};
-  jpeg_error_mgr errors{};
-  c.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&c);
-  unsigned char* file = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &file, &size);
-  c.image_width = JDIMENSION(width);
-  c.image_height = JDIMENSION(height);
-  c.input_components = gray ? 1 : 3;
-  c.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> row;
-  for (int x = 0; x < width; ++x) {
-    if (gray)
-      row.push_back(red);
-    else
-      row.insert(row.end(), {red, green, blue});
-  }
-  JSAMPROW rows[] = {row.data()};
-  while (c.next_scanline < c.image_height) jpeg_write_scanlines(&c, rows, 1);
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<std::uint8_t> jpeg(file, file + size);
-  free(file);
-  return jpeg;
+  return CompressedJpeg(width, height, gray ? JpegColours::Gray : JpegColours::Colour420, JpegScans::One,
+                        gray ? std::vector<JSAMPLE>{red} : std::vector<JSAMPLE>{red, green, blue});
 }
 
-std::vector<std::uint8_t> BlankGif(int width, int height) {
+std::vector<std::uint8_t> CmykJpeg(int width, int height, std::uint8_t cyan, std::uint8_t magenta,
+                                   std::uint8_t yellow, std::uint8_t black) {
+  return CompressedJpeg(width, height, JpegColours::Cmyk, JpegScans::One, {cyan, magenta, yellow, black});
+}
+
+std::vector<std::uint8_t> BlankGif(int width, int height, int frames) {
   std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
   AppendLittleEndian(gif, std::uint32_t(width), 2), AppendLittleEndian(gif, std::uint32_t(height), 2);
   gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 0, 0, 0});  // a table of two colours, black and black
-  gif.insert(gif.end(), {',', 0, 0, 0, 0, 1, 0, 1, 0, 0});  // the frame: at 0, 0, 1 x 1
-  // Codes of three bits from the lowest: clear (4), colour 0, end (5).
-  gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0, ';'});
+  for (int frame = 0; frame < frames; ++frame) {
+    gif.insert(gif.end(), {',', 0, 0, 0, 0, 1, 0, 1, 0, 0});  // the frame: at 0, 0, 1 x 1
+    // Codes of three bits from the lowest: clear (4), colour 0, end (5).
+    gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0});
+  }
+  gif.push_back(';');
   return gif;
 }
+
+std::vector<std::uint8_t> BlankTiff(int width, int height, int pages) {
+  const std::vector<std::uint8_t> strip = DeflatedZeroRows({{(std::size_t(width) + 7) / 8, height}});
+  std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0};
+  AppendLittleEndian(tiff, std::uint32_t(8 + strip.size()));  // the first page's directory, after the strip
+  tiff.insert(tiff.end(), strip.begin(), strip.end());
+  // Width, height, bits a sample, deflate, black is zero, where the strip
+  // is, samples a pixel, rows a strip, the strip's bytes.
+  const std::uint32_t entries[][3] = {{256, 4, std::uint32_t(width)}, {257, 4, std::uint32_t(height)},
+                                      {258, 3, 1},
+                                      {259, 3, 8},
+                                      {262, 3, 1},
+                                      {273, 4, 8},
+                                      {277, 3, 1},
+                                      {278, 4, std::uint32_t(height)},
+                                      {279, 4, std::uint32_t(strip.size())}};
+  for (int page = 0; page < pages; ++page) {
+    AppendLittleEndian(tiff, std::size(entries), 2);
+    for (const auto& entry : entries) {
+      AppendLittleEndian(tiff, entry[0], 2), AppendLittleEndian(tiff, entry[1], 2);
+      AppendLittleEndian(tiff, 1), AppendLittleEndian(tiff, entry[2]);
+    }
+    AppendLittleEndian(tiff, page + 1 < pages ? std::uint32_t(tiff.size() + 4) : 0);  // the next page's directory
+  }
+  return tiff;
+}
+
+std::vector<std::uint8_t> IconOfEntries(int entries) { return RedIcon(entries); }
 
 std::string SvgOfSize(int width, int height) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
@@ -175,14 +274,30 @@ std::vector<OtherFormatPicture> PicturesOfOtherFormats() {
           {"ani", AnimatedCursor()}};
 }
 
-std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height) {
-  std::vector<std::uint8_t> jpeg = BlankJpeg(8, 8);
-  const std::uint8_t frame[] = {0xFF, 0xC0};  // baseline frame: length, precision, height, width
-  const auto at = std::search(jpeg.begin(), jpeg.end(), std::begin(frame), std::end(frame));
-  if (at == jpeg.end()) throw std::runtime_error("no frame header");
-  const std::size_t sizes = std::size_t(at - jpeg.begin()) + 5;
-  jpeg[sizes] = std::uint8_t(height >> 8), jpeg[sizes + 1] = std::uint8_t(height);
-  jpeg[sizes + 2] = std::uint8_t(width >> 8), jpeg[sizes + 3] = std::uint8_t(width);
+std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours colours, JpegScans scans) {
+  const std::vector<JSAMPLE> pixel = colours == JpegColours::Gray   ? std::vector<JSAMPLE>{0}
+                                     : colours == JpegColours::Cmyk ? std::vector<JSAMPLE>{255, 255, 255, 0}
+                                                                    : std::vector<JSAMPLE>{0, 0, 0};
+  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, colours, scans, pixel);
+  for (const std::size_t at : JpegSegments(jpeg)) {
+    if (jpeg[at + 1] != 0xC0 && jpeg[at + 1] != 0xC2) continue;
+    const std::size_t sizes = at + 5;  // after the marker, the length and the precision: height, width
+    jpeg[sizes] = std::uint8_t(height >> 8), jpeg[sizes + 1] = std::uint8_t(height);
+    jpeg[sizes + 2] = std::uint8_t(width >> 8), jpeg[sizes + 3] = std::uint8_t(width);
+    return jpeg;
+  }
+  throw std::runtime_error("no frame header");
+}
+
+std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans) {
+  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, JpegColours::Gray, JpegScans::Progressive, {0});
+  const std::vector<std::size_t> segments = JpegSegments(jpeg);
+  const auto written = int(std::count_if(segments.begin(), segments.end(),
+                                         [&jpeg](std::size_t at) { return jpeg[at + 1] == 0xDA; }));
+  const std::size_t lastScan = segments[segments.size() - 2], end = segments.back();
+  const auto at = [&jpeg](std::size_t offset) { return jpeg.begin() + std::ptrdiff_t(offset); };
+  const std::vector<std::uint8_t> scan(at(lastScan), at(end));
+  for (int more = written; more < scans; ++more) jpeg.insert(at(end), scan.begin(), scan.end());
   return jpeg;
 }
 

@@ -1,30 +1,58 @@
 #pragma once
 // Picture files of one colour and of any size, made without holding their
 // pixels (a 15,000 x 15,000 PNG takes a few tens of KB and a blink), for the
-// tests of the bound on picture sizes (rtl::kPicturePixelLimit). Each is a
-// whole, valid picture of that size, so that a reader without the bound
-// decodes it. Beside them, small pictures of the formats the program does
-// not read, each whole and valid for its own loader.
+// tests of the bounds on what a picture may cost (rtl::kPicturePixelLimit,
+// the JPEG bounds of rtl::DecodeJpeg). Each is a whole, valid picture of that
+// size, so that a reader without the bound decodes it, except the JPEG
+// headers, whose data ends early. Beside them, small pictures of the formats
+// the program does not read, each whole and valid for its own loader.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace test_support {
 
-// Black, one bit a pixel of gray.
-std::vector<std::uint8_t> BlankPng(int width, int height);
+// Black, one bit a pixel of gray; interlaced, its rows come in seven passes.
+std::vector<std::uint8_t> BlankPng(int width, int height, bool interlaced = false);
 // Black, gray; a side at most 65,500.
 std::vector<std::uint8_t> BlankJpeg(int width, int height);
 // Of one colour; a side at most 65,500.
 std::vector<std::uint8_t> PlainJpeg(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-// Black: a picture of width x height whose one frame, a black pixel at its
-// top left, leaves the rest the background colour, black too.
-std::vector<std::uint8_t> BlankGif(int width, int height);
+// Black: a picture of width x height whose frames, each a black pixel at its
+// top left, leave the rest the background colour, black too.
+std::vector<std::uint8_t> BlankGif(int width, int height, int frames = 1);
+// Black, one bit a pixel, of `pages` pages of width x height (deflated; a
+// page of 4,096 x 4,096 takes a few KB).
+std::vector<std::uint8_t> BlankTiff(int width, int height, int pages);
+// An icon whose directory lists `entries` entries of 2 x 2 red pixels, all
+// of one bitmap.
+std::vector<std::uint8_t> IconOfEntries(int entries);
 // An SVG of a few dozen bytes that names its size.
 std::string SvgOfSize(int width, int height);
+// How a JPEG stores its colours.
+enum class JpegColours {
+  Gray,
+  Colour420,  // YCbCr, the colours at half the resolution both ways, as photos are
+  Colour444,  // YCbCr, the colours at full resolution
+  Cmyk,       // four components, as Adobe writes them
+};
+// How a JPEG's data is laid out in scans.
+enum class JpegScans {
+  One,           // baseline, every component in the one scan
+  PerComponent,  // baseline, a scan for each component
+  Progressive,   // libjpeg's progressive scans
+};
 // A small JPEG whose frame header names width x height: a header reader sees
 // that size; the file's data ends early.
-std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height);
+std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours colours = JpegColours::Gray,
+                                           JpegScans scans = JpegScans::One);
+// A whole progressive JPEG of 16 x 16 black pixels in `scans` scans (at
+// least libjpeg's 6: its last scan is repeated).
+std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans);
+// A whole JPEG of one colour, given as CMYK the way Adobe writes it (255
+// is no ink).
+std::vector<std::uint8_t> CmykJpeg(int width, int height, std::uint8_t cyan, std::uint8_t magenta,
+                                   std::uint8_t yellow, std::uint8_t black);
 
 // A small picture in a format the program's pictures never come in, which
 // gdk-pixbuf's loader of that format decodes.

@@ -3,11 +3,14 @@
 // lists with a page and a picture, and clearing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/help/HelpContent.h"
+#include "app/window/HelpPictures.h"
 #include "app/window/MainFormHelp.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Shell.h"
@@ -120,17 +123,67 @@ TEST_F(MainFormHelpTest, AFileListShowsItsPageInTheWebPaneAndItsPictureInThePane
   EXPECT_EQ(ShownText(), form->ProgramFolder() + "help/gone.txt");
 }
 
-// A list naming one large picture again and again shows it until the
-// pictures shown hold as many pixels as one picture may: the third copy of
-// a picture of half that size is not loaded.
-TEST_F(MainFormHelpTest, ThePicturesOfOneHelpHoldNoMorePixelsThanOnePictureMay) {
-  CreateWith("chscalc_help=half.png;;half.png;;half.png;;\r\n");
+// A help's pictures are decoded at no more than twice the size the panel
+// shows them, and their pixels counted as decoded: a list naming three times
+// a picture of half the pixels one picture may hold shows it three times.
+// Shown again after another help, they are not decoded again while their
+// file stays as it is; written anew, it is.
+TEST_F(MainFormHelpTest, HelpPicturesAreDecodedAtTheSizeShownAndKept) {
+  CreateWith("chscalc_help=half.png;;half.png;;half.png;;\r\nchsupgrade_controller_help=控制器说明\r\n");
+  const fs::path file = folder / "help" / "half.png";
   const std::vector<std::uint8_t> half = test_support::BlankPng(4096, 2048);
-  rtl::WriteFileBytes((folder / "help" / "half.png").string(), half.data(), half.size());
+  rtl::WriteFileBytes(file.string(), half.data(), half.size());
+  const auto shownAgain = [this] {
+    Focus("eController");
+    Focus("calcTextBox2");
+    return Shown<vg::TvgImage>();
+  };
   Focus("calcTextBox2");
-  const auto pictures = Shown<vg::TvgImage>();
-  ASSERT_EQ(pictures.size(), 2u);
-  for (vg::TvgImage* picture : pictures) EXPECT_EQ(picture->Bitmap()->Width(), 4096);
+  auto pictures = Shown<vg::TvgImage>();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (vg::TvgImage* picture : pictures) {
+    EXPECT_EQ(picture->Bitmap()->Width(), std::lround(2 * picture->Width()));
+    EXPECT_LE(picture->Bitmap()->Height(), std::lround(2 * picture->Height()));
+  }
+
+  // The same number of bytes and the same time, but no picture in them.
+  const fs::file_time_type written = fs::last_write_time(file);
+  rtl::WriteFileBytes(file.string(), std::string(half.size(), 'x'));
+  fs::last_write_time(file, written);
+  pictures = shownAgain();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (vg::TvgImage* picture : pictures) EXPECT_FALSE(picture->Bitmap()->IsEmpty()) << "decoded again";
+
+  fs::last_write_time(file, written + std::chrono::seconds(2));
+  pictures = shownAgain();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (vg::TvgImage* picture : pictures) EXPECT_TRUE(picture->Bitmap()->IsEmpty()) << "the file written anew";
+}
+
+// The pictures kept hold no more pixels than one picture may: kept whole
+// (shown at half their size), a third picture of half that many drops the
+// first shown, which is decoded again when shown, while the others are not.
+TEST_F(MainFormHelpTest, TheHelpPicturesKeptHoldNoMorePixelsThanOnePictureMay) {
+  Create();
+  const std::vector<std::uint8_t> half = test_support::BlankPng(4096, 2048);
+  std::vector<std::string> files;
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    files.push_back((folder / name).string());
+    rtl::WriteFileBytes(files.back(), half.data(), half.size());
+  }
+  HelpPictures pictures;
+  vg::TvgBitmap shown;
+  for (const std::string& file : files) pictures.Load(shown, file, 2048, 1024);
+  EXPECT_EQ(shown.Width(), 4096);
+  for (const std::string& file : files) {
+    const fs::file_time_type written = fs::last_write_time(file);
+    rtl::WriteFileBytes(file, std::string(half.size(), 'x'));
+    fs::last_write_time(file, written);
+  }
+  for (const std::string& file : {files[2], files[1], files[0]}) {
+    pictures.Load(shown, file, 2048, 1024);
+    EXPECT_EQ(shown.IsEmpty(), file == files[0]) << file;
+  }
 }
 
 }  // namespace

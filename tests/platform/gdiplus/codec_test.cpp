@@ -10,6 +10,10 @@
 namespace gdip::testing {
 namespace {
 
+using test_support::JpegColours;
+using test_support::JpegHeaderOfSize;
+using test_support::JpegScans;
+
 // A width x height picture of one colour (RGBA) as gdk-pixbuf's writer of
 // `type` ("bmp", "ico") writes it.
 std::vector<BYTE> SavedPlainPicture(const char* type, bool alpha, int width, int height, guint32 rgba) {
@@ -179,11 +183,16 @@ TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
 // and is read no further than its first few MiB, but a JPEG, which libjpeg
 // shrinks as it decodes, comes at the half, quarter or eighth of its size
 // that is within the limit, its proportions kept; one still over at an
-// eighth is left out.
+// eighth is left out. A progressive or multi-scan JPEG is decoded through
+// the coefficients of its whole size: it is left out when they would take
+// more than rtl::kJpegWorkMemoryLimit (a 48 megapixel photo in 4:2:0 takes
+// less), or when it has more scans than rtl::kJpegScanLimit. A GIF is read
+// no further than its first image, however many frames follow.
 struct SizedPicture {
   const char* name;
   std::vector<BYTE> (*make)();
-  UINT width, height;  // as decoded; 0 x 0: left out
+  UINT width, height;         // as decoded; 0 x 0: left out
+  std::uint64_t readsAtMost;  // the bytes a decoded one is read to; 0: all it holds
 };
 
 void PrintTo(const SizedPicture& c, std::ostream* out) { *out << c.name; }
@@ -207,6 +216,9 @@ TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
     return;
   }
   ASSERT_EQ(status, Ok);
+  if (c.readsAtMost > 0) {
+    EXPECT_LE(read, c.readsAtMost);
+  }
   UINT w = 0, h = 0;
   api->GdipGetImageWidth(image, &w);
   api->GdipGetImageHeight(image, &h);
@@ -217,16 +229,39 @@ TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PixelBoundTest,
-    ::testing::Values(SizedPicture{"png_at_the_bound", [] { return test_support::BlankPng(4096, 4096); }, 4096, 4096},
-                      SizedPicture{"png_one_row_over", [] { return test_support::BlankPng(4096, 4097); }, 0, 0},
-                      SizedPicture{"gif_of_40_by_30", [] { return test_support::BlankGif(40, 30); }, 40, 30},
-                      SizedPicture{"gif_one_column_over", [] { return test_support::BlankGif(4097, 4096); }, 0, 0},
-                      // 16.8 million pixels: halved to 2,100 x 2,000.
-                      SizedPicture{"jpeg_over_the_bound_halved", [] { return test_support::BlankJpeg(4200, 4000); },
-                                   2100, 2000},
-                      // An eighth is 8,188 x 8,188, still four times the bound.
-                      SizedPicture{"jpeg_of_65500_square", [] { return test_support::JpegHeaderOfSize(65500, 65500); },
-                                   0, 0}),
+    ::testing::Values(
+        SizedPicture{"png_at_the_bound", [] { return test_support::BlankPng(4096, 4096); }, 4096, 4096, 0},
+        SizedPicture{"png_one_row_over", [] { return test_support::BlankPng(4096, 4097); }, 0, 0, 0},
+        SizedPicture{"gif_of_40_by_30", [] { return test_support::BlankGif(40, 30); }, 40, 30, 0},
+        SizedPicture{"gif_one_column_over", [] { return test_support::BlankGif(4097, 4096); }, 0, 0, 0},
+        // 1.1 MB of frames after the first.
+        SizedPicture{"gif_of_50000_frames", [] { return test_support::BlankGif(4096, 4096, 50000); }, 4096, 4096,
+                     65536},
+        // 16.8 million pixels: halved to 2,100 x 2,000.
+        SizedPicture{"jpeg_over_the_bound_halved", [] { return test_support::BlankJpeg(4200, 4000); }, 2100, 2000,
+                     0},
+        // An eighth is 8,188 x 8,188, still four times the bound.
+        SizedPicture{"jpeg_of_65500_square", [] { return test_support::JpegHeaderOfSize(65500, 65500); }, 0, 0, 0},
+        // Gray coefficients of 176 MiB, quartered; 206 MiB.
+        SizedPicture{"progressive_gray_within_the_work_bound",
+                     [] { return JpegHeaderOfSize(9600, 9600, JpegColours::Gray, JpegScans::Progressive); }, 2400,
+                     2400, 0},
+        SizedPicture{"progressive_gray_past_the_work_bound",
+                     [] { return JpegHeaderOfSize(10400, 10400, JpegColours::Gray, JpegScans::Progressive); }, 0, 0,
+                     0},
+        // 137 MiB; at full colour resolution 275 MiB.
+        SizedPicture{"progressive_photo_of_8000_by_6000",
+                     [] { return JpegHeaderOfSize(8000, 6000, JpegColours::Colour420, JpegScans::Progressive); },
+                     4000, 3000, 0},
+        SizedPicture{"progressive_full_colour_8000_by_6000",
+                     [] { return JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::Progressive); }, 0,
+                     0, 0},
+        // A baseline scan for each of its four components: 206 MiB.
+        SizedPicture{"cmyk_of_a_scan_a_component_past_the_work_bound",
+                     [] { return JpegHeaderOfSize(5200, 5200, JpegColours::Cmyk, JpegScans::PerComponent); }, 0, 0,
+                     0},
+        SizedPicture{"progressive_of_100_scans", [] { return test_support::ProgressiveJpegOfScans(100); }, 16, 16, 0},
+        SizedPicture{"progressive_of_101_scans", [] { return test_support::ProgressiveJpegOfScans(101); }, 0, 0, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A picture asked for at a size is decoded scaled down to fit it, its

@@ -1,12 +1,23 @@
 // libFuzzer target: the bytes of a picture file, which a settings database
-// update may bring over plain HTTP, through the one picture loader (whole and
+// update may bring over plain HTTP, through the one picture loader (whole or
 // fitted to a box) and through the class library's JPEG reader. A picture
 // decoded is of a format the program reads, within the pixel limit (and
 // within the box when one is given); a JPEG the reader loads is within the
 // limit, and one of up to a million pixels decodes at the size it reports
 // (larger ones, which a few bytes can claim, are only loaded: their decode
 // would take most of a run in this build). The seeds are small pictures of
-// each format the loader reads, and of some it leaves out.
+// each format the loader reads, and of some it leaves out, and headers of a
+// few KB claiming the largest sizes each format and mode may have: baseline,
+// progressive, gray and CMYK JPEG, a JPEG of a scan for each component and
+// one of as many scans as it may have, an interlaced PNG, a TIFF of many
+// pages, a GIF of many frames and icons of many entries.
+//
+// What one input may cost is bounded by the decoders, whatever its header
+// claims: a picture's pixels by the pixel limit, a JPEG's work memory and
+// scans by the bounds of rtl::DecodeJpeg, a GIF by its first image. So that
+// a decode past them is a finding, the run has a malloc limit at the JPEG
+// work bound plus a picture at the pixel limit, unless its command line
+// gives one: a single allocation over it ends the run as out of memory.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -24,6 +35,7 @@
 #include "platform/rtl/Jpeg.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/fuzz_corpus.h"
+#include "tests/support/picture_files.h"
 
 namespace {
 
@@ -63,6 +75,52 @@ void CheckJpegReader(const std::uint8_t* data, std::size_t size) {
   Check(bitmap.Width() == jpeg.Width() && bitmap.Height() == jpeg.Height());
 }
 
+// The JPEG work bound and a picture of 32-bit pixels at the pixel limit.
+constexpr std::size_t kMallocLimitMb = (rtl::kJpegWorkMemoryLimit + 4 * rtl::kPicturePixelLimit) >> 20;
+
+// The command line with the malloc limit added unless it gives one; libFuzzer
+// reads its flags once this target's initialisation returns.
+void LimitMalloc(int& argc, char**& argv) {
+  static std::vector<std::string> owned;
+  static std::vector<char*> arguments;
+  arguments.assign(argv, argv + argc);
+  const bool given = std::any_of(arguments.begin(), arguments.end(),
+                                 [](const char* a) { return std::string(a).rfind("-malloc_limit_mb=", 0) == 0; });
+  if (!given) {
+    owned.push_back("-malloc_limit_mb=" + std::to_string(kMallocLimitMb));
+    arguments.push_back(owned.back().data());
+  }
+  argc = int(arguments.size());
+  arguments.push_back(nullptr);
+  argv = arguments.data();
+}
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Headers claiming the largest sizes of each format and mode, a few KB each.
+std::vector<std::string> LargestClaims() {
+  using test_support::JpegColours;
+  using test_support::JpegHeaderOfSize;
+  using test_support::JpegScans;
+  std::vector<std::uint8_t> manyEntries = test_support::IconOfEntries(16);
+  manyEntries[4] = manyEntries[5] = 0xFF;  // the directory claims 65,535 entries
+  return {AsText(JpegHeaderOfSize(32760, 32760)),
+          AsText(JpegHeaderOfSize(32760, 32760, JpegColours::Colour420)),
+          AsText(JpegHeaderOfSize(32760, 32760, JpegColours::Cmyk)),
+          AsText(JpegHeaderOfSize(9600, 9600, JpegColours::Gray, JpegScans::Progressive)),
+          AsText(JpegHeaderOfSize(23000, 23000, JpegColours::Gray, JpegScans::Progressive)),
+          AsText(JpegHeaderOfSize(8000, 6000, JpegColours::Colour420, JpegScans::Progressive)),
+          AsText(JpegHeaderOfSize(16000, 16000, JpegColours::Colour420, JpegScans::Progressive)),
+          AsText(JpegHeaderOfSize(4800, 4800, JpegColours::Cmyk, JpegScans::Progressive)),
+          AsText(JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::PerComponent)),
+          AsText(test_support::ProgressiveJpegOfScans(rtl::kJpegScanLimit)),
+          AsText(test_support::BlankPng(4096, 4096, true)),
+          AsText(test_support::BlankTiff(4096, 4096, 16)),
+          AsText(test_support::BlankGif(4096, 4096, 1000)),
+          AsText(test_support::IconOfEntries(1000)),
+          AsText(manyEntries)};
+}
+
 std::string Saved(GdkPixbuf* pixbuf, const char* type) {
   gchar* buffer = nullptr;
   gsize size = 0;
@@ -85,13 +143,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   seeds.emplace_back(gif.begin(), gif.end());
   seeds.push_back("<svg width=\"30\" height=\"20\"><rect width=\"30\" height=\"20\"/></svg>");
   seeds.push_back("P6\n2 2\n255\n" + std::string(12, '\x7F'));
+  for (std::string& claim : LargestClaims()) seeds.push_back(std::move(claim));
   test_support::WriteSeedsIfEmpty(*argc, *argv, seeds);
+  LimitMalloc(*argc, *argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CheckDecoded(gdip::DecodePicture(data, size), {});
-  CheckDecoded(gdip::DecodePicture(data, size, kBox), kBox);
+  // An input of an odd length is decoded fitted to the box, one of an even
+  // length whole: a decode near the bounds takes a second or two in this
+  // build, so each input is decoded once.
+  const gdip::TPictureBox box = size % 2 ? kBox : gdip::TPictureBox{};
+  CheckDecoded(gdip::DecodePicture(data, size, box), box);
   CheckJpegReader(data, size);
   return 0;
 }

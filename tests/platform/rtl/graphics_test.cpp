@@ -115,18 +115,37 @@ TEST(Jpeg, ReductionsBringPicturesWithinThePixelLimit) {
 // The size a header names is checked before anything is allocated for the
 // pixels: a picture of exactly the bound loads as it is, one over it loads
 // and decodes reduced, its proportions kept, and one over it even at an
-// eighth (or whose 32-bit product of sides would wrap round) is refused.
+// eighth (or whose 32-bit product of sides would wrap round) is refused. A
+// progressive or multi-scan picture loads by its size, but its decode is
+// refused when the coefficients of its whole size would take more than
+// kJpegWorkMemoryLimit, or its scans are more than kJpegScanLimit. CMYK comes
+// out as RGB.
 TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
+  using test_support::JpegColours;
+  using test_support::JpegHeaderOfSize;
+  using test_support::JpegScans;
+  enum class Decode { Skipped, Green160, Any, Refused };
   struct Case {
     const char* what;
     TBytes file;
     int width, height;  // as loaded; 0 x 0: refused
-    bool decoded;
+    Decode decode;
   };
-  const Case cases[] = {{"4096 x 4096", test_support::BlankJpeg(4096, 4096), 4096, 4096, false},
-                        {"4200 x 4000", test_support::PlainJpeg(4200, 4000, 40, 160, 90), 2100, 2000, true},
-                        {"32768 x 32768", test_support::JpegHeaderOfSize(32768, 32768), 4096, 4096, false},
-                        {"65500 x 65500", test_support::JpegHeaderOfSize(65500, 65500), 0, 0, false}};
+  const Case cases[] = {
+      {"4096 x 4096", test_support::BlankJpeg(4096, 4096), 4096, 4096, Decode::Skipped},
+      {"4200 x 4000", test_support::PlainJpeg(4200, 4000, 40, 160, 90), 2100, 2000, Decode::Green160},
+      {"32768 x 32768", JpegHeaderOfSize(32768, 32768), 4096, 4096, Decode::Skipped},
+      {"65500 x 65500", JpegHeaderOfSize(65500, 65500), 0, 0, Decode::Skipped},
+      {"CMYK of no cyan, yellow or black", test_support::CmykJpeg(64, 48, 255, 160, 255, 255), 64, 48,
+       Decode::Green160},
+      {"progressive 8000 x 6000 in 4:2:0", JpegHeaderOfSize(8000, 6000, JpegColours::Colour420, JpegScans::Progressive),
+       4000, 3000, Decode::Any},
+      {"progressive 10400 x 10400 gray", JpegHeaderOfSize(10400, 10400, JpegColours::Gray, JpegScans::Progressive),
+       2600, 2600, Decode::Refused},
+      {"a scan for each of 3 components, 8000 x 6000 in 4:4:4",
+       JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::PerComponent), 4000, 3000, Decode::Refused},
+      {"100 scans", test_support::ProgressiveJpegOfScans(100), 16, 16, Decode::Any},
+      {"101 scans", test_support::ProgressiveJpegOfScans(101), 16, 16, Decode::Refused}};
   for (const Case& c : cases) {
     TBytesViewStream stream(c.file.data(), std::int64_t(c.file.size()));
     TJPEGImage jpeg;
@@ -139,12 +158,18 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
     EXPECT_EQ(jpeg.Width(), c.width) << c.what;
     EXPECT_EQ(jpeg.Height(), c.height) << c.what;
     EXPECT_EQ(jpeg.Data(), c.file) << c.what << ": the file is kept as it was";
-    if (!c.decoded) continue;
     TBitmap decoded;
+    if (c.decode == Decode::Skipped) continue;
+    if (c.decode == Decode::Refused) {
+      EXPECT_THROW(decoded.Assign(jpeg), EJPEG) << c.what;
+      continue;
+    }
     decoded.Assign(jpeg);
     EXPECT_EQ(decoded.Width(), c.width) << c.what;
     EXPECT_EQ(decoded.Height(), c.height) << c.what;
-    EXPECT_NEAR(decoded.PixelColor(c.width - 1, c.height - 1).Green, 160, 4) << c.what;
+    if (c.decode == Decode::Green160) {
+      EXPECT_NEAR(decoded.PixelColor(c.width - 1, c.height - 1).Green, 160, 4) << c.what;
+    }
   }
 }
 

@@ -97,17 +97,26 @@ TYPED_TEST_SUITE_P(FilterPixelBound);
 // header names more, is not decoded, from a file or a stream: the load
 // fails, leaves the bitmap as it was and has no size, as for a file that is
 // no picture. A JPEG over the limit loads reduced into it, its proportions
-// kept.
+// kept; a progressive one is left out when its coefficients would take more
+// than rtl::kJpegWorkMemoryLimit or its scans are more than
+// rtl::kJpegScanLimit.
 TYPED_TEST_P(FilterPixelBound, PicturesOfOtherFormatsOrOverTheBoundAreLeftOut) {
+  using test_support::JpegColours;
+  using test_support::JpegScans;
   struct Case {
     std::string name;
     std::vector<std::uint8_t> bytes;
     int width, height;  // as loaded; 0 x 0: left out
   };
-  std::vector<Case> cases = {{"png bytes.svg", test_support::BlankPng(40, 20), 40, 20},
-                             {"over.png", test_support::BlankPng(4097, 4096), 0, 0},
-                             {"over.gif", test_support::BlankGif(4097, 4096), 0, 0},
-                             {"over.jpg", test_support::BlankJpeg(4200, 4000), 2100, 2000}};
+  std::vector<Case> cases = {
+      {"png bytes.svg", test_support::BlankPng(40, 20), 40, 20},
+      {"over.png", test_support::BlankPng(4097, 4096), 0, 0},
+      {"over.gif", test_support::BlankGif(4097, 4096), 0, 0},
+      {"over.jpg", test_support::BlankJpeg(4200, 4000), 2100, 2000},
+      {"over progressive.jpg",
+       test_support::JpegHeaderOfSize(10400, 10400, JpegColours::Gray, JpegScans::Progressive), 0, 0},
+      {"100 scans.jpg", test_support::ProgressiveJpegOfScans(100), 16, 16},
+      {"101 scans.jpg", test_support::ProgressiveJpegOfScans(101), 0, 0}};
   for (test_support::OtherFormatPicture& other : test_support::PicturesOfOtherFormats())
     cases.push_back({other.format + " bytes.png", std::move(other.bytes), 0, 0});
   for (const Case& c : cases) {
