@@ -15,12 +15,20 @@ endfunction()
 # the sanitizer builds, instrumented), once per unit instead of once per
 # file. So a helper kept in an anonymous namespace must have a name no other
 # file of its folder uses.
+# The sanitizer and fuzz builds only run tests: there each library is a
+# shared object, so that a test program's link does not copy (and the build
+# folder hold) the whole program's instrumented code once per program.
 set(ESCTOOL_UNITY_BATCH 16 CACHE STRING "Sources of a library compiled as one unit (0: all of them)")
+if(ESCTOOL_SANITIZE OR ESCTOOL_TSAN OR ESCTOOL_FUZZ)
+  set(ESCTOOL_LIBRARY_KIND SHARED)
+else()
+  set(ESCTOOL_LIBRARY_KIND STATIC)
+endif()
 function(esctool_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${ESCTOOL_LIBRARY_KIND} ${sources})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ESCTOOL_UNITY_BATCH})
   esctool_no_header_linkage_warning(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
