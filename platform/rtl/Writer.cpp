@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kMaxWriteDepth = 256;
 
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 template <class T>
 void WriteLittleEndian(TWriter& writer, T value) {
   std::uint8_t bytes[sizeof(T)];
