@@ -470,6 +470,10 @@ std::vector<TMemIniFile::Written*> TMemIniFile::PendingPairs() {
   return pending;
 }
 
+std::size_t TMemIniFile::EntriesWithWrites() const {
+  return entries_ + (pairs_.size() - readPairs_) + (sections_.size() - readSections_);
+}
+
 void TMemIniFile::UpdateFile() {
   std::unique_lock lock(mutex_);
   const std::vector<Written*> pending = PendingPairs();
@@ -485,7 +489,15 @@ void TMemIniFile::UpdateFile() {
     onDisk.WriteString(SectionName(pairs_[written->pair].section), KeyOf(written->pair), written->value);
   const std::string text = onDisk.Text();
   if (text == onDisk.body_.Bytes()) return;
-  WriteFileBytes(fileName_, onDisk.body_.FileBytes(text));
+  const std::string bytes = onDisk.body_.FileBytes(text);
+  // The file as the next reading takes it, or none.
+  if (bytes.size() > mostBytes_)
+    throw EWriteError(
+        Format("Cannot write file \"%s\". It would hold more than %zu bytes", fileName_.c_str(), mostBytes_));
+  if (onDisk.EntriesWithWrites() > mostEntries_)
+    throw EWriteError(Format("Cannot write file \"%s\". It would hold more than %zu sections and keys",
+                             fileName_.c_str(), mostEntries_));
+  WriteFileBytes(fileName_, bytes);
 }
 
 }  // namespace rtl

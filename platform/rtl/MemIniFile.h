@@ -66,8 +66,9 @@ class TMemIniFile {
   // that holds more than `mostEntries` sections and keys: lines that name a
   // section or hold a pair in one, a section named again and a key's later
   // pairs too, counted as they are read and refused at the first past the
-  // most, so that what a file costs follows its keys, not only its bytes. UpdateFile holds the file to the
-  // same bounds. A name that cannot be followed to a file (a link to a file
+  // most, so that what a file costs follows its keys, not only its bytes.
+  // UpdateFile holds the file to the same bounds, as it is and as it would
+  // be written. A name that cannot be followed to a file (a link to a file
   // that is not there, a folder on the way that may not be searched) gives
   // an empty ini that UpdateFile never writes: what the name stands for is
   // not the program's to replace with the few pairs it knows.
@@ -125,7 +126,9 @@ class TMemIniFile {
   // Raises rtl::EFOpenError or rtl::EReadError when the file as it is now
   // cannot be read or is over a bound (as the constructor), rtl::EFCreateError
   // or rtl::EWriteError when it cannot be written (rtl::WriteFileBytes) or
-  // the folder's turn cannot be had (rtl::TFolderTurn).
+  // the folder's turn cannot be had (rtl::TFolderTurn), and rtl::EWriteError
+  // when the file written would be over a bound, so that the next reading
+  // would refuse it: the file then stays as it is.
   void UpdateFile();
 
  private:
@@ -175,6 +178,9 @@ class TMemIniFile {
   std::uint32_t FindPair(std::string_view section, std::string_view key) const;
   std::uint32_t SectionForWrite(std::string_view name);
   std::vector<Written*> PendingPairs();
+  // The sections and keys the text would hold with the pairs and sections
+  // added, counted as the bounds count them.
+  std::size_t EntriesWithWrites() const;
   std::string LineBreak() const;
 
   std::string fileName_;
