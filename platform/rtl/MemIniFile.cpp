@@ -221,9 +221,9 @@ void TMemIniFile::Parse() {
   const std::string_view text = ReadText();
   if (text.size() >= kNone)
     throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %u bytes", fileName_.c_str(), kNone - 1));
-  // Room once for a pair a line: growing to it would touch its memory anew
-  // at every step.
-  pairs_.reserve(std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r') + 1);
+  // Room once for a pair a line (the lines of a text whose lines all end
+  // alike): growing to it would touch its memory anew at every step.
+  pairs_.reserve(std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')) + 1);
   std::uint32_t current = kNone;
   ForEachLine(text, [&](const LineSpan& span) {
     const std::string_view line = Trim(text.substr(span.begin, span.end - span.begin));
