@@ -224,22 +224,25 @@ void TMemIniFile::Parse() {
   // Room once for a pair a line (the lines of a text whose lines all end
   // alike): growing to it would touch its memory anew at every step.
   pairs_.reserve(std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')) + 1);
-  std::uint32_t current = kNone;
+  // Each header read, in file order; the pairs read name theirs, until
+  // KeepFirstSections gives them their sections.
+  std::vector<Section> headers;
   ForEachLine(text, [&](const LineSpan& span) {
     const std::string_view line = Trim(text.substr(span.begin, span.end - span.begin));
     if (line.empty() || line.front() == ';') return;
-    if (IsSectionLine(line)) {
+    const bool header = IsSectionLine(line);
+    if (header) {
       CountEntry();
-      current = KeepSection(line.substr(1, line.size() - 2));
-      sections_[current].end = static_cast<std::uint32_t>(span.next);
-      return;
+      headers.push_back({static_cast<std::uint32_t>(line.data() + 1 - text.data()),
+                         static_cast<std::uint32_t>(line.size() - 2)});
     }
-    if (current == kNone) return;
-    sections_[current].end = static_cast<std::uint32_t>(span.next);
-    if (line.find('=') == std::string_view::npos) return;
+    if (headers.empty()) return;
+    headers.back().end = static_cast<std::uint32_t>(span.next);
+    if (header || line.find('=') == std::string_view::npos) return;
     CountEntry();
-    pairs_.push_back({current, static_cast<std::uint32_t>(span.begin)});
+    pairs_.push_back({static_cast<std::uint32_t>(headers.size() - 1), static_cast<std::uint32_t>(span.begin)});
   });
+  KeepFirstSections(headers);
   KeepFirstPairs();
   readSections_ = static_cast<std::uint32_t>(sections_.size());
   readPairs_ = static_cast<std::uint32_t>(pairs_.size());
@@ -251,43 +254,77 @@ void TMemIniFile::CountEntry() {
         Format("Cannot open file \"%s\". It holds more than %zu sections and keys", fileName_.c_str(), mostEntries_));
 }
 
-std::uint32_t TMemIniFile::KeepSection(std::string_view name) {
+namespace {
+
+// Adds items 0 to count - 1 to `index` in turn, the first item of each name
+// only. nameOf(item) gives the item's folded name and its hash, same(item,
+// name, id) whether the item is the one already indexed as `id`, and
+// place(item, id, first) is told the id the item has, a new one (counted
+// from 0) for the first of its name; returns how many ids there are. An index of many names is looked at in
+// places far apart: the name of each item is made a few items before the
+// item is indexed, and its place in the index fetched meanwhile.
+template <typename NameOf, typename Same, typename Place>
+std::uint32_t IndexFirsts(TFoldedNameIndex& index, std::size_t count, NameOf nameOf, Same same, Place place) {
+  using Named = std::pair<TFoldedName, std::uint64_t>;
+  constexpr std::size_t kAhead = 8;
+  std::array<std::optional<Named>, kAhead> ahead;
+  const auto prepare = [&](std::size_t item) {
+    if (item < count) index.Prefetch(ahead[item % kAhead].emplace(nameOf(item)).second);
+  };
+  index.Reserve(count);
+  for (std::size_t item = 0; item < kAhead; ++item) prepare(item);
+  std::uint32_t ids = 0;
+  for (std::size_t item = 0; item < count; ++item) {
+    const Named named = std::move(*ahead[item % kAhead]);
+    prepare(item + kAhead);
+    const std::uint32_t id =
+        index.FindOrAdd(named.second, ids, [&](std::uint32_t other) { return same(item, named.first, other); });
+    place(item, id, id == ids);
+    if (id == ids) ++ids;
+  }
+  return ids;
+}
+
+}  // namespace
+
+void TMemIniFile::KeepFirstSections(const std::vector<Section>& headers) {
   const std::string_view text = ReadText();
-  const TFoldedName folded(name);
-  const auto id = static_cast<std::uint32_t>(sections_.size());
-  const std::uint32_t found = sectionIndex_.FindOrAdd(folded.Hash(), id, [&](std::uint32_t other) {
-    return folded.Matches(text.substr(sections_[other].name, sections_[other].nameLength));
-  });
-  if (found == id)
-    sections_.push_back({static_cast<std::uint32_t>(name.data() - text.data()), static_cast<std::uint32_t>(name.size())});
-  return found;
+  const auto nameOf = [&](const Section& section) { return text.substr(section.name, section.nameLength); };
+  std::vector<std::uint32_t> sectionOf(headers.size());
+  IndexFirsts(
+      sectionIndex_, headers.size(),
+      [&](std::size_t header) {
+        TFoldedName name(nameOf(headers[header]));
+        const std::uint64_t hash = name.Hash();
+        return std::pair(std::move(name), hash);
+      },
+      [&](std::size_t, const TFoldedName& name, std::uint32_t section) { return name.Matches(nameOf(sections_[section])); },
+      [&](std::size_t header, std::uint32_t section, bool first) {
+        if (first)
+          sections_.push_back(headers[header]);
+        else
+          sections_[section].end = headers[header].end;  // a section named again ends with its last part
+        sectionOf[header] = section;
+      });
+  for (Pair& pair : pairs_) pair.section = sectionOf[pair.section];
 }
 
 void TMemIniFile::KeepFirstPairs() {
   const std::string_view text = ReadText();
-  const std::size_t count = pairs_.size();
-  pairIndex_.Reserve(count);
-  // The key of each pair is made a few pairs before the pair is indexed,
-  // and its place in the index fetched meanwhile: an index of many pairs is
-  // looked at in places far apart.
-  constexpr std::size_t kAhead = 8;
-  std::array<std::optional<TFoldedName>, kAhead> keys;
-  const auto prepare = [&](std::size_t pair) {
-    if (pair >= count) return;
-    const TFoldedName& key = keys[pair % kAhead].emplace(KeyInLine(text.substr(pairs_[pair].line)));
-    pairIndex_.Prefetch(PairHash(key, pairs_[pair].section));
-  };
-  for (std::size_t pair = 0; pair < kAhead; ++pair) prepare(pair);
-  std::uint32_t kept = 0;
-  for (std::size_t read = 0; read < count; ++read) {
-    const Pair pair = pairs_[read];
-    const TFoldedName key = std::move(*keys[read % kAhead]);
-    prepare(read + kAhead);
-    const std::uint32_t found = pairIndex_.FindOrAdd(PairHash(key, pair.section), kept, [&](std::uint32_t other) {
-      return pairs_[other].section == pair.section && key.Matches(KeyInLine(text.substr(pairs_[other].line)));
-    });
-    if (found == kept) pairs_[kept++] = pair;  // never past the pair read
-  }
+  const auto keyOf = [&](const Pair& pair) { return KeyInLine(text.substr(pair.line)); };
+  const std::uint32_t kept = IndexFirsts(
+      pairIndex_, pairs_.size(),
+      [&](std::size_t pair) {
+        TFoldedName key(keyOf(pairs_[pair]));
+        const std::uint64_t hash = PairHash(key, pairs_[pair].section);
+        return std::pair(std::move(key), hash);
+      },
+      [&](std::size_t pair, const TFoldedName& key, std::uint32_t other) {
+        return pairs_[other].section == pairs_[pair].section && key.Matches(keyOf(pairs_[other]));
+      },
+      [&](std::size_t pair, std::uint32_t id, bool first) {
+        if (first) pairs_[id] = pairs_[pair];  // never past the pair read
+      });
   pairs_.resize(kept);
 }
 

@@ -162,7 +162,10 @@ class TMemIniFile {
   // Counts a line that names a section or holds a pair in one, and raises
   // at the first past mostEntries_.
   void CountEntry();
-  std::uint32_t KeepSection(std::string_view name);
+  // Indexes the first header of each section name among `headers` (those
+  // read, in file order) as the sections read, and gives the pairs read,
+  // which name their header, its section.
+  void KeepFirstSections(const std::vector<Section>& headers);
   // Indexes the first pair of each key among the pairs read, and drops the
   // others.
   void KeepFirstPairs();
