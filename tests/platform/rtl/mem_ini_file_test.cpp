@@ -58,6 +58,7 @@ constexpr char kSample[] =
     "engInfoTitle=Information\n"
     "ENGINFOTITLE=second pair loses\r"
     "url=http://host/a?b=c\r\n"
+    "Kelvinstraße=folded\r\n"  // KELVIN SIGN, sharp s
     "a bare line\r\n"
     "\r\n"
     "[C H1 F12]\r\n"
@@ -71,6 +72,7 @@ TEST(TMemIniFile, ReadsTheFileAsSectionsOfTrimmedLines) {
   EXPECT_EQ(ini.ReadString("common", "CHSINFOTITLE", "x"), "提示");
   EXPECT_EQ(ini.ReadString("COMMON", "engInfoTitle", "x"), "Information");
   EXPECT_EQ(ini.ReadString("common", "url", ""), "http://host/a?b=c");
+  EXPECT_EQ(ini.ReadString("common", "KELVINSTRASSE", ""), "folded");  // Unicode case folding
   EXPECT_EQ(ini.ReadString("common", "lang", "0"), "1");  // a repeated section continues the first
   EXPECT_EQ(ini.ReadString("common", "orphan", "none"), "none");
   EXPECT_EQ(ini.ReadString("common", "a bare line", "none"), "none");
