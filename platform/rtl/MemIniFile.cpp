@@ -91,7 +91,7 @@ std::string DecodedLines(const TTextFileBody& body) {
 // places when the bytes are UTF-8, else found by walking both line by line.
 class TLinePlaces {
  public:
-  TLinePlaces(std::string_view bytes, const std::optional<std::string>& decoded) : bytes_(bytes) {
+  TLinePlaces(std::string_view bytes, const std::optional<std::string>& decoded) {
     if (!decoded) return;
     TLines inBytes(bytes), inText(*decoded);
     for (LineSpan byteLine{}, textLine{}; inBytes.Next(byteLine) && inText.Next(textLine);)
@@ -107,7 +107,6 @@ class TLinePlaces {
   }
 
  private:
-  std::string_view bytes_;
   std::vector<std::pair<std::size_t, std::size_t>> starts_;  // text, bytes; none for UTF-8 bytes
 };
 
@@ -223,7 +222,8 @@ void TMemIniFile::Parse() {
     throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %u bytes", fileName_.c_str(), kNone - 1));
   // Room once for a pair a line (the lines of a text whose lines all end
   // alike): growing to it would touch its memory anew at every step.
-  pairs_.reserve(std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')) + 1);
+  pairs_.reserve(std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')) +
+                 1);
   // Each header read, in file order; the pairs read name theirs, until
   // KeepFirstSections gives them their sections.
   std::vector<Section> headers;
@@ -260,9 +260,10 @@ namespace {
 // only. nameOf(item) gives the item's folded name and its hash, same(item,
 // name, id) whether the item is the one already indexed as `id`, and
 // place(item, id, first) is told the id the item has, a new one (counted
-// from 0) for the first of its name; returns how many ids there are. An index of many names is looked at in
-// places far apart: the name of each item is made a few items before the
-// item is indexed, and its place in the index fetched meanwhile.
+// from 0) for the first of its name; returns how many ids there are. An
+// index of many names is looked at in places far apart: the name of each
+// item is made a few items before the item is indexed, and its place in the
+// index fetched meanwhile.
 template <typename NameOf, typename Same, typename Place>
 std::uint32_t IndexFirsts(TFoldedNameIndex& index, std::size_t count, NameOf nameOf, Same same, Place place) {
   using Named = std::pair<TFoldedName, std::uint64_t>;
@@ -298,7 +299,9 @@ void TMemIniFile::KeepFirstSections(const std::vector<Section>& headers) {
         const std::uint64_t hash = name.Hash();
         return std::pair(std::move(name), hash);
       },
-      [&](std::size_t, const TFoldedName& name, std::uint32_t section) { return name.Matches(nameOf(sections_[section])); },
+      [&](std::size_t, const TFoldedName& name, std::uint32_t section) {
+        return name.Matches(nameOf(sections_[section]));
+      },
       [&](std::size_t header, std::uint32_t section, bool first) {
         if (first)
           sections_.push_back(headers[header]);
@@ -334,7 +337,8 @@ std::string_view TMemIniFile::SectionName(std::uint32_t section) const {
 }
 
 std::string_view TMemIniFile::KeyOf(std::uint32_t pair) const {
-  return IsAdded(pair) ? std::string_view(written_[pairs_[pair].line].key) : KeyInLine(ReadText().substr(pairs_[pair].line));
+  if (IsAdded(pair)) return written_[pairs_[pair].line].key;
+  return KeyInLine(ReadText().substr(pairs_[pair].line));
 }
 
 const TMemIniFile::Written* TMemIniFile::WrittenOf(std::uint32_t pair) const {
@@ -381,8 +385,8 @@ bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool 
 std::uint32_t TMemIniFile::SectionForWrite(std::string_view name) {
   const TFoldedName folded(name);
   const auto id = static_cast<std::uint32_t>(sections_.size());
-  const std::uint32_t found =
-      sectionIndex_.FindOrAdd(folded.Hash(), id, [&](std::uint32_t other) { return folded.Matches(SectionName(other)); });
+  const std::uint32_t found = sectionIndex_.FindOrAdd(
+      folded.Hash(), id, [&](std::uint32_t other) { return folded.Matches(SectionName(other)); });
   if (found == id) {
     sections_.push_back({static_cast<std::uint32_t>(addedNames_.size()), static_cast<std::uint32_t>(name.size())});
     addedNames_.append(name);
