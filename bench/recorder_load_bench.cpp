@@ -1,7 +1,7 @@
-// Loading a recorder file of 200,000 samples into a string grid of four
-// columns on an embedded scene, as the data recorder page does: reading the
-// file, then the row count and every cell. Run under `/usr/bin/time -v` for
-// the peak memory of a load.
+// Loading a recorder file of the most samples (1,000,000) into a string
+// grid of four columns on an embedded scene, as the data recorder page does:
+// reading the file, then the row count and every cell. Run under
+// `/usr/bin/time -v` for the peak memory of a load.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSamples = 200000;
+constexpr int kSamples = app::kMaxRecorderSamples;
 
 std::string WriteRecord() {
   const std::string path = (std::filesystem::temp_directory_path() / "recorder_load_bench.txt").string();

@@ -4,15 +4,18 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "app/common/TextFiles.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/DebugOutput.h"
-
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
 
 namespace app {
@@ -26,14 +29,38 @@ constexpr std::array<const char*, 3> kStatistics = {"avg", "max", "min"};
 // decimals, rounded from the shortest decimal that reads back as that
 // single ("12.345" shows as "12.35", not as the single's 12.3449993...).
 // A value beyond single range shows as one that does not read: "0.00".
-std::string TwoDecimals(const rtl::TMemIniFile& ini, const std::string& key) {
+std::string TwoDecimals(std::string_view value) {
   double stored = 0;
-  if (!rtl::TryStrToFloat(ini.ReadString(kSection, key, ""), stored)) stored = 0;
+  if (!rtl::TryStrToFloat(value, stored)) stored = 0;
   float single = static_cast<float>(stored);
   if (!std::isfinite(single)) single = 0;
   char shortest[32];
   const auto end = std::to_chars(shortest, shortest + sizeof shortest, single).ptr;
   return rtl::FormatFloat("0.00", rtl::StrToFloat(std::string_view(shortest, end - shortest)));
+}
+
+// What a sample's cell shows of a stored value: the rpm as an integer, the
+// voltage and current with two decimals.
+std::string CellText(std::size_t quantity, std::string_view value) {
+  return quantity == 0 ? std::to_string(rtl::IniInteger(value).value_or(0)) : TwoDecimals(value);
+}
+
+// The quantity and sample of a key "rpm" + i, "voltage" + i or "current" +
+// i, as keys compare (without regard to case), i in decimal without leading
+// zeros as the recorder writes it; none for any other key.
+std::optional<std::pair<std::size_t, int>> SampleKey(std::string_view key) {
+  const std::string folded = rtl::CaseFold(key);
+  for (std::size_t quantity = 0; quantity < kQuantities.size(); ++quantity) {
+    const std::string_view name = kQuantities[quantity];
+    if (!folded.starts_with(name)) continue;
+    const std::string_view digits = std::string_view(folded).substr(name.size());
+    int sample = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), sample);
+    if (digits.starts_with('0') || error != std::errc() || end != digits.data() + digits.size() || sample < 1)
+      return std::nullopt;
+    return std::pair(quantity, sample);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -46,19 +73,26 @@ RecorderRecord ReadRecorderFile(const std::string& fileName, int mostSamples) {
   RecorderRecord record;
   record.RowCount = std::max(ini.ReadInteger(kSection, "count", 1), 0);
   if (record.RowCount - 1 > mostSamples) throw ERecordTooLong(record.RowCount - 1LL);
-  record.Samples.reserve(static_cast<std::size_t>(std::max(record.RowCount - 1, 0)));
-  for (int i = 1; i < record.RowCount; ++i) {
-    const std::string index = std::to_string(i);
-    record.Samples.push_back({index, std::to_string(ini.ReadInteger(kSection, "rpm" + index, 0)),
-                              TwoDecimals(ini, "voltage" + index), TwoDecimals(ini, "current" + index)});
-  }
+  const int samples = std::max(record.RowCount - 1, 0);
+  const std::string none = TwoDecimals("");
+  record.Samples.reserve(static_cast<std::size_t>(samples));
+  for (int i = 1; i <= samples; ++i) record.Samples.push_back({std::to_string(i), "0", none, none});
+  // One walk over the section's pairs, rather than a look-up of each key.
+  ini.ForEachPair(kSection, [&](std::string_view key, std::string_view value) {
+    const auto sample = SampleKey(key);
+    if (sample && sample->second <= samples)
+      record.Samples[static_cast<std::size_t>(sample->second - 1)][sample->first + 1] = CellText(sample->first, value);
+  });
   for (std::size_t q = 0; q < kQuantities.size(); ++q)
     for (std::size_t s = 0; s < kStatistics.size(); ++s)
       record.Statistics[q][s] = ini.ReadString(kSection, std::string(kQuantities[q]) + kStatistics[s], "");
   return record;
 }
 
-void WriteRecorderFile(const std::string& fileName, const RecorderRecord& record) {
+void WriteRecorderFile(const std::string& fileName, const RecorderRecord& record, int mostSamples) {
+  if (record.RowCount - 1 > mostSamples)
+    throw rtl::EWriteError(rtl::Format("Cannot write file \"%s\". It would hold more than %d samples",
+                                       fileName.c_str(), mostSamples));
   rtl::TMemIniFile ini(fileName, "");
   ini.WriteInteger(kSection, "count", record.RowCount);
   for (std::size_t row = 0; row < record.Samples.size(); ++row) {
@@ -69,7 +103,11 @@ void WriteRecorderFile(const std::string& fileName, const RecorderRecord& record
   for (std::size_t q = 0; q < kQuantities.size(); ++q)
     for (std::size_t s = 0; s < kStatistics.size(); ++s)
       ini.WriteString(kSection, std::string(kQuantities[q]) + kStatistics[s], record.Statistics[q][s]);
-  WriteTextFile(fileName, ini.Text());
+  const std::string text = ini.Text();
+  if (text.size() > RecorderFileBound(mostSamples))
+    throw rtl::EWriteError(rtl::Format("Cannot write file \"%s\". It would hold more than %zu bytes",
+                                       fileName.c_str(), RecorderFileBound(mostSamples)));
+  WriteTextFile(fileName, text);
 }
 
 std::string GetTimeString(rtl::TDateTime time) {

@@ -73,8 +73,13 @@ struct RecorderRecord {
 RecorderRecord ReadRecorderFile(const std::string& fileName, int mostSamples = kMaxRecorderSamples);
 
 // Writes `record` as a recorder file (UTF-8 without byte-order mark,
-// through the atomic writer); reading it back gives the same record.
-void WriteRecorderFile(const std::string& fileName, const RecorderRecord& record);
+// through the atomic writer); reading it back with the same `mostSamples`
+// gives the same record. A record that would make a file ReadRecorderFile
+// refuses (more than `mostSamples` samples, or more bytes than
+// RecorderFileBound) is not written: rtl::EWriteError is raised and the
+// file stays as it is.
+void WriteRecorderFile(const std::string& fileName, const RecorderRecord& record,
+                       int mostSamples = kMaxRecorderSamples);
 
 // "year-month-day hour:minute:second:millisecond", each number in decimal
 // without leading zeros ("2026-1-5 9:3:7:45").

@@ -16,7 +16,9 @@ using CalculatorTexts = std::array<std::optional<std::string>, 19>;
 /// Writes the settings into [common] of `ini` and those that changed into
 /// its file as the file is now (rtl::TMemIniFile::UpdateFile): nothing when
 /// none changed, else only their lines, every other byte of the file as it
-/// is. A failure raises rtl::EStreamError and leaves the old file.
+/// is. A failure raises rtl::EStreamError and leaves the old file, and so
+/// does a write that would make a file the next start refuses to read (more
+/// than rtl::kTextFileLimit bytes).
 void WriteBackLangSettings(rtl::TMemIniFile& ini, bool chinese, const CalculatorTexts& calculator);
 
 }  // namespace app

@@ -1,10 +1,13 @@
 #include "platform/rtl/MemIniFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -20,42 +23,109 @@
 namespace rtl {
 namespace {
 
-using rtl::CaseFold;
-using rtl::Trim;
-
 // A line of a text: its bytes [begin, end) and where the next line starts.
 struct LineSpan {
   std::size_t begin, end, next;
 };
 
-// Calls `visit` with each line of `text` in turn; a line ends at CR LF, CR
-// or LF.
+// The lines of a text in turn, each ending at CR LF, CR or LF. The next CR
+// and the next LF are each sought once past where the last one was found,
+// so every byte is looked at a fixed number of times however the lines end.
+class TLines {
+ public:
+  explicit TLines(std::string_view text) : text_(text), nextLf_(Find('\n')), nextCr_(Find('\r')) {}
+
+  bool Next(LineSpan& span) {
+    if (at_ >= text_.size()) return false;
+    if (nextLf_ < at_) nextLf_ = Find('\n');
+    if (nextCr_ < at_) nextCr_ = Find('\r');
+    const std::size_t end = std::min(nextLf_, nextCr_);
+    const bool crLf = end == nextCr_ && end + 1 == nextLf_;
+    span = {at_, end, std::min(text_.size(), end + (crLf ? 2 : 1))};
+    at_ = span.next;
+    return true;
+  }
+
+ private:
+  std::size_t Find(char c) const {
+    const void* found = std::memchr(text_.data() + at_, c, text_.size() - at_);
+    return found ? static_cast<const char*>(found) - text_.data() : text_.size();
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t nextLf_, nextCr_;
+};
+
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit) {
-  for (std::size_t begin = 0; begin < text.size();) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
-    const std::size_t next = end == text.size() ? end : end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-    visit(LineSpan{begin, end, next});
-    begin = next;
-  }
+  TLines lines(text);
+  for (LineSpan span{}; lines.Next(span);) visit(span);
 }
 
-// Calls `visit` with each line of `body` that is neither empty nor a
-// comment, decoded and trimmed.
-template <typename Visit>
-void ForEachReadLine(const TTextFileBody& body, Visit visit) {
-  const std::string_view text = body.Bytes();
-  ForEachLine(text, [&](const LineSpan& span) {
-    const std::string decoded = body.Decode(text.substr(span.begin, span.end - span.begin));
-    const std::string_view line = Trim(decoded);
-    if (!line.empty() && line.front() != ';') visit(span, line);
-  });
+// The length of the line that starts `text`.
+std::size_t LineLength(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  return end;
 }
+
+// The bytes of a text that is not all UTF-8 as UTF-8, line by line, each
+// line break kept: its lines are those of the bytes, one for one.
+std::string DecodedLines(const TTextFileBody& body) {
+  const std::string_view bytes = body.Bytes();
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 2);
+  ForEachLine(bytes, [&](const LineSpan& span) {
+    const std::string_view line = bytes.substr(span.begin, span.end - span.begin);
+    if (IsAscii(line))
+      text.append(line);
+    else
+      text.append(body.Decode(line));
+    text.append(bytes.substr(span.end, span.next - span.end));
+  });
+  return text;
+}
+
+// Where the lines of the text read start among the bytes read: the same
+// places when the bytes are UTF-8, else found by walking both line by line.
+class TLinePlaces {
+ public:
+  TLinePlaces(std::string_view bytes, const std::optional<std::string>& decoded) {
+    if (!decoded) return;
+    TLines inBytes(bytes), inText(*decoded);
+    for (LineSpan byteLine{}, textLine{}; inBytes.Next(byteLine) && inText.Next(textLine);)
+      starts_.emplace_back(textLine.begin, byteLine.begin);
+    starts_.emplace_back(decoded->size(), bytes.size());
+  }
+
+  // The place in the bytes of the line that starts at `textPlace`, or of
+  // the end of the text.
+  std::size_t InBytes(std::size_t textPlace) const {
+    if (starts_.empty()) return textPlace;
+    return std::lower_bound(starts_.begin(), starts_.end(), std::pair(textPlace, std::size_t{0}))->second;
+  }
+
+ private:
+  std::vector<std::pair<std::size_t, std::size_t>> starts_;  // text, bytes; none for UTF-8 bytes
+};
 
 // "[name]", a trimmed line that starts a section.
 bool IsSectionLine(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The key of the pair whose line starts `text`.
+std::string_view KeyInLine(std::string_view text) {
+  const std::string_view line = TrimLeft(text);
+  return TrimRight(line.substr(0, line.find('=')));
+}
+
+// The value of the pair whose line starts `text`.
+std::string_view ValueInLine(std::string_view text) {
+  const std::string_view value = text.substr(text.find('=') + 1);
+  return Trim(value.substr(0, LineLength(value)));
+}
 
 // A change of a text: the bytes [begin, end) replaced by `text`; begin ==
 // end inserts.
@@ -93,34 +163,39 @@ std::string OneLine(std::string_view value) {
   return line;
 }
 
-// Decimal, or hexadecimal after "0x" (32 bits, so "0xFFFFFFFF" is -1).
-bool ParseInteger(std::string_view text, int& value) {
+std::string FolderOf(const std::string& fileName) {
+  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+// The hash of a key within its section.
+std::uint64_t PairHash(const TFoldedName& key, std::uint32_t section) {
+  return key.Hash() ^ ((section + 1ULL) * 0x9E3779B97F4A7C15ULL);
+}
+
+}  // namespace
+
+// 32 bits, so "0xFFFFFFFF" is -1.
+std::optional<int> IniInteger(std::string_view text) {
   const char* last = text.data() + text.size();
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     std::uint32_t hex = 0;  // unsigned: no sign after the prefix
     const auto [end, error] = std::from_chars(text.data() + 2, last, hex, 16);
-    if (error != std::errc() || end != last) return false;
-    value = static_cast<int>(hex);
-    return true;
+    if (error != std::errc() || end != last) return std::nullopt;
+    return static_cast<int>(hex);
   }
   std::string_view digits = text;
   if (digits.starts_with('+')) digits.remove_prefix(1);
   const std::string_view unsignedDigits = digits.starts_with('-') && digits.data() == text.data()
                                               ? digits.substr(1)
                                               : digits;
-  if (unsignedDigits.empty() || !std::isdigit(static_cast<unsigned char>(unsignedDigits.front()))) {
-    return false;
-  }
+  if (unsignedDigits.empty() || !std::isdigit(static_cast<unsigned char>(unsignedDigits.front())))
+    return std::nullopt;
+  int value = 0;
   const auto [end, error] = std::from_chars(digits.data(), last, value, 10);
-  return error == std::errc() && end == last;
+  if (error != std::errc() || end != last) return std::nullopt;
+  return value;
 }
-
-std::string FolderOf(const std::string& fileName) {
-  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-  return folder.empty() ? "." : folder.string();
-}
-
-}  // namespace
 
 TMemIniFile::TMemIniFile(std::string fileName, std::size_t mostBytes, std::size_t mostEntries)
     : fileName_(std::move(fileName)), mostBytes_(mostBytes), mostEntries_(mostEntries) {
@@ -130,7 +205,7 @@ TMemIniFile::TMemIniFile(std::string fileName, std::size_t mostBytes, std::size_
     unread_ = error || std::filesystem::is_symlink(fileName_, linkError);
     return;
   }
-  body_ = TTextFileBody(ReadWholeFile(fileName_, mostBytes_), fileName_);
+  body_ = TTextFileBody(ReadWholeText(fileName_, mostBytes_), fileName_);
   Parse();
 }
 
@@ -141,78 +216,192 @@ TMemIniFile::TMemIniFile(std::string fileName, std::string_view text) : fileName
 }
 
 void TMemIniFile::Parse() {
-  RefuseMoreEntriesThanMost();
-  Section* current = nullptr;
-  ForEachReadLine(body_, [&](const LineSpan& span, std::string_view line) {
-    if (IsSectionLine(line)) {
-      current = &SectionForWrite(line.substr(1, line.size() - 2));
-      current->end = span.next;
-      return;
+  if (!body_.DecodesAsIs()) decoded_ = DecodedLines(body_);
+  const std::string_view text = ReadText();
+  if (text.size() >= kNone)
+    throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %u bytes", fileName_.c_str(), kNone - 1));
+  // Room once for a pair a line (the lines of a text whose lines all end
+  // alike): growing to it would touch its memory anew at every step.
+  pairs_.reserve(std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')) +
+                 1);
+  // Each header read, in file order; the pairs read name theirs, until
+  // KeepFirstSections gives them their sections.
+  std::vector<Section> headers;
+  ForEachLine(text, [&](const LineSpan& span) {
+    const std::string_view line = Trim(text.substr(span.begin, span.end - span.begin));
+    if (line.empty() || line.front() == ';') return;
+    const bool header = IsSectionLine(line);
+    if (header) {
+      CountEntry();
+      headers.push_back({static_cast<std::uint32_t>(line.data() + 1 - text.data()),
+                         static_cast<std::uint32_t>(line.size() - 2)});
     }
-    if (current == nullptr) return;
-    current->end = span.next;
-    if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
-      KeepFirstPair(*current, line, equals, span.begin, span.end);
+    if (headers.empty()) return;
+    headers.back().end = static_cast<std::uint32_t>(span.next);
+    if (header || line.find('=') == std::string_view::npos) return;
+    CountEntry();
+    pairs_.push_back({static_cast<std::uint32_t>(headers.size() - 1), static_cast<std::uint32_t>(span.begin)});
   });
+  KeepFirstSections(headers);
+  KeepFirstPairs();
+  readSections_ = static_cast<std::uint32_t>(sections_.size());
+  readPairs_ = static_cast<std::uint32_t>(pairs_.size());
 }
 
-void TMemIniFile::RefuseMoreEntriesThanMost() const {
-  if (mostEntries_ == SIZE_MAX) return;
-  std::size_t entries = 0;
-  bool inSection = false;
-  ForEachReadLine(body_, [&](const LineSpan&, std::string_view line) {
-    const bool section = IsSectionLine(line);
-    inSection = inSection || section;
-    if (!section && !(inSection && line.find('=') != std::string_view::npos)) return;
-    if (++entries > mostEntries_)
-      throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %zu sections and keys",
-                               fileName_.c_str(), mostEntries_));
+void TMemIniFile::CountEntry() {
+  if (++entries_ > mostEntries_)
+    throw EFOpenError(
+        Format("Cannot open file \"%s\". It holds more than %zu sections and keys", fileName_.c_str(), mostEntries_));
+}
+
+namespace {
+
+// Adds items 0 to count - 1 to `index` in turn, the first item of each name
+// only. nameOf(item) gives the item's folded name and its hash, same(item,
+// name, id) whether the item is the one already indexed as `id`, and
+// place(item, id, first) is told the id the item has, a new one (counted
+// from 0) for the first of its name; returns how many ids there are. An
+// index of many names is looked at in places far apart: the name of each
+// item is made a few items before the item is indexed, and its place in the
+// index fetched meanwhile.
+template <typename NameOf, typename Same, typename Place>
+std::uint32_t IndexFirsts(TFoldedNameIndex& index, std::size_t count, NameOf nameOf, Same same, Place place) {
+  using Named = std::pair<TFoldedName, std::uint64_t>;
+  constexpr std::size_t kAhead = 8;
+  std::array<std::optional<Named>, kAhead> ahead;
+  const auto prepare = [&](std::size_t item) {
+    if (item < count) index.Prefetch(ahead[item % kAhead].emplace(nameOf(item)).second);
+  };
+  index.Reserve(count);
+  for (std::size_t item = 0; item < kAhead; ++item) prepare(item);
+  std::uint32_t ids = 0;
+  for (std::size_t item = 0; item < count; ++item) {
+    const Named named = std::move(*ahead[item % kAhead]);
+    prepare(item + kAhead);
+    const std::uint32_t id =
+        index.FindOrAdd(named.second, ids, [&](std::uint32_t other) { return same(item, named.first, other); });
+    place(item, id, id == ids);
+    if (id == ids) ++ids;
+  }
+  return ids;
+}
+
+}  // namespace
+
+void TMemIniFile::KeepFirstSections(const std::vector<Section>& headers) {
+  const std::string_view text = ReadText();
+  const auto nameOf = [&](const Section& section) { return text.substr(section.name, section.nameLength); };
+  std::vector<std::uint32_t> sectionOf(headers.size());
+  IndexFirsts(
+      sectionIndex_, headers.size(),
+      [&](std::size_t header) {
+        TFoldedName name(nameOf(headers[header]));
+        const std::uint64_t hash = name.Hash();
+        return std::pair(std::move(name), hash);
+      },
+      [&](std::size_t, const TFoldedName& name, std::uint32_t section) {
+        return name.Matches(nameOf(sections_[section]));
+      },
+      [&](std::size_t header, std::uint32_t section, bool first) {
+        if (first)
+          sections_.push_back(headers[header]);
+        else
+          sections_[section].end = headers[header].end;  // a section named again ends with its last part
+        sectionOf[header] = section;
+      });
+  for (Pair& pair : pairs_) pair.section = sectionOf[pair.section];
+}
+
+void TMemIniFile::KeepFirstPairs() {
+  const std::string_view text = ReadText();
+  const auto keyOf = [&](const Pair& pair) { return KeyInLine(text.substr(pair.line)); };
+  const std::uint32_t kept = IndexFirsts(
+      pairIndex_, pairs_.size(),
+      [&](std::size_t pair) {
+        TFoldedName key(keyOf(pairs_[pair]));
+        const std::uint64_t hash = PairHash(key, pairs_[pair].section);
+        return std::pair(std::move(key), hash);
+      },
+      [&](std::size_t pair, const TFoldedName& key, std::uint32_t other) {
+        return pairs_[other].section == pairs_[pair].section && key.Matches(keyOf(pairs_[other]));
+      },
+      [&](std::size_t pair, std::uint32_t id, bool first) {
+        if (first) pairs_[id] = pairs_[pair];  // never past the pair read
+      });
+  pairs_.resize(kept);
+}
+
+std::string_view TMemIniFile::SectionName(std::uint32_t section) const {
+  const Section& found = sections_[section];
+  return (section < readSections_ ? ReadText() : std::string_view(addedNames_)).substr(found.name, found.nameLength);
+}
+
+std::string_view TMemIniFile::KeyOf(std::uint32_t pair) const {
+  if (IsAdded(pair)) return written_[pairs_[pair].line].key;
+  return KeyInLine(ReadText().substr(pairs_[pair].line));
+}
+
+const TMemIniFile::Written* TMemIniFile::WrittenOf(std::uint32_t pair) const {
+  if (IsAdded(pair)) return &written_[pairs_[pair].line];
+  const auto it = writtenReadPairs_.find(pair);
+  return it == writtenReadPairs_.end() ? nullptr : &written_[it->second];
+}
+
+std::string_view TMemIniFile::ValueOf(std::uint32_t pair) const {
+  const Written* written = WrittenOf(pair);
+  return written ? std::string_view(written->value) : ValueInLine(ReadText().substr(pairs_[pair].line));
+}
+
+std::uint32_t TMemIniFile::FindSection(const TFoldedName& name) const {
+  return sectionIndex_.Find(name.Hash(), [&](std::uint32_t other) { return name.Matches(SectionName(other)); });
+}
+
+std::uint32_t TMemIniFile::FindPair(std::string_view section, std::string_view key) const {
+  const std::uint32_t sectionFound = FindSection(TFoldedName(section));
+  if (sectionFound == kNone) return kNone;
+  const TFoldedName folded(key);
+  return pairIndex_.Find(PairHash(folded, sectionFound), [&](std::uint32_t other) {
+    return pairs_[other].section == sectionFound && folded.Matches(KeyOf(other));
   });
-}
-
-void TMemIniFile::KeepFirstPair(Section& section, std::string_view line, std::size_t equals, std::size_t begin,
-                                std::size_t end) {
-  const std::string_view key = Trim(line.substr(0, equals));
-  if (!section.pairIndex.try_emplace(CaseFold(key), section.pairs.size()).second) return;
-  Pair& pair = section.pairs.emplace_back();
-  pair.key = key;
-  pair.value = Trim(line.substr(equals + 1));
-  pair.saved = pair.value;
-  pair.begin = begin;
-  pair.end = end;
-}
-
-TMemIniFile::Section& TMemIniFile::SectionForWrite(std::string_view name) {
-  const auto [it, added] = sectionIndex_.try_emplace(CaseFold(name), sections_.size());
-  if (added) sections_.push_back(Section{std::string(name), {}, {}});
-  return sections_[it->second];
-}
-
-const TMemIniFile::Pair* TMemIniFile::FindPair(std::string_view section, std::string_view key) const {
-  const auto sectionIt = sectionIndex_.find(CaseFold(section));
-  if (sectionIt == sectionIndex_.end()) return nullptr;
-  const Section& found = sections_[sectionIt->second];
-  const auto pairIt = found.pairIndex.find(CaseFold(key));
-  return pairIt == found.pairIndex.end() ? nullptr : &found.pairs[pairIt->second];
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const {
+                                    std::string_view defaultValue) const {
   std::shared_lock lock(mutex_);
-  const Pair* pair = FindPair(section, key);
-  return pair ? pair->value : std::string(defaultValue);
+  const std::uint32_t pair = FindPair(section, key);
+  return std::string(pair == kNone ? defaultValue : ValueOf(pair));
 }
 
 int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
   std::shared_lock lock(mutex_);
-  const Pair* pair = FindPair(section, key);
-  int value = defaultValue;
-  if (pair == nullptr || !ParseInteger(pair->value, value)) return defaultValue;
-  return value;
+  const std::uint32_t pair = FindPair(section, key);
+  return pair == kNone ? defaultValue : IniInteger(ValueOf(pair)).value_or(defaultValue);
 }
 
 bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+std::uint32_t TMemIniFile::SectionForWrite(std::string_view name) {
+  const TFoldedName folded(name);
+  const auto id = static_cast<std::uint32_t>(sections_.size());
+  const std::uint32_t found = sectionIndex_.FindOrAdd(
+      folded.Hash(), id, [&](std::uint32_t other) { return folded.Matches(SectionName(other)); });
+  if (found == id) {
+    sections_.push_back({static_cast<std::uint32_t>(addedNames_.size()), static_cast<std::uint32_t>(name.size())});
+    addedNames_.append(name);
+  }
+  return found;
+}
+
+TMemIniFile::Written& TMemIniFile::WrittenFor(std::uint32_t pair) {
+  if (IsAdded(pair)) return written_[pairs_[pair].line];
+  const auto [it, added] = writtenReadPairs_.try_emplace(pair, static_cast<std::uint32_t>(written_.size()));
+  if (added) {
+    const std::string value(ValueInLine(ReadText().substr(pairs_[pair].line)));
+    written_.push_back({pair, {}, value, value});
+  }
+  return written_[it->second];
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -221,19 +410,22 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   if (!IsStorableKey(key))
     throw EConvertError(Format("Invalid ini key '%.*s'", static_cast<int>(key.size()), key.data()));
   std::unique_lock lock(mutex_);
-  Section& target = SectionForWrite(section);
-  const auto [it, added] = target.pairIndex.try_emplace(CaseFold(key), target.pairs.size());
+  const std::uint32_t target = SectionForWrite(section);
+  const TFoldedName folded(key);
+  const auto id = static_cast<std::uint32_t>(pairs_.size());
+  const std::uint32_t pair = pairIndex_.FindOrAdd(PairHash(folded, target), id, [&](std::uint32_t other) {
+    return pairs_[other].section == target && folded.Matches(KeyOf(other));
+  });
   std::string line = OneLine(value);
-  if (added) {
-    Pair& pair = target.pairs.emplace_back();
-    pair.key = key;
-    pair.value = std::move(line);
+  if (pair == id) {
+    pairs_.push_back({target, static_cast<std::uint32_t>(written_.size())});
+    written_.push_back({pair, std::string(key), std::move(line), std::nullopt});
     return;
   }
-  Pair& pair = target.pairs[it->second];
-  if (pair.value == line) return;
-  pair.value = std::move(line);
-  pair.changed = true;
+  Written& written = WrittenFor(pair);
+  if (written.value == line) return;
+  written.value = std::move(line);
+  written.changed = true;
 }
 
 void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -244,17 +436,25 @@ void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool
   WriteString(section, key, value ? "1" : "0");
 }
 
+void TMemIniFile::ForEachPair(std::string_view section,
+                              const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+  std::shared_lock lock(mutex_);
+  const std::uint32_t found = FindSection(TFoldedName(section));
+  for (std::uint32_t pair = 0; found != kNone && pair < pairs_.size(); ++pair)
+    if (pairs_[pair].section == found) visit(KeyOf(pair), ValueOf(pair));
+}
+
 std::vector<std::string> TMemIniFile::ReadSections() const {
   std::shared_lock lock(mutex_);
   std::vector<std::string> names;
   names.reserve(sections_.size());
-  for (const Section& section : sections_) names.push_back(section.name);
+  for (std::uint32_t section = 0; section < sections_.size(); ++section) names.emplace_back(SectionName(section));
   return names;
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const {
   std::shared_lock lock(mutex_);
-  return sectionIndex_.contains(CaseFold(section));
+  return FindSection(TFoldedName(section)) != kNone;
 }
 
 std::string TMemIniFile::LineBreak() const {
@@ -268,52 +468,77 @@ std::string TMemIniFile::Text() const {
   std::shared_lock lock(mutex_);
   const std::string_view read = body_.Bytes();
   const std::string lineBreak = LineBreak();
-  const auto lineText = [&](const Pair& pair) { return body_.Encode(pair.key + "=" + pair.value); };
+  const TLinePlaces places(read, decoded_);
+  const auto lineText = [&](std::string_view key, std::string_view value) {
+    return body_.Encode(std::string(key).append("=").append(value));
+  };
   std::vector<Edit> edits;
+  std::map<std::uint32_t, std::string> added;  // section -> the lines of its pairs added, in section order
+  for (const Written& written : written_) {
+    const Pair& pair = pairs_[written.pair];
+    if (IsAdded(written.pair)) {
+      added[pair.section] += lineText(written.key, written.value) + lineBreak;
+    } else if (written.changed) {
+      const std::size_t begin = places.InBytes(pair.line);
+      edits.push_back({begin, begin + LineLength(read.substr(begin)), lineText(KeyOf(written.pair), written.value)});
+    }
+  }
   std::string appended;
-  for (const Section& section : sections_) {
-    std::string added;
-    for (const Pair& pair : section.pairs) {
-      if (pair.begin == kAdded)
-        added += lineText(pair) + lineBreak;
-      else if (pair.changed)
-        edits.push_back({pair.begin, pair.end, lineText(pair)});
+  for (auto& [section, lines] : added) {
+    const std::uint32_t end = sections_[section].end;
+    if (end == kNone) {
+      appended += body_.Encode("[" + std::string(SectionName(section)) + "]") + lineBreak + lines + lineBreak;
+      continue;
     }
-    if (section.end == kAdded) {
-      appended += body_.Encode("[" + section.name + "]") + lineBreak + added + lineBreak;
-    } else if (!added.empty()) {
-      // The last line of a text may have no line end.
-      if (section.end > 0 && !IsLineBreak(read[section.end - 1])) added.insert(0, lineBreak);
-      edits.push_back({section.end, section.end, std::move(added)});
-    }
+    const std::size_t at = places.InBytes(end);
+    // The last line of a text may have no line end.
+    if (at > 0 && !IsLineBreak(read[at - 1])) lines.insert(0, lineBreak);
+    edits.push_back({at, at, std::move(lines)});
   }
   std::string text = Edited(read, std::move(edits));
   if (!appended.empty() && !text.empty() && !IsLineBreak(text.back())) text += lineBreak;
   return text + appended;
 }
 
-std::vector<TMemIniFile::PendingPair> TMemIniFile::PendingPairs() {
-  std::vector<PendingPair> pending;
-  for (Section& section : sections_)
-    for (Pair& pair : section.pairs)
-      if (pair.saved != pair.value) pending.push_back({&section, &pair});
+std::vector<TMemIniFile::Written*> TMemIniFile::PendingPairs() {
+  std::vector<Written*> pending;
+  for (Written& written : written_)
+    if (written.saved != written.value) pending.push_back(&written);
+  // In the order of the sections, and in each the order of its pairs.
+  std::sort(pending.begin(), pending.end(), [&](const Written* a, const Written* b) {
+    return std::pair(pairs_[a->pair].section, a->pair) < std::pair(pairs_[b->pair].section, b->pair);
+  });
   return pending;
+}
+
+std::size_t TMemIniFile::EntriesWithWrites() const {
+  return entries_ + (pairs_.size() - readPairs_) + (sections_.size() - readSections_);
 }
 
 void TMemIniFile::UpdateFile() {
   std::unique_lock lock(mutex_);
-  const std::vector<PendingPair> pending = PendingPairs();
+  const std::vector<Written*> pending = PendingPairs();
   const auto notWritten = [this] { OutputDebugString(fileName_ + " could not be read; it is not written"); };
   if (pending.empty()) return;
   if (unread_) return notWritten();
   // Tried once: a failure is reported now, not again later.
-  for (const auto& [section, pair] : pending) pair->saved = pair->value;
+  for (Written* written : pending) written->saved = written->value;
   const TFolderTurn turn(FolderOf(fileName_));  // an install there may bring this file too
   TMemIniFile onDisk(fileName_, mostBytes_, mostEntries_);  // as another program may have left it meanwhile
   if (onDisk.unread_) return notWritten();
-  for (const auto& [section, pair] : pending) onDisk.WriteString(section->name, pair->key, pair->value);
+  for (const Written* written : pending)
+    onDisk.WriteString(SectionName(pairs_[written->pair].section), KeyOf(written->pair), written->value);
   const std::string text = onDisk.Text();
-  if (text != onDisk.body_.Bytes()) WriteFileBytes(fileName_, onDisk.body_.FileBytes(text));
+  if (text == onDisk.body_.Bytes()) return;
+  const std::string bytes = onDisk.body_.FileBytes(text);
+  // The file as the next reading takes it, or none.
+  if (bytes.size() > mostBytes_)
+    throw EWriteError(
+        Format("Cannot write file \"%s\". It would hold more than %zu bytes", fileName_.c_str(), mostBytes_));
+  if (onDisk.EntriesWithWrites() > mostEntries_)
+    throw EWriteError(Format("Cannot write file \"%s\". It would hold more than %zu sections and keys",
+                             fileName_.c_str(), mostEntries_));
+  WriteFileBytes(fileName_, bytes);
 }
 
 }  // namespace rtl

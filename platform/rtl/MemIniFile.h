@@ -23,15 +23,20 @@
 // (UTF-8, UTF-8 with its mark, UTF-16, GBK). With nothing changed it writes
 // nothing.
 //
-// What is kept: the bytes read, and of each section its name, where its
-// last line read ends and the first pair of each key. Bare lines and a key's
-// later pairs are never read, so they are not kept: they stay in the bytes,
-// which Text and UpdateFile start from.
+// What is kept: the bytes read (and, for a file that is not all UTF-8, its
+// text as UTF-8), of each section where its name is and where its last line
+// read ends, and of the first pair of each key where its line starts, with
+// an index of the folded names: some twenty bytes a pair beside the text,
+// which is read once, line by line, in a time that follows its bytes. Keys
+// and values are taken from their lines when asked for. Bare lines and a
+// key's later pairs are never read, so they are not kept: they stay in the
+// bytes, which Text and UpdateFile start from.
 //
 // Every operation may be called from any thread: reads share a lock, writes
 // take it alone. A worker that keeps its own reference to the object it began
 // with never has it pulled from under it when the owner replaces its own.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -40,10 +45,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rtl/FoldedNameIndex.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextFileEncoding.h"
 
 namespace rtl {
+
+// The integer a value reads as (TMemIniFile::ReadInteger): decimal ("-12")
+// or hexadecimal after "0x" ("0x1F"); none for anything else, including a
+// number outside 32 bits.
+std::optional<int> IniInteger(std::string_view value);
 
 class TMemIniFile {
  public:
@@ -54,9 +65,10 @@ class TMemIniFile {
   // bytes, raises rtl::EFOpenError (rtl::ReadWholeFile), and so does one
   // that holds more than `mostEntries` sections and keys: lines that name a
   // section or hold a pair in one, a section named again and a key's later
-  // pairs too, counted before any is kept, so that what a file costs
-  // follows its keys, not only its bytes. UpdateFile holds the file to the
-  // same bounds. A name that cannot be followed to a file (a link to a file
+  // pairs too, counted as they are read and refused at the first past the
+  // most, so that what a file costs follows its keys, not only its bytes.
+  // UpdateFile holds the file to the same bounds, as it is and as it would
+  // be written. A name that cannot be followed to a file (a link to a file
   // that is not there, a folder on the way that may not be searched) gives
   // an empty ini that UpdateFile never writes: what the name stands for is
   // not the program's to replace with the few pairs it knows.
@@ -74,8 +86,7 @@ class TMemIniFile {
   // or key is missing.
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;
-  // Decimal ("-12") or hexadecimal after "0x" ("0x1F"); anything else,
-  // including a number outside 32 bits, gives `defaultValue`.
+  // The value as IniInteger reads it, or `defaultValue`.
   int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
   // ReadInteger not equal to 0 ("yes" reads as the default).
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
@@ -89,6 +100,13 @@ class TMemIniFile {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
+
+  // Calls `visit` with the key and value of the first pair of each key of
+  // the section, in the order of the file, then those of the pairs added in
+  // the order they were written: a reader of every key of a large section
+  // walks it once. `visit` must not write to this ini.
+  void ForEachPair(std::string_view section,
+                   const std::function<void(std::string_view key, std::string_view value)>& visit) const;
 
   // Names of all sections in file order.
   std::vector<std::string> ReadSections() const;
@@ -108,45 +126,64 @@ class TMemIniFile {
   // Raises rtl::EFOpenError or rtl::EReadError when the file as it is now
   // cannot be read or is over a bound (as the constructor), rtl::EFCreateError
   // or rtl::EWriteError when it cannot be written (rtl::WriteFileBytes) or
-  // the folder's turn cannot be had (rtl::TFolderTurn).
+  // the folder's turn cannot be had (rtl::TFolderTurn), and rtl::EWriteError
+  // when the file written would be over a bound, so that the next reading
+  // would refuse it: the file then stays as it is.
   void UpdateFile();
 
  private:
-  // Where a pair or section is in the text read: kAdded for one written.
-  static constexpr std::size_t kAdded = std::string::npos;
+  static constexpr std::uint32_t kNone = TFoldedNameIndex::kNoId;
 
-  // The first pair of a key.
+  // A section: its name, in the text read or, for one added, in
+  // addedNames_, and where its last line read ends in the text read
+  // (kNone for one added).
+  struct Section {
+    std::uint32_t name, nameLength;
+    std::uint32_t end = kNone;
+  };
+  // The first pair of a key: where its line starts in the text read, or for
+  // a pair added its entry in written_.
   struct Pair {
-    std::string key;
+    std::uint32_t section;
+    std::uint32_t line;
+  };
+  // A pair a write gave a value.
+  struct Written {
+    std::uint32_t pair;
+    std::string key;  // of a pair added (a pair read has its key in its line)
     std::string value;
-    std::size_t begin = kAdded, end = kAdded;  // the line's bytes, without its line end
-    bool changed = false;                      // a write gave the pair another value
     // The value the file holds as far as the store knows: as read, or as
     // last written back; none for a pair added.
     std::optional<std::string> saved;
-  };
-  struct Section {
-    std::string name;
-    std::vector<Pair> pairs;
-    std::unordered_map<std::string, std::size_t> pairIndex;  // folded key -> pair
-    std::size_t end = kAdded;  // just past the line end of its last line (or header) read
-  };
-
-  // A pair to write back, and its section.
-  struct PendingPair {
-    Section* section;
-    Pair* pair;
+    bool changed = false;  // a write gave the pair read another value
   };
 
   void Parse();
-  // Counts the lines that name a section or hold a pair in one, before
-  // any is kept, and raises at the first past mostEntries_.
-  void RefuseMoreEntriesThanMost() const;
-  static void KeepFirstPair(Section& section, std::string_view line, std::size_t equals, std::size_t begin,
-                            std::size_t end);
-  std::vector<PendingPair> PendingPairs();
-  const Pair* FindPair(std::string_view section, std::string_view key) const;
-  Section& SectionForWrite(std::string_view name);
+  // Counts a line that names a section or holds a pair in one, and raises
+  // at the first past mostEntries_.
+  void CountEntry();
+  // Indexes the first header of each section name among `headers` (those
+  // read, in file order) as the sections read, and gives the pairs read,
+  // which name their header, its section.
+  void KeepFirstSections(const std::vector<Section>& headers);
+  // Indexes the first pair of each key among the pairs read, and drops the
+  // others.
+  void KeepFirstPairs();
+  // The text the pairs are read from: the bytes read, as UTF-8.
+  std::string_view ReadText() const { return decoded_ ? std::string_view(*decoded_) : body_.Bytes(); }
+  std::string_view SectionName(std::uint32_t section) const;
+  bool IsAdded(std::uint32_t pair) const { return pair >= readPairs_; }
+  std::string_view KeyOf(std::uint32_t pair) const;
+  std::string_view ValueOf(std::uint32_t pair) const;
+  const Written* WrittenOf(std::uint32_t pair) const;
+  Written& WrittenFor(std::uint32_t pair);
+  std::uint32_t FindSection(const TFoldedName& name) const;
+  std::uint32_t FindPair(std::string_view section, std::string_view key) const;
+  std::uint32_t SectionForWrite(std::string_view name);
+  std::vector<Written*> PendingPairs();
+  // The sections and keys the text would hold with the pairs and sections
+  // added, counted as the bounds count them.
+  std::size_t EntriesWithWrites() const;
   std::string LineBreak() const;
 
   std::string fileName_;
@@ -154,8 +191,16 @@ class TMemIniFile {
   std::size_t mostEntries_ = SIZE_MAX;
   bool unread_ = false;  // the name could not be followed to a file to read
   TTextFileBody body_ = TTextFileBody::FromUtf8({});
+  std::optional<std::string> decoded_;  // the bytes read as UTF-8, when they are not
+  std::size_t entries_ = 0;             // sections and keys read, counted as the bounds count them
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section
+  std::vector<Pair> pairs_;
+  std::uint32_t readSections_ = 0, readPairs_ = 0;  // those read come first
+  TFoldedNameIndex sectionIndex_;  // by folded name
+  TFoldedNameIndex pairIndex_;     // by section and folded key
+  std::string addedNames_;
+  std::vector<Written> written_;
+  std::unordered_map<std::uint32_t, std::uint32_t> writtenReadPairs_;  // pair read -> its entry in written_
   mutable std::shared_mutex mutex_;
 };
 

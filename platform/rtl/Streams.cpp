@@ -207,25 +207,35 @@ std::uint64_t RegularFileSize(const TFileStream& file) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-TBytes ReadStart(TFileStream& file, std::uint64_t count) {
-  TBytes bytes(static_cast<std::size_t>(count));
+template <typename Bytes>
+Bytes ReadStart(TFileStream& file, std::uint64_t count) {
+  Bytes bytes(static_cast<std::size_t>(count), 0);
   file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   return bytes;
+}
+
+template <typename Bytes>
+Bytes ReadWhole(const std::string& fileName, std::size_t mostBytes) {
+  TFileStream file(fileName, fmOpenRead);
+  const std::uint64_t size = RegularFileSize(file);
+  if (size > mostBytes)
+    throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %zu bytes", fileName.c_str(), mostBytes));
+  return ReadStart<Bytes>(file, size);
 }
 
 }  // namespace
 
 TBytes ReadFileBytes(const std::string& fileName, std::size_t limit) {
   TFileStream file(fileName, fmOpenRead);
-  return ReadStart(file, std::min<std::uint64_t>(RegularFileSize(file), limit));
+  return ReadStart<TBytes>(file, std::min<std::uint64_t>(RegularFileSize(file), limit));
 }
 
 TBytes ReadWholeFile(const std::string& fileName, std::size_t mostBytes) {
-  TFileStream file(fileName, fmOpenRead);
-  const std::uint64_t size = RegularFileSize(file);
-  if (size > mostBytes)
-    throw EFOpenError(Format("Cannot open file \"%s\". It holds more than %zu bytes", fileName.c_str(), mostBytes));
-  return ReadStart(file, size);
+  return ReadWhole<TBytes>(fileName, mostBytes);
+}
+
+std::string ReadWholeText(const std::string& fileName, std::size_t mostBytes) {
+  return ReadWhole<std::string>(fileName, mostBytes);
 }
 
 }  // namespace rtl

@@ -148,5 +148,7 @@ TBytes ReadFileBytes(const std::string& fileName, std::size_t limit = SIZE_MAX);
 // adds after that check are not read, so no more than `mostBytes` ever are.
 // Raises as ReadFileBytes otherwise.
 TBytes ReadWholeFile(const std::string& fileName, std::size_t mostBytes);
+// ReadWholeFile into a string, for a reader that keeps the bytes as text.
+std::string ReadWholeText(const std::string& fileName, std::size_t mostBytes);
 
 }  // namespace rtl

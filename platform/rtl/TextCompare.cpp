@@ -14,7 +14,7 @@ namespace {
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 template <class Char>
-bool IsAscii(std::basic_string_view<Char> text) {
+bool AllAscii(std::basic_string_view<Char> text) {
   return std::all_of(text.begin(), text.end(), [](Char c) { return static_cast<unsigned>(c) < 0x80; });
 }
 
@@ -37,6 +37,8 @@ int CompareAsciiNoCase(std::basic_string_view<Char> a, std::basic_string_view<Ch
 
 }  // namespace
 
+bool IsAscii(std::string_view text) { return AllAscii(text); }
+
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(AsciiLower(c));
@@ -44,6 +46,7 @@ std::string LowerCase(std::string_view text) {
 }
 
 std::string CaseFold(std::string_view text) {
+  if (AllAscii(text)) return LowerCase(text);  // what the folding gives, without its cost
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return LowerCase(text);
   const THandle<gchar, g_free> folded(g_utf8_casefold(text.data(), static_cast<gssize>(text.size())));
   return std::string(folded.get());
@@ -58,7 +61,7 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return CompareAsciiNoCase(a, b);
+  if (AllAscii(a) && AllAscii(b)) return CompareAsciiNoCase(a, b);
   return Sign(CaseFold(a).compare(CaseFold(b)));
 }
 
@@ -67,7 +70,7 @@ bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareTe
 int WideCompareStr(std::u16string_view a, std::u16string_view b) { return Sign(a.compare(b)); }
 
 int WideCompareText(std::u16string_view a, std::u16string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return CompareAsciiNoCase(a, b);
+  if (AllAscii(a) && AllAscii(b)) return CompareAsciiNoCase(a, b);
   return AnsiCompareText(Utf16ToUtf8(a), Utf16ToUtf8(b));
 }
 

@@ -13,6 +13,9 @@
 
 namespace rtl {
 
+// Whether every byte of `text` is below 0x80.
+bool IsAscii(std::string_view text);
+
 // ASCII letters lowered, every other byte kept (the class library's
 // LowerCase; identifiers, file extensions).
 std::string LowerCase(std::string_view text);

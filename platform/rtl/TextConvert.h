@@ -21,14 +21,6 @@ WideString CodePageToUtf16(std::string_view bytes, const char* codePage);
 std::string Utf8ToCodePage(std::string_view utf8, const char* codePage);
 std::string CodePageToUtf8(std::string_view bytes, const char* codePage);
 
-// True when every byte of `text` is below 0x80: the same in UTF-8 and in
-// every code page above.
-constexpr bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // The first and the second unit of a UTF-16 surrogate pair.
 constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/rtl/DebugOutput.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/rtl/TextConvert.h"
 
 namespace rtl {
@@ -87,17 +88,21 @@ TTextFileBody::Reading TTextFileBody::ReadingOf(std::string_view bytes, std::str
   return Reading::Legacy;
 }
 
-TTextFileBody::TTextFileBody(const TBytes& bytes, std::string_view source) : reading_(Reading::AsIs) {
-  const std::string_view all = AsView(bytes);
-  if (all.starts_with(kUtf8Bom)) {
-    bytes_ = all.substr(kUtf8Bom.size());
+TTextFileBody::TTextFileBody(const TBytes& bytes, std::string_view source)
+    : TTextFileBody(std::string(AsView(bytes)), source) {}
+
+TTextFileBody::TTextFileBody(std::string bytes, std::string_view source) : reading_(Reading::AsIs) {
+  if (bytes.starts_with(kUtf8Bom)) {
+    bytes.erase(0, kUtf8Bom.size());
+    bytes_ = std::move(bytes);
     mark_ = Mark::Utf8;
     if (!IsUtf8(bytes_)) reading_ = Reading::Utf8Replacing;  // the mark says UTF-8, whatever the lines say
-  } else if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
-    mark_ = all[0] == '\xFE' ? Mark::Utf16BigEndian : Mark::Utf16LittleEndian;
-    bytes_ = Utf16ToUtf8(Utf16Units(all.substr(2), mark_ == Mark::Utf16BigEndian));
+  } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    mark_ = bytes[0] == '\xFE' ? Mark::Utf16BigEndian : Mark::Utf16LittleEndian;
+    bytes_ = Utf16ToUtf8(Utf16Units(std::string_view(bytes).substr(2), mark_ == Mark::Utf16BigEndian));
   } else {
-    *this = Unmarked(all, source);
+    reading_ = ReadingOf(bytes, source);
+    bytes_ = std::move(bytes);
   }
 }
 

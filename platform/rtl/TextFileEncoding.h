@@ -44,12 +44,15 @@ class TTextFileBody {
  public:
   // The file's bytes, read as the rules above say.
   explicit TTextFileBody(const TBytes& bytes, std::string_view source = {});
+  explicit TTextFileBody(std::string bytes, std::string_view source = {});
   // Text that is UTF-8 already, taken as it stands (malformed bytes too).
   static TTextFileBody FromUtf8(std::string text);
   // Bytes without a mark, whatever their first bytes are.
   static TTextFileBody Unmarked(std::string_view bytes, std::string_view source = {});
 
   const std::string& Bytes() const { return bytes_; }
+  // Whether Decode gives back what it is given: Bytes() is UTF-8 already.
+  bool DecodesAsIs() const { return reading_ == Reading::AsIs; }
   // A piece of Bytes() made of whole lines, as UTF-8: the same text that
   // piece has in the decoding of the whole.
   std::string Decode(std::string_view lines) const;

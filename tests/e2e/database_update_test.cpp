@@ -24,9 +24,13 @@
 //   the language is English there and every other line is kept.
 // - A package of one settings database of 16 KB whose splash table is a view
 //   that never ends, offered before a package of the controller's database
-//   with a new version name: both go in, the reload passes over the first
-//   and shows the second's version, and the success box faces the user
-//   within seconds; the program then restarts.
+//   with a new version name and a lang.ini two bytes under the most the
+//   program reads, without the line of the first calculator value: both go
+//   in, the reload passes over the first and shows the second's version,
+//   and the success box faces the user within seconds; the program then
+//   restarts. The close leaves that lang.ini as it is, since the value would
+//   take it past what the restarted program reads, and says the settings
+//   could not be saved.
 //   The first package also holds a database naming the controller whose
 //   schema holds a view of 300,000 IN items, past its bounds: passed over.
 #include <gtest/gtest.h>
@@ -44,6 +48,7 @@
 #include "app/window/MainForm.h"
 #include "device/SqliteDb.h"
 #include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/FirmwareFakes.h"
 #include "tests/support/lang_ini_damages.h"
@@ -402,6 +407,20 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   fs::remove_all(scratch);
 }
 
+// The program folder's lang.ini without the line "cacl1=2300", and with
+// comment lines after it up to two bytes under the most bytes the program
+// reads.
+std::string LangIniTwoBytesUnderTheBound(const fs::path& folder) {
+  std::string lang = app::testing::ReadLang(folder);
+  const std::string value = "cacl1=2300\n";
+  lang.erase(lang.find("\n" + value) + 1, value.size());
+  const std::string line = "; a line that fills the file\n";
+  const std::size_t size = rtl::kTextFileLimit - 2;
+  while (lang.size() + line.size() <= size) lang += line;
+  if (lang.size() < size) lang += std::string(size - lang.size() - 1, ';') + "\n";
+  return lang;
+}
+
 // The bytes of the settings database `file` after `sql` ran on it.
 std::string DatabaseBytes(const fs::path& file, const std::string& sql) {
   {
@@ -435,9 +454,12 @@ TEST_F(DatabaseUpdate, ADatabaseWhoseQueryNeverEndsInstallsAndTheProgramRestarts
                       "controller_key integer); create table dbversion (name text);"
                       "insert into dbversion values ('NOPE');" + device::fakes::LongView(600'000))}});
   fs::copy_file(run.folder / "CARFAMILY1_settings.db3", scratch / "cars.db3");
+  const std::string fullLang = LangIniTwoBytesUnderTheBound(run.folder);
   const std::string cars = app_test::ZipBytes(
       scratch / "db.zip",
-      {{"CARFAMILY1_settings.db3", DatabaseBytes(scratch / "cars.db3", "update dbversion set name = 'V8.8'")}});
+      {{"CARFAMILY1_settings.db3", DatabaseBytes(scratch / "cars.db3", "update dbversion set name = 'V8.8'")},
+       {"lang.ini", fullLang}});
+  run.dialogs.AnswerBox(gui::IDOK);  // the box of the settings not saved at the close
   std::string boxSays, labelSays;
   Clock::time_point downloadClicked, boxShown;
   bool shot = false;
@@ -477,6 +499,11 @@ TEST_F(DatabaseUpdate, ADatabaseWhoseQueryNeverEndsInstallsAndTheProgramRestarts
   EXPECT_TRUE(fs::exists(run.folder / "AAAA000001_settings.db3"));
   EXPECT_TRUE(fs::exists(run.folder / "AAAA000002_settings.db3"));
   EXPECT_EQ(run.launcher.launched.size(), 1u) << "the program restarts";
+  const fs::path lang = run.folder / "lang.ini";
+  EXPECT_TRUE(app::testing::ReadLang(run.folder) == fullLang) << fs::file_size(lang) << " bytes after the close";
+  EXPECT_EQ(rtl::TMemIniFile(lang.string()).ReadString("common", "lang", ""), "1") << "the restart reads it";
+  ASSERT_FALSE(run.dialogs.Messages.empty());
+  EXPECT_EQ(rtl::Utf16ToUtf8(run.dialogs.Messages.back().Text), "无法保存语言和计算器设置： " + lang.string());
   fs::remove_all(scratch);
 }
 

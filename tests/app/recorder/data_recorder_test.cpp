@@ -61,6 +61,9 @@ TEST_F(DataRecorderTest, ReadsCountsNumbersAndMissingKeysAsTheTableShowsThem) {
       {"values a single cannot hold", "[setup]\ncount=3\nvoltage1=1e40\ncurrent1=nan\nvoltage2=-1e40\ncurrent2=4\n", 3,
        {{"1", "0", "0.00", "0.00"}, {"2", "0", "0.00", "4.00"}}},
       {"other sections and keys", "[other]\ncount=9\n[setup]\ncount=2\nrpm1=7\nnote=x\n", 2, {{"1", "7", "0.00", "0.00"}}},
+      {"keys as the ini compares them",
+       "[setup]\ncount=3\nRPM1=0x10\nrpm1=6\nrpm02=7\nrpm-2=8\nrpm3=9\n[SETUP]\nVoltage2=1.5\n", 3,
+       {{"1", "16", "0.00", "0.00"}, {"2", "0", "1.50", "0.00"}}},
       {"count 1", "[setup]\ncount=1\nrpm1=5\n", 1, {}},
       {"no count", "[setup]\nrpm1=5\n", 1, {}},
       {"count 0", "[setup]\ncount=0\n", 0, {}},
@@ -98,7 +101,9 @@ TEST_F(DataRecorderTest, ALongRecordIsReadWholeAndOneBeyondTheMostIsRefused) {
 // takes as the recorder writes it, and to the keys that record holds: that
 // record reads back; a file of exactly the bytes is read, and one byte more
 // is refused unread, as a file that cannot be read is; so is a file within
-// the bytes whose short lines hold one key more.
+// the bytes whose short lines hold one key more. The writer holds to the
+// same bounds: a record of a sample more, or of texts longer than a file
+// may hold, is not written, and the file stays.
 TEST_F(DataRecorderTest, AFileOverTheBoundOfItsMostSamplesIsRefused) {
   constexpr int kMost = 2;
   const std::string lowest = "-340282346638528859811704183484516925440.00";  // a single's lowest
@@ -107,8 +112,15 @@ TEST_F(DataRecorderTest, AFileOverTheBoundOfItsMostSamplesIsRefused) {
   longest.Samples.assign(kMost, Row{"", "-2147483648", lowest, lowest});
   for (auto& quantity : longest.Statistics) quantity.fill(lowest);
   const std::string file = (folder_ / "record.txt").string();
-  app::WriteRecorderFile(file, longest);
+  app::WriteRecorderFile(file, longest, kMost);
   EXPECT_EQ(app::ReadRecorderFile(file, kMost).Statistics, longest.Statistics);
+  const std::string written = ReadFile(file);
+  const app::RecorderRecord oneMore{kMost + 2, std::vector<Row>(kMost + 1, Row{"", "1", "1.00", "1.00"}), {}};
+  EXPECT_THROW(app::WriteRecorderFile(file, oneMore, kMost), rtl::EWriteError);
+  app::RecorderRecord wordy = longest;
+  wordy.Statistics[0][0] = std::string(app::RecorderFileBound(kMost), '9');
+  EXPECT_THROW(app::WriteRecorderFile(file, wordy, kMost), rtl::EWriteError);
+  EXPECT_EQ(ReadFile(file), written);
 
   const std::string record = "[setup]\r\ncount=2\r\nrpm1=7\r\n";
   rtl::WriteFileBytes(file, record + std::string(app::RecorderFileBound(kMost) - record.size(), ' '));

@@ -58,6 +58,7 @@ constexpr char kSample[] =
     "engInfoTitle=Information\n"
     "ENGINFOTITLE=second pair loses\r"
     "url=http://host/a?b=c\r\n"
+    "Kelvinstraße=folded\r\n"  // KELVIN SIGN, sharp s
     "a bare line\r\n"
     "\r\n"
     "[C H1 F12]\r\n"
@@ -71,6 +72,7 @@ TEST(TMemIniFile, ReadsTheFileAsSectionsOfTrimmedLines) {
   EXPECT_EQ(ini.ReadString("common", "CHSINFOTITLE", "x"), "提示");
   EXPECT_EQ(ini.ReadString("COMMON", "engInfoTitle", "x"), "Information");
   EXPECT_EQ(ini.ReadString("common", "url", ""), "http://host/a?b=c");
+  EXPECT_EQ(ini.ReadString("common", "KELVINSTRASSE", ""), "folded");  // Unicode case folding
   EXPECT_EQ(ini.ReadString("common", "lang", "0"), "1");  // a repeated section continues the first
   EXPECT_EQ(ini.ReadString("common", "orphan", "none"), "none");
   EXPECT_EQ(ini.ReadString("common", "a bare line", "none"), "none");
@@ -166,14 +168,43 @@ TEST_F(MemIniFileFiles, MissingFileGivesAnEmptyStoreThatWriteBackCreates) {
   EXPECT_EQ(Read(path), "[common]\r\nlang=1\r\n\r\n");
 }
 
+// A write-back into a file as it is then, and what the file holds then.
+struct WriteBackCase {
+  const char* what;
+  std::string file;
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* said;  // part of the error raised
+};
+
+// Each write-back leaves the file as it was and raises an error saying so:
+// the file as it is then is over the bound, or would be with the pair
+// written, so that the next reading would refuse it.
+void ExpectRefusedWriteBacks(TMemIniFile& ini, const std::string& path, const std::vector<WriteBackCase>& cases) {
+  for (const WriteBackCase& c : cases) {
+    WriteFileBytes(path, c.file);
+    ini.WriteString(c.section, c.key, c.value);
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << c.what << ": written";
+    } catch (const EStreamError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << c.what << ": " << error.what();
+    }
+    const TBytes bytes = ReadFileBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.file) << c.what;
+  }
+}
+
 // lang.ini may come with a database update: a file of more bytes than the
 // store's bound (kTextFileLimit unless it is given one) is refused as one
 // that cannot be read is; one of exactly the bound is read. The write-back
-// holds the file as it is then to the same bound, and leaves it.
+// holds the file as it is then, and as it would be written, to the same
+// bound.
 TEST_F(MemIniFileFiles, AFileOverTheBoundIsRefusedAsAnUnreadableOne) {
   const std::string path = PathOf("lang.ini");
   const std::string text = "[common]\r\nlang=1\r\n; then blanks up to the size\r\n";
-  const auto writeOfSize = [&](std::size_t size) { Write(path, text + std::string(size - text.size(), ' ')); };
+  const auto ofSize = [&](std::size_t size) { return text + std::string(size - text.size(), ' '); };
   for (const std::optional<std::size_t> given : {std::optional<std::size_t>(), std::optional<std::size_t>(64)}) {
     const std::size_t bound = given.value_or(kTextFileLimit);
     SCOPED_TRACE(bound);
@@ -184,24 +215,23 @@ TEST_F(MemIniFileFiles, AFileOverTheBoundIsRefusedAsAnUnreadableOne) {
       else
         ini.emplace(path);
     };
-    writeOfSize(bound + 1);
+    Write(path, ofSize(bound + 1));
     EXPECT_THROW(read(), EFOpenError);
-    writeOfSize(bound);
+    Write(path, ofSize(bound));
     read();
     EXPECT_EQ(ini->ReadString("common", "lang", ""), "1");
-    writeOfSize(bound + 1);
-    const std::string grown = Read(path);
-    ini->WriteString("common", "lang", "0");
-    EXPECT_THROW(ini->UpdateFile(), EFOpenError);
-    EXPECT_EQ(Read(path), grown);
+    ExpectRefusedWriteBacks(*ini, path,
+                            {{"grown past the bound", ofSize(bound + 1), "common", "lang", "0", "It holds more than"},
+                             {"a pair added would pass the bound", ofSize(bound - 2), "common", "cacl1", "2300",
+                              "It would hold more than"}});
   }
 }
 
 // The sections and keys a file may hold: each line that names a section or
 // holds a pair in one counts, a section named again and a key's later pair
 // too; bare lines, comments and pairs before the first section do not. A
-// file of one more is refused as an unreadable one is, and so is the
-// write-back into a file grown past the most.
+// file of one more is refused as an unreadable one is, and so is a
+// write-back into a file grown past the most or that would pass it.
 TEST_F(MemIniFileFiles, AFileOfMoreSectionsAndKeysThanItsMostIsRefused) {
   constexpr std::size_t kMost = 4;
   const std::string path = PathOf("record.txt");
@@ -227,10 +257,9 @@ TEST_F(MemIniFileFiles, AFileOfMoreSectionsAndKeysThanItsMostIsRefused) {
 
   Write(path, atTheMost);
   TMemIniFile ini(path, kTextFileLimit, kMost);
-  Write(path, atTheMost + "[b]\n");
-  ini.WriteString("a", "k1", "5");
-  EXPECT_THROW(ini.UpdateFile(), EFOpenError);
-  EXPECT_EQ(Read(path), atTheMost + "[b]\n");
+  ExpectRefusedWriteBacks(ini, path,
+                          {{"grown past the most", atTheMost + "[b]\n", "a", "k1", "5", "It holds more than"},
+                           {"a key added would pass the most", atTheMost, "a", "k2", "2", "It would hold more than"}});
 }
 
 TEST_F(MemIniFileFiles, UpdateFileFailureIsReported) {
