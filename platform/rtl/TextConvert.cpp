@@ -1,5 +1,6 @@
 #include "platform/rtl/TextConvert.h"
 
+#include <glib.h>
 #include <iconv.h>
 
 #include <algorithm>
@@ -197,6 +198,12 @@ std::string CodePageToUtf8(std::string_view bytes, const char* codePage) {
     return size_t{1};
   });
   return out;
+}
+
+bool JoinsPreviousCharacter(char32_t c) {
+  constexpr char32_t kZeroWidthJoiner = 0x200D;
+  const bool skinTone = c >= 0x1F3FB && c <= 0x1F3FF;
+  return c == kZeroWidthJoiner || skinTone || g_unichar_ismark(static_cast<gunichar>(c));
 }
 
 }  // namespace rtl

@@ -25,6 +25,10 @@ std::string CodePageToUtf8(std::string_view bytes, const char* codePage);
 constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Whether the character joins the one before it on the screen, as one
+// cluster: a combining mark, a zero-width joiner or an emoji skin tone.
+bool JoinsPreviousCharacter(char32_t c);
+
 // Shorthand for UTF-16 literals built from UTF-8 text.
 inline WideString W(std::string_view utf8) { return Utf8ToUtf16(utf8); }
 

@@ -41,9 +41,12 @@ class LineScanner {
     return to - from <= kMostUnitsALine && Width(from, to) <= FLayout.WrapWidth;
   }
   // The end of the most characters from `from`, up to `to`, that a display
-  // line holds.
+  // line holds: the end of its last whole cluster, unless one cluster is
+  // longer than a line.
   int LongestEnd(int from, int to) const {
     const int end = std::min(to, from + kMostUnitsALine);
+    for (int clusterEnd = end; clusterEnd > from; --clusterEnd)
+      if (!vgSplitsCluster(FText, clusterEnd)) return clusterEnd;
     return vgSplitsSurrogatePair(FText, end) ? end - 1 : end;
   }
   // A wrapped line's width is that of the characters it may hold: the
@@ -110,7 +113,7 @@ class LineScanner {
 
   // The end of the longest stretch from `from`, up to `to`, that fits and
   // a display line holds: at least one character, and never inside a
-  // surrogate pair. Each try
+  // cluster the screen shows as one. Each try
   // measures the stretch to an end and aims the next where the width per
   // character it found puts the wrap width, between the ends known to fit
   // and not to fit; tries that keep landing on one side go twice as far
@@ -119,9 +122,9 @@ class LineScanner {
   // however long the word.
   int FitEnd(int from, int to, int guess) {
     to = LongestEnd(from, to);
-    int fit = vgStepChar(FText, from, 1);  // fits, or is the least end there is
-    int over = to + 1;                     // the least end known not to fit; to + 1: none known
-    int end = Snap(std::clamp(guess, fit, to));
+    int fit = Snap(vgStepChar(FText, from, 1), to);  // fits, or is the least end there is
+    int over = to + 1;                               // the least end known not to fit; to + 1: none known
+    int end = Snap(std::clamp(guess, fit, to), to);
     for (int sameSide = 0, lastFits = -1;;) {
       const float width = Width(from, end);
       const bool fits = width <= FLayout.WrapWidth;
@@ -138,16 +141,22 @@ class LineScanner {
     }
   }
 
-  // pos, or the end of the surrogate pair it lies inside.
-  int Snap(int pos) const { return vgSplitsSurrogatePair(FText, pos) ? pos + 1 : pos; }
+  // pos, or the end of the cluster it lies inside, up to `to`.
+  int Snap(int pos, int to) const {
+    while (pos < to && vgSplitsCluster(FText, pos)) ++pos;
+    return pos;
+  }
 
-  // The end nearest `aim` strictly between low and high; 0 when there is none.
+  // The end nearest `aim` strictly between low and high that splits no
+  // cluster; 0 when there is none.
   int Between(int low, int high, int aim) const {
     if (high - low < 2) return 0;
     aim = std::clamp(aim, low + 1, high - 1);
-    if (!vgSplitsSurrogatePair(FText, aim)) return aim;
-    if (aim + 1 < high) return aim + 1;
-    return aim - 1 > low ? aim - 1 : 0;
+    for (int later = aim, earlier = aim; later < high || earlier > low; ++later, --earlier) {
+      if (later < high && !vgSplitsCluster(FText, later)) return later;
+      if (earlier > low && !vgSplitsCluster(FText, earlier)) return earlier;
+    }
+    return 0;
   }
 
   // Ends the display line text[from, to) and starts one at to.

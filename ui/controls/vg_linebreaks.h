@@ -7,9 +7,10 @@
 // of the line they follow (they may reach past the width). A word whose
 // own characters, without its separators, are wider than the width (a line
 // of Chinese prose, a long address) starts a line and is broken between
-// characters, never inside a surrogate pair: each display line holds as
-// much of it as fits, and at least one character; the words after it may
-// join its last piece.
+// characters, never inside what the screen shows as one character (a
+// surrogate pair, a letter and its combining marks, characters joined by a
+// zero-width joiner): each display line holds as much of it as fits, and at
+// least one such character; the words after it may join its last piece.
 //
 // With word wrap, no display line holds more than kMostUnitsALine
 // characters before the separators at its end, and no stretch measured is

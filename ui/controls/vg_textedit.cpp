@@ -48,6 +48,16 @@ bool vgSplitsSurrogatePair(std::u16string_view text, int pos) {
          rtl::IsLowSurrogate(text[pos]);
 }
 
+bool vgSplitsCluster(std::u16string_view text, int pos) {
+  if (pos <= 0 || pos >= static_cast<int>(text.size())) return false;
+  if (vgSplitsSurrogatePair(text, pos) || text[pos - 1] == u'\u200D') return true;
+  const char16_t unit = text[pos];
+  const bool pair = rtl::IsHighSurrogate(unit) && pos + 1 < static_cast<int>(text.size()) &&
+                    rtl::IsLowSurrogate(text[pos + 1]);
+  const char32_t c = pair ? 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[pos + 1]) - 0xDC00) : unit;
+  return rtl::JoinsPreviousCharacter(c);
+}
+
 int vgStepChar(std::u16string_view text, int pos, int step) {
   const int next = pos + step;
   return vgSplitsSurrogatePair(text, next) ? next + step : next;

@@ -36,6 +36,10 @@ bool vgIsLineSeparator(char16_t c);
 int vgStepChar(std::u16string_view text, int pos, int step);
 // pos lies between the two units of a surrogate pair.
 bool vgSplitsSurrogatePair(std::u16string_view text, int pos);
+// pos lies inside what the screen shows as one character: a surrogate pair,
+// a letter and the combining marks after it, or characters joined by a
+// zero-width joiner.
+bool vgSplitsCluster(std::u16string_view text, int pos);
 
 // The context menu of an editing control: "Undo" (when the control has
 // one), "Cut", "Copy", "Paste", "Delete", "Select All", each enabled when it

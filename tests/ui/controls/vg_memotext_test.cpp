@@ -103,6 +103,7 @@ TEST(MemoLineIndex, BreaksAtLineEndsAndWrapsAtSeparators) {
       {u"第一行：新的设置数据库，更新了参数说明。\r\n短行", true, 8, {1, 9, 17, 23}},
       {u"ab\U0001F600cd", true, 3, {1, 3, 6}},      // never inside a surrogate pair
       {u"\U0001F600\U0001F600", true, 1, {1, 3}},  // a character wider than the box still takes a line
+      {u"\U0001F469\u200D\U0001F467\U0001F469\u200D\U0001F467", true, 3, {1, 6}},  // ... joined ones too
       {u"abcdef", true, 0, {1}},                    // a box without width breaks no word
   };
   for (const auto& c : cases) {
@@ -458,6 +459,12 @@ TEST(MemoLineIndex, AWrappedListMeasuresAParagraphAFewTimesADisplayLine) {
     EXPECT_LE(wrapped.Measured, 6 * c.lines) << c.name;
     EXPECT_LE(wrapped.LongestMeasured, static_cast<std::size_t>(kMostUnitsALine)) << c.name;
   }
+
+  MeasuredMemo wide(1000);  // lines as long as a display line may hold
+  wide.SetWordWrap(true);
+  wide.SetText(accents);
+  EXPECT_EQ(wide.GetLineCount(), 9) << "48 letters with their marks a line";
+  for (const int start : wide.LinesBegs()) EXPECT_EQ(accents[start - 1], u'a') << "a line begins with a letter";
 }
 
 TEST(MemoEditing, WordMovesOnLinesAndAcrossThem) {
