@@ -143,17 +143,22 @@ function(esctool_add_test test executable labels timeout environment)
                        FAIL_REGULAR_EXPRESSION "\\[==========\\] Running 0 tests from")
 endfunction()
 
-# esctool_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
+# esctool_fuzz(<name> SOURCES <files...> [DEPS <targets...>] [MALLOC_LIMIT_MB <mb>])
 # A libFuzzer target, only in the clang fuzz build (ESCTOOL_FUZZ), where every
 # library is compiled with coverage and sanitizers, undefined behaviour
 # included, each of which ends the run as a failure. It is run for a short,
 # bounded time under the fuzz label, and fails when it ran no input; new
-# inputs go to a corpus folder.
+# inputs go to a corpus folder. MALLOC_LIMIT_MB makes a single allocation
+# past it a finding, for code that bounds what one input may allocate.
 function(esctool_fuzz name)
   if(NOT (ESCTOOL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MALLOC_LIMIT_MB" "SOURCES;DEPS" ${ARGN})
+  set(limits -rss_limit_mb=2048 -timeout=10)
+  if(ARG_MALLOC_LIMIT_MB)
+    list(APPEND limits -malloc_limit_mb=${ARG_MALLOC_LIMIT_MB})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
@@ -162,7 +167,7 @@ function(esctool_fuzz name)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/fuzz_ran_inputs.sh $<TARGET_FILE:${name}>
-           -max_total_time=10 -rss_limit_mb=2048 -timeout=10 ${corpus})
+           -max_total_time=10 ${limits} ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120
     ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -69,11 +69,9 @@ cases_in() {  # reports folder, result: how many cases the reports give that res
 # report calls suppressed). GoogleTest writes the report after the last case,
 # so an entry whose program ended before it, even with status 0, leaves none
 # and fails the stage; the _unnamed entries only list cases and leave none.
-# The window tests (display and e2e) run in parallel lanes. In the release
-# build they mostly wait on the protocol's pauses and the X server, not on
-# the CPU, so they take twice as many lanes as there are cores; under the
-# sanitizers they keep the CPU busy, and more lanes than cores would only
-# stretch each test's own waits.
+# The window tests (display and e2e) run in parallel lanes. They mostly wait
+# on the protocol's pauses and the X server, not on the CPU, so they take
+# twice as many lanes as there are cores, in the sanitizer build too.
 tests_in() {  # build-dir, lanes, more ctest arguments
   local reports=$root/$1/test-reports status ran skipped off entry
   rm -rf "$reports"
@@ -135,11 +133,15 @@ build_or_stop "build asan" asan unit_tests sim_tests display_tests e2e_tests
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp
 stage "test asan" tests_in build-asan "$jobs" -L '^(unit|sim)$' || failed=1
-# Full stacks, so the suppressions match the windows' deeper calls. The web
-# engine stays out, and with it the two programs that test the web view: the
-# leak checker crashes scanning its modules' thread-local storage.
-ESCTOOL_NO_WEB_ENGINE=1 NO_AT_BRIDGE=1 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
-  stage "test asan windows" tests_in build-asan "$jobs" -L '^(display|e2e)$' \
+# The desktop libraries keep no frame pointers, so the allocations they make
+# are traced by the slow unwinder, or the suppressions, which name those
+# libraries, would not see their frames. Ten frames reach them in the
+# allocations the windows' tests leave, at less than half the time of the
+# unwinder's thirty. The web engine stays out, and with it the
+# two programs that test the web view: the leak checker crashes scanning its
+# modules' thread-local storage.
+ESCTOOL_NO_WEB_ENGINE=1 NO_AT_BRIDGE=1 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=10 \
+  stage "test asan windows" tests_in build-asan $((2 * jobs)) -L '^(display|e2e)$' \
   -E '^(gui_web_display_tests|app_program_help_display_tests)$' || failed=1
 
 print_timings

@@ -15,9 +15,9 @@
 // What one input may cost is bounded by the decoders, whatever its header
 // claims: a picture's pixels by the pixel limit, a JPEG's work memory and
 // scans by the bounds of rtl::DecodeJpeg, a GIF by its first image. So that
-// a decode past them is a finding, the run has a malloc limit at the JPEG
-// work bound plus a picture at the pixel limit, unless its command line
-// gives one: a single allocation over it ends the run as out of memory.
+// a decode past them is a finding, the run's malloc limit is the JPEG work
+// bound plus a picture at the pixel limit (its CMake entry): a single
+// allocation over it ends the run as out of memory.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -75,26 +75,6 @@ void CheckJpegReader(const std::uint8_t* data, std::size_t size) {
   Check(bitmap.Width() == jpeg.Width() && bitmap.Height() == jpeg.Height());
 }
 
-// The JPEG work bound and a picture of 32-bit pixels at the pixel limit.
-constexpr std::size_t kMallocLimitMb = (rtl::kJpegWorkMemoryLimit + 4 * rtl::kPicturePixelLimit) >> 20;
-
-// The command line with the malloc limit added unless it gives one; libFuzzer
-// reads its flags once this target's initialisation returns.
-void LimitMalloc(int& argc, char**& argv) {
-  static std::vector<std::string> owned;
-  static std::vector<char*> arguments;
-  arguments.assign(argv, argv + argc);
-  const bool given = std::any_of(arguments.begin(), arguments.end(),
-                                 [](const char* a) { return std::string(a).rfind("-malloc_limit_mb=", 0) == 0; });
-  if (!given) {
-    owned.push_back("-malloc_limit_mb=" + std::to_string(kMallocLimitMb));
-    arguments.push_back(owned.back().data());
-  }
-  argc = int(arguments.size());
-  arguments.push_back(nullptr);
-  argv = arguments.data();
-}
-
 std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // Headers claiming the largest sizes of each format and mode, a few KB each.
@@ -145,7 +125,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   seeds.push_back("P6\n2 2\n255\n" + std::string(12, '\x7F'));
   for (std::string& claim : LargestClaims()) seeds.push_back(std::move(claim));
   test_support::WriteSeedsIfEmpty(*argc, *argv, seeds);
-  LimitMalloc(*argc, *argv);
   return 0;
 }
 
