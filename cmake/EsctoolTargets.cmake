@@ -57,26 +57,38 @@ function(esctool_test_code target)
 endfunction()
 
 # esctool_test_sources(<target> <sources...>): the sources a test executable
-# compiles. Several files become one translation unit that includes them, so
-# the test framework's and the toolkit's headers are parsed and their
-# templates emitted once per executable instead of once per file. Includes are
-# relative to the source root, so the file is the same in every clone and
-# ccache shares its object between them.
+# compiles. Up to ESCTOOL_TEST_UNIT_FILES files become one translation unit
+# that includes them, so the test framework's and the toolkit's headers are
+# parsed and their templates emitted once per unit instead of once per file;
+# a helper kept in an anonymous namespace must have a name no other file of
+# the executable uses. Includes are relative to the source root, so the file
+# is the same in every clone and ccache shares its object between them.
+set(ESCTOOL_TEST_UNIT_FILES 12 CACHE STRING "Test sources compiled as one unit")
 function(esctool_test_sources target)
   list(LENGTH ARGN count)
   if(count LESS 2)
     target_sources(${target} PRIVATE ${ARGN})
     return()
   endif()
-  set(text "// Generated: the sources of ${target}, compiled as one unit.\n")
+  set(unit_index 0)
+  set(in_unit 0)
   foreach(source IN LISTS ARGN)
+    if(in_unit EQUAL 0)
+      set(text "// Generated: sources of ${target}, compiled as one unit.\n")
+    endif()
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
     string(APPEND text "#include \"${path}\"\n")
+    math(EXPR in_unit "${in_unit} + 1")
+    math(EXPR count "${count} - 1")
+    if(in_unit EQUAL ESCTOOL_TEST_UNIT_FILES OR count EQUAL 0)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources_${unit_index}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+      target_sources(${target} PRIVATE ${unit})
+      math(EXPR unit_index "${unit_index} + 1")
+      set(in_unit 0)
+    endif()
   endforeach()
-  set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.cpp)
-  file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
-  target_sources(${target} PRIVATE ${unit})
   esctool_no_header_linkage_warning(${target})
 endfunction()
 
