@@ -24,13 +24,19 @@ if(ESCTOOL_SANITIZE OR ESCTOOL_TSAN OR ESCTOOL_FUZZ)
 else()
   set(ESCTOOL_LIBRARY_KIND STATIC)
 endif()
+# esctool_compile_in_units(<target>): the target's sources compile as units
+# of ESCTOOL_UNITY_BATCH files.
+function(esctool_compile_in_units target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ESCTOOL_UNITY_BATCH})
+  esctool_no_header_linkage_warning(${target})
+endfunction()
+
 function(esctool_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${name} ${ESCTOOL_LIBRARY_KIND} ${sources})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ESCTOOL_UNITY_BATCH})
-  esctool_no_header_linkage_warning(${name})
+  esctool_compile_in_units(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
