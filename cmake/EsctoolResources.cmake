@@ -22,7 +22,5 @@ function(esctool_embed_resources target group)
     COMMENT "Embedding resources ${group}"
     VERBATIM)
   target_sources(${target} PRIVATE ${source} ${header})
-  # Data only, and its names are the same in every group: a unit of its own.
-  set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PUBLIC ${out_dir})
 endfunction()

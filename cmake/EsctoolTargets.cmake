@@ -1,20 +1,55 @@
-# esctool_no_header_linkage_warning(<target>): GCC counts the files a unit
-# includes as headers, and so flags the types they keep in anonymous
-# namespaces when a class of theirs holds one.
-function(esctool_no_header_linkage_warning target)
+# esctool_compile_in_units(<target> <files per unit> <sources...>): the
+# target's C++ sources compile as units of up to <files per unit> files (0:
+# all of them), each a generated file that includes them: the toolkit's, the
+# platform's and the test framework's headers are parsed, and the inline
+# functions they hold compiled (and, in the sanitizer builds, instrumented),
+# once per unit instead of once per file. So a helper kept in an anonymous
+# namespace must have a name no other file of its target uses. Includes are
+# relative to the source root, so a unit is the same in every clone and
+# ccache shares its object between them. C sources compile on their own.
+function(esctool_compile_in_units target per_unit)
+  set(cxx_sources ${ARGN})
+  list(FILTER cxx_sources INCLUDE REGEX "\\.cpp$")
+  set(other_sources ${ARGN})
+  list(FILTER other_sources EXCLUDE REGEX "\\.cpp$")
+  target_sources(${target} PRIVATE ${other_sources})
+  list(LENGTH cxx_sources left)
+  if(left LESS 2 OR per_unit EQUAL 1)
+    target_sources(${target} PRIVATE ${cxx_sources})
+    return()
+  endif()
+  if(per_unit EQUAL 0)
+    set(per_unit ${left})
+  endif()
+  set(unit_index 0)
+  set(in_unit 0)
+  foreach(source IN LISTS cxx_sources)
+    if(in_unit EQUAL 0)
+      set(text "// Generated: sources of ${target}, compiled as one unit.\n")
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+    string(APPEND text "#include \"${path}\"\n")
+    math(EXPR in_unit "${in_unit} + 1")
+    math(EXPR left "${left} - 1")
+    if(in_unit EQUAL per_unit OR left EQUAL 0)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_unit_${unit_index}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+      target_sources(${target} PRIVATE ${unit})
+      math(EXPR unit_index "${unit_index} + 1")
+      set(in_unit 0)
+    endif()
+  endforeach()
+  # GCC counts the files a unit includes as headers, and so flags the types
+  # they keep in anonymous namespaces when a class of theirs holds one.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
 # esctool_library(<name> [DEPS <targets...>])
-# One static library per folder, made of every .cpp and .c in that folder.
-# Its sources compile in units of ESCTOOL_UNITY_BATCH files, each unit a file
-# that includes them (CMake's unity build): the toolkit's and the platform's
-# headers are parsed, and the inline functions they hold compiled (and, in
-# the sanitizer builds, instrumented), once per unit instead of once per
-# file. So a helper kept in an anonymous namespace must have a name no other
-# file of its folder uses.
+# One library per folder, made of every .cpp and .c in that folder, its
+# sources compiled in units of ESCTOOL_UNITY_BATCH files.
 # The sanitizer and fuzz builds only run tests: there each library is a
 # shared object, so that a test program's link does not copy (and the build
 # folder hold) the whole program's instrumented code once per program.
@@ -24,19 +59,12 @@ if(ESCTOOL_SANITIZE OR ESCTOOL_TSAN OR ESCTOOL_FUZZ)
 else()
   set(ESCTOOL_LIBRARY_KIND STATIC)
 endif()
-# esctool_compile_in_units(<target>): the target's sources compile as units
-# of ESCTOOL_UNITY_BATCH files.
-function(esctool_compile_in_units target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ESCTOOL_UNITY_BATCH})
-  esctool_no_header_linkage_warning(${target})
-endfunction()
-
 function(esctool_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  add_library(${name} ${ESCTOOL_LIBRARY_KIND} ${sources})
-  esctool_compile_in_units(${name})
+  add_library(${name} ${ESCTOOL_LIBRARY_KIND})
+  esctool_compile_in_units(${name} ${ESCTOOL_UNITY_BATCH} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -62,41 +90,9 @@ function(esctool_test_code target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
-# esctool_test_sources(<target> <sources...>): the sources a test executable
-# compiles. Up to ESCTOOL_TEST_UNIT_FILES files become one translation unit
-# that includes them, so the test framework's and the toolkit's headers are
-# parsed and their templates emitted once per unit instead of once per file;
-# a helper kept in an anonymous namespace must have a name no other file of
-# the executable uses. Includes are relative to the source root, so the file
-# is the same in every clone and ccache shares its object between them.
+# A test executable's sources compile in units of up to
+# ESCTOOL_TEST_UNIT_FILES files.
 set(ESCTOOL_TEST_UNIT_FILES 12 CACHE STRING "Test sources compiled as one unit")
-function(esctool_test_sources target)
-  list(LENGTH ARGN count)
-  if(count LESS 2)
-    target_sources(${target} PRIVATE ${ARGN})
-    return()
-  endif()
-  set(unit_index 0)
-  set(in_unit 0)
-  foreach(source IN LISTS ARGN)
-    if(in_unit EQUAL 0)
-      set(text "// Generated: sources of ${target}, compiled as one unit.\n")
-    endif()
-    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
-    string(APPEND text "#include \"${path}\"\n")
-    math(EXPR in_unit "${in_unit} + 1")
-    math(EXPR count "${count} - 1")
-    if(in_unit EQUAL ESCTOOL_TEST_UNIT_FILES OR count EQUAL 0)
-      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources_${unit_index}.cpp)
-      file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
-      target_sources(${target} PRIVATE ${unit})
-      math(EXPR unit_index "${unit_index} + 1")
-      set(in_unit 0)
-    endif()
-  endforeach()
-  esctool_no_header_linkage_warning(${target})
-endfunction()
 
 function(esctool_test name)
   cmake_parse_arguments(ARG "TSAN;PROGRAM" "LABEL;TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;RUNS" ${ARGN})
@@ -107,7 +103,7 @@ function(esctool_test name)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name})
-  esctool_test_sources(${name} ${ARG_SOURCES})
+  esctool_compile_in_units(${name} ${ESCTOOL_TEST_UNIT_FILES} ${ARG_SOURCES})
   esctool_test_code(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
