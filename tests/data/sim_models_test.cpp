@@ -29,7 +29,7 @@ std::string SourceFile(const std::string& path) {
   return std::string(source ? source : ".") + "/" + path;
 }
 
-const rtl::TMemIniFile& LangIni() {
+const rtl::TMemIniFile& ShippedLangIni() {
   static const rtl::TMemIniFile store(SourceFile("data/lang.ini"));
   return store;
 }
@@ -240,7 +240,7 @@ TEST(SimulatedModels, FitTheirDescriptions) {
     SCOPED_TRACE(model.name);
     params::DescriptionKey device{model.controller, model.hardware, model.firmware};
     params::LoadedDescription loaded;
-    params::LoadDeviceDescription(LangIni(), "", device, loaded);
+    params::LoadDeviceDescription(ShippedLangIni(), "", device, loaded);
     const params::VERSION& v = loaded.version;
     ASSERT_GT(v.item, 0) << "no description";
     EXPECT_EQ(static_cast<int>(model.parameters.size()), v.item);
@@ -265,7 +265,7 @@ TEST(SimulatedModels, ReportReadoutsARealControllerCould) {
   const hid::SimModel& model = *hid::FindSimModel("CAR_ESC");
   params::DescriptionKey device{model.controller, model.hardware, model.firmware};
   params::LoadedDescription loaded;
-  params::LoadDeviceDescription(LangIni(), "", device, loaded);
+  params::LoadDeviceDescription(ShippedLangIni(), "", device, loaded);
   const hid::Bytes block = hid::SimInfoBlock(model);
   device::InfoBlock info{};
   std::copy(block.begin(), block.end(), info.begin());
@@ -280,12 +280,12 @@ TEST(SimulatedModels, ReportReadoutsARealControllerCould) {
 }
 
 TEST(SimulatedModels, EveryDescribedModelIsSimulated) {
-  for (const std::string& section : LangIni().ReadSections()) {
+  for (const std::string& section : ShippedLangIni().ReadSections()) {
     if (section == "common") continue;
     const std::string controller = section.substr(0, section.find(' '));
     bool simulated = std::any_of(hid::SimModels().begin(), hid::SimModels().end(), [&](const hid::SimModel& m) {
       params::DescriptionKey device{m.controller, m.hardware, m.firmware};
-      return params::ResolveDescriptionSections(LangIni(), "", device).Chosen() == section;
+      return params::ResolveDescriptionSections(ShippedLangIni(), "", device).Chosen() == section;
     });
     EXPECT_TRUE(simulated) << section;
   }
@@ -322,7 +322,7 @@ TEST(SampleDatabases, EveryVersionOfferedIsDescribedAndHasReleaseNotes) {
   ASSERT_GE(offered.size(), 10u);
   for (const OfferedVersion& v : offered) {
     const params::DescriptionKey device{v.controller, v.hardware, v.version};
-    EXPECT_NE(params::ResolveDescriptionSections(LangIni(), "", device).Chosen(), "")
+    EXPECT_NE(params::ResolveDescriptionSections(ShippedLangIni(), "", device).Chosen(), "")
         << v.controller << " " << v.hardware << " " << v.version;
     const std::string section = v.controller + " " + v.hardware;
     for (const char* language : {"chs", "eng"})

@@ -22,7 +22,7 @@ std::string Decoded(TDateTime value) {
 }
 
 // The date read, or "-" when it is refused.
-std::string Parsed(std::string_view text, const TFormatSettings& settings = TFormatSettings::Invariant()) {
+std::string ParsedDate(std::string_view text, const TFormatSettings& settings = TFormatSettings::Invariant()) {
   TDateTime value = 0;
   return TryStrToDateTime(text, value, settings) ? Decoded(value) : "-";
 }
@@ -67,11 +67,12 @@ TEST(DateTime, EncodesDecodesAndFormats) {
       ROW(std::to_string(WeekOfTheYear(EncodeDate(2021, 1, 3))), "53"),  // a Sunday after a 53-week year
       ROW(std::to_string(WeekOfTheYear(EncodeDate(2020, 12, 31))), "53"),
       ROW(std::to_string(WeekOfTheYear(EncodeDate(2019, 12, 30))), "1"),
-      ROW(Parsed("2024-02-29"), "2024-02-29 0:0:0.0"),
-      ROW(Parsed(" 2024/2/3 13:05 "), "2024-02-03 13:5:0.0"),
-      ROW(Parsed("29.02.2024 06:07:08", de), "2024-02-29 6:7:8.0"),
-      ROW(Parsed("1.2.24", de), "2024-02-01 0:0:0.0"),
-      ROW(Parsed("2023-02-29") + Parsed("2024-02") + Parsed("x") + Parsed("2024-01-01 25:00"), "----"),
+      ROW(ParsedDate("2024-02-29"), "2024-02-29 0:0:0.0"),
+      ROW(ParsedDate(" 2024/2/3 13:05 "), "2024-02-03 13:5:0.0"),
+      ROW(ParsedDate("29.02.2024 06:07:08", de), "2024-02-29 6:7:8.0"),
+      ROW(ParsedDate("1.2.24", de), "2024-02-01 0:0:0.0"),
+      ROW(ParsedDate("2023-02-29") + ParsedDate("2024-02") + ParsedDate("x") + ParsedDate("2024-01-01 25:00"),
+          "----"),
   };
   for (const Row& row : rows) EXPECT_EQ(row.actual, row.expected) << row.expression;
 }

@@ -15,7 +15,7 @@ using namespace rtl;
 
 namespace {
 
-std::string Parsed(std::string_view text, const TFormatSettings& settings = TFormatSettings::Invariant()) {
+std::string ParsedNumber(std::string_view text, const TFormatSettings& settings = TFormatSettings::Invariant()) {
   double value = 0;
   return TryStrToFloat(text, value, settings) ? FloatToStr(value) : "error";
 }
@@ -57,17 +57,17 @@ std::vector<Row> Rows() {
       ROW(FormatFloat("", 1.5), "1.5"),
       ROW(FloatToStr(1.5, de), "1,5"),
       ROW(FloatToStrF(1234.5, ffNumber, 15, 1, de), "1.234,5"),
-      ROW(Parsed(" -2.5e3 "), "-2500"),
-      ROW(Parsed("+.5"), "0.5"),
-      ROW(Parsed("5."), "5"),
-      ROW(Parsed("1,5"), "error"),
-      ROW(Parsed("1,5", de), "1.5"),
-      ROW(Parsed("1.5", de), "error"),
-      ROW(Parsed("1e"), "error"),
-      ROW(Parsed("inf"), "error"),
-      ROW(Parsed("0x10"), "error"),
-      ROW(Parsed("1e999"), "error"),
-      ROW(Parsed(""), "error"),
+      ROW(ParsedNumber(" -2.5e3 "), "-2500"),
+      ROW(ParsedNumber("+.5"), "0.5"),
+      ROW(ParsedNumber("5."), "5"),
+      ROW(ParsedNumber("1,5"), "error"),
+      ROW(ParsedNumber("1,5", de), "1.5"),
+      ROW(ParsedNumber("1.5", de), "error"),
+      ROW(ParsedNumber("1e"), "error"),
+      ROW(ParsedNumber("inf"), "error"),
+      ROW(ParsedNumber("0x10"), "error"),
+      ROW(ParsedNumber("1e999"), "error"),
+      ROW(ParsedNumber(""), "error"),
       ROW(IntToStr(-42), "-42"),
       ROW(ParsedInt("  -17"), "-17"),
       ROW(ParsedInt("$FF"), "255"),

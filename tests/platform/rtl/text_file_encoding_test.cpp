@@ -18,13 +18,13 @@ namespace {
 
 TBytes BytesOf(std::string_view text) { return TBytes(text.begin(), text.end()); }
 
-struct Decoded {
+struct DecodedText {
   std::string text;
   std::vector<std::string> debugLines;
 };
 
-Decoded Decode(std::string_view bytes) {
-  Decoded decoded;
+DecodedText Decode(std::string_view bytes) {
+  DecodedText decoded;
   const TDebugSink previous = SetDebugSink([&](const std::string& line) { decoded.debugLines.push_back(line); });
   decoded.text = TextBytesToUtf8(BytesOf(bytes), "lang.ini");
   SetDebugSink(previous);
@@ -33,7 +33,7 @@ Decoded Decode(std::string_view bytes) {
 
 TEST(TextFileEncoding, AFileWithOneDamageReadsAsUtf8WithOnlyTheDamageReplaced) {
   for (const test_support::LangIniDamage& damage : test_support::LangIniDamages(test_support::ShippedLangIni())) {
-    const Decoded decoded = Decode(damage.bytes);
+    const DecodedText decoded = Decode(damage.bytes);
     ASSERT_GE(decoded.text.size(), damage.before.size() + damage.after.size()) << damage.name;
     EXPECT_TRUE(decoded.text.starts_with(damage.before)) << damage.name;
     EXPECT_TRUE(decoded.text.ends_with(damage.after)) << damage.name;
@@ -55,7 +55,7 @@ TEST(TextFileEncoding, AFileWithOneDamageReadsAsUtf8WithOnlyTheDamageReplaced) {
 
 TEST(TextFileEncoding, AGbkFileStillReadsAsGbk) {
   const std::string shipped = test_support::ShippedLangIni();
-  const Decoded decoded = Decode(Utf8ToCodePage(shipped, kLegacyCodePage));
+  const DecodedText decoded = Decode(Utf8ToCodePage(shipped, kLegacyCodePage));
   EXPECT_EQ(decoded.text, shipped);
   ASSERT_EQ(decoded.debugLines.size(), 1u);
   EXPECT_EQ(decoded.debugLines[0], "lang.ini is not UTF-8; read as GBK");

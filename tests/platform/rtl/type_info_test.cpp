@@ -15,42 +15,42 @@ using namespace rtl;
 
 namespace {
 
-RTL_ENUM(TTestAlign, taNone, taTop, taClient)
-using TTestAnchors = TSet<TTestAlign>;
+RTL_ENUM(TInfoAlign, iaNone, iaTop, iaClient)
+using TInfoAnchors = TSet<TInfoAlign>;
 
-class TTestBrush : public TPersistent {
-  RTL_CLASS(TTestBrush, TPersistent)
+class TInfoBrush : public TPersistent {
+  RTL_CLASS(TInfoBrush, TPersistent)
   std::string color = "#FF000000";
   void Assign(const TPersistent* source) override {
-    if (auto* brush = dynamic_cast<const TTestBrush*>(source)) return void(color = brush->color);
+    if (auto* brush = dynamic_cast<const TInfoBrush*>(source)) return void(color = brush->color);
     inherited::Assign(source);
   }
 
  private:
-  static void Publish(TPublisher<TTestBrush>& p) { p.Property("Color", &TTestBrush::color); }
+  static void Publish(TPublisher<TInfoBrush>& p) { p.Property("Color", &TInfoBrush::color); }
 };
-RTL_DEFINE_CLASS(TTestBrush)
+RTL_DEFINE_CLASS(TInfoBrush)
 
-class TTestItem : public TCollectionItem {
-  RTL_CLASS(TTestItem, TCollectionItem)
+class TInfoItem : public TCollectionItem {
+  RTL_CLASS(TInfoItem, TCollectionItem)
   using TCollectionItem::TCollectionItem;
   int value = 0;
   void Assign(const TPersistent* source) override {
-    if (auto* item = dynamic_cast<const TTestItem*>(source)) return void(value = item->value);
+    if (auto* item = dynamic_cast<const TInfoItem*>(source)) return void(value = item->value);
     inherited::Assign(source);
   }
-  static void Publish(TPublisher<TTestItem>& p) { p.Property("Value", &TTestItem::value); }
+  static void Publish(TPublisher<TInfoItem>& p) { p.Property("Value", &TInfoItem::value); }
 };
-RTL_DEFINE_CLASS(TTestItem)
+RTL_DEFINE_CLASS(TInfoItem)
 
-class TTestNode : public TComponent {
-  RTL_CLASS(TTestNode, TComponent)
-  explicit TTestNode(TComponent* owner) : TComponent(owner), items(TTestItem::StaticClass(), this) {}
-  ~TTestNode() override { delete fill; }
+class TInfoNode : public TComponent {
+  RTL_CLASS(TInfoNode, TComponent)
+  explicit TInfoNode(TComponent* owner) : TComponent(owner), items(TInfoItem::StaticClass(), this) {}
+  ~TInfoNode() override { delete fill; }
 
   int GetWidth() const { return width; }
   void SetWidth(int value) { width = value; }
-  TTestBrush* GetFill() const { return fill; }
+  TInfoBrush* GetFill() const { return fill; }
   bool IsMouseOver() const { return mouseOver; }
   void SetMouseOver(bool value) { mouseOver = value; }
 
@@ -58,40 +58,40 @@ class TTestNode : public TComponent {
   float opacity = 1;
   double angle = 0;
   bool visible = true;
-  TTestAlign align = taNone;
-  TTestAnchors anchors;
+  TInfoAlign align = iaNone;
+  TInfoAnchors anchors;
   std::string hint;
   WideString text;
-  TTestBrush* fill = new TTestBrush;
+  TInfoBrush* fill = new TInfoBrush;
   TComponent* buddy = nullptr;
   TNotifyEvent onClick;
   TCollection items;
   bool mouseOver = false;
 
-  static void Publish(TPublisher<TTestNode>& p) {
-    p.Property("Width", &TTestNode::GetWidth, &TTestNode::SetWidth);
-    p.Property("Opacity", &TTestNode::opacity).Default(1.0f);
-    p.Property("Angle", &TTestNode::angle);
-    p.Property("Visible", &TTestNode::visible).Default(true);
-    p.Property("Align", &TTestNode::align).Default(taNone);
-    p.Property("Anchors", &TTestNode::anchors);
-    p.Property("Hint", &TTestNode::hint);
-    p.Property("Text", &TTestNode::text);
-    p.Property("Fill", &TTestNode::GetFill);
-    p.Property("Buddy", &TTestNode::buddy);
-    p.Property("OnClick", &TTestNode::onClick);
-    p.Property("Items", &TTestNode::GetItems);
-    p.Property("IsMouseOver", &TTestNode::IsMouseOver, &TTestNode::SetMouseOver).RunTimeOnly();
+  static void Publish(TPublisher<TInfoNode>& p) {
+    p.Property("Width", &TInfoNode::GetWidth, &TInfoNode::SetWidth);
+    p.Property("Opacity", &TInfoNode::opacity).Default(1.0f);
+    p.Property("Angle", &TInfoNode::angle);
+    p.Property("Visible", &TInfoNode::visible).Default(true);
+    p.Property("Align", &TInfoNode::align).Default(iaNone);
+    p.Property("Anchors", &TInfoNode::anchors);
+    p.Property("Hint", &TInfoNode::hint);
+    p.Property("Text", &TInfoNode::text);
+    p.Property("Fill", &TInfoNode::GetFill);
+    p.Property("Buddy", &TInfoNode::buddy);
+    p.Property("OnClick", &TInfoNode::onClick);
+    p.Property("Items", &TInfoNode::GetItems);
+    p.Property("IsMouseOver", &TInfoNode::IsMouseOver, &TInfoNode::SetMouseOver).RunTimeOnly();
   }
 
  private:
   TCollection* GetItems() const { return const_cast<TCollection*>(&items); }
 };
-RTL_DEFINE_CLASS(TTestNode)
+RTL_DEFINE_CLASS(TInfoNode)
 
-class TWideNode : public TTestNode {
-  RTL_CLASS(TWideNode, TTestNode)
-  explicit TWideNode(TComponent* owner) : TTestNode(owner) { width = 100; }
+class TWideNode : public TInfoNode {
+  RTL_CLASS(TWideNode, TInfoNode)
+  explicit TWideNode(TComponent* owner) : TInfoNode(owner) { width = 100; }
   static void Publish(TPublisher<TWideNode>& p) {
     p.Property("Width", &TWideNode::GetWidth, &TWideNode::SetWidth).Default(100);
     p.Property("Extra", &TWideNode::extra);
@@ -100,18 +100,18 @@ class TWideNode : public TTestNode {
 };
 RTL_DEFINE_CLASS(TWideNode)
 
-class TTestForm : public TComponent {
-  RTL_CLASS(TTestForm, TComponent)
+class TInfoForm : public TComponent {
+  RTL_CLASS(TInfoForm, TComponent)
   using TComponent::TComponent;
   std::vector<std::string> calls;
   void ButtonClick(TObject* sender) { calls.push_back("click " + static_cast<TComponent*>(sender)->Name()); }
   void KeyDown(TObject*, int& key) { key = 0; }
-  static void Publish(TPublisher<TTestForm>& p) {
-    p.Method("ButtonClick", &TTestForm::ButtonClick);
-    p.Method("KeyDown", &TTestForm::KeyDown);
+  static void Publish(TPublisher<TInfoForm>& p) {
+    p.Method("ButtonClick", &TInfoForm::ButtonClick);
+    p.Method("KeyDown", &TInfoForm::KeyDown);
   }
 };
-RTL_DEFINE_CLASS(TTestForm)
+RTL_DEFINE_CLASS(TInfoForm)
 
 std::vector<std::string> Names(const TPublishedTable& table) {
   std::vector<std::string> names;
@@ -122,7 +122,7 @@ std::vector<std::string> Names(const TPublishedTable& table) {
 }  // namespace
 
 TEST(TypeInfo, PropertyKindsReadAndWrittenByNameAndPath) {
-  TTestNode node(nullptr);
+  TInfoNode node(nullptr);
   struct Case {
     const char* path;
     TPropKind kind;
@@ -134,8 +134,8 @@ TEST(TypeInfo, PropertyKindsReadAndWrittenByNameAndPath) {
       {"opacity", pkFloat, "0.1", "0.1"},  // single precision, shortest text
       {"Angle", pkFloat, "1e-3", "0.001"},
       {"VISIBLE", pkBoolean, "false", "False"},
-      {"Align", pkEnumeration, "TACLIENT", "taClient"},
-      {"Anchors", pkSet, "[taTop, taClient]", "[taTop,taClient]"},
+      {"Align", pkEnumeration, "IACLIENT", "iaClient"},
+      {"Anchors", pkSet, "[iaTop, iaClient]", "[iaTop,iaClient]"},
       {"Hint", pkString, "h\xC3\xA9llo", "h\xC3\xA9llo"},
       {"Text", pkWideString, "\xCE\xA9 text", "\xCE\xA9 text"},
       {"Fill.Color", pkString, "#FF112233", "#FF112233"},
@@ -157,7 +157,7 @@ TEST(TypeInfo, PropertyKindsReadAndWrittenByNameAndPath) {
   EXPECT_EQ(node.opacity, 0.1f);
   EXPECT_EQ(node.text, u"\u03A9 text");
   EXPECT_EQ(node.fill->color, "#FF112233");
-  EXPECT_TRUE(node.anchors.Contains(taClient));
+  EXPECT_TRUE(node.anchors.Contains(iaClient));
   EXPECT_EQ(FindPropertyPath(&node, "Fill").info->Kind(), pkObject);
   EXPECT_EQ(FindPropertyPath(&node, "Items").info->Kind(), pkCollection);
   EXPECT_EQ(FindPropertyPath(&node, "Buddy").info->Kind(), pkComponent);
@@ -165,7 +165,7 @@ TEST(TypeInfo, PropertyKindsReadAndWrittenByNameAndPath) {
 }
 
 TEST(TypeInfo, UnknownHopsAndBadTextsAreReported) {
-  TTestNode node(nullptr);
+  TInfoNode node(nullptr);
   for (const char* path : {"Nope", "Fill.Nope", "Nope.Color", "Width.X", "Buddy.Tag", "Fill.", ""})
     EXPECT_FALSE(FindPropertyPath(&node, path)) << path;
   try {
@@ -184,7 +184,7 @@ TEST(TypeInfo, UnknownHopsAndBadTextsAreReported) {
       {"Angle", "1,5", "'1,5' is not a valid floating point value"},
       {"Visible", "yes", "'yes' is not a valid boolean value"},
       {"Align", "alTop", "'alTop' is not a valid enumeration value"},
-      {"Anchors", "[taTop,taLeft]", "'[taTop,taLeft]' is not a valid set value"},
+      {"Anchors", "[iaTop,iaLeft]", "'[iaTop,iaLeft]' is not a valid set value"},
   };
   for (const Bad& b : bad) {
     try {
@@ -200,12 +200,12 @@ TEST(TypeInfo, UnknownHopsAndBadTextsAreReported) {
 }
 
 TEST(TypeInfo, EnumerationNamesBothWays) {
-  EXPECT_EQ(EnumName(taClient), "taClient");
-  EXPECT_EQ(EnumValue<TTestAlign>("TATOP"), taTop);
-  EXPECT_EQ(EnumValue<TTestAlign>("taLeft"), std::nullopt);
-  EXPECT_EQ(EnumInfoOf<TTestAlign>().Count(), 3);
-  EXPECT_EQ(EnumInfoOf<TTestAlign>().TypeName(), "TTestAlign");
-  EXPECT_EQ(EnumInfoOf<TTestAlign>().Name(3), "");
+  EXPECT_EQ(EnumName(iaClient), "iaClient");
+  EXPECT_EQ(EnumValue<TInfoAlign>("IATOP"), iaTop);
+  EXPECT_EQ(EnumValue<TInfoAlign>("iaLeft"), std::nullopt);
+  EXPECT_EQ(EnumInfoOf<TInfoAlign>().Count(), 3);
+  EXPECT_EQ(EnumInfoOf<TInfoAlign>().TypeName(), "TInfoAlign");
+  EXPECT_EQ(EnumInfoOf<TInfoAlign>().Name(3), "");
 }
 
 TEST(TypeInfo, TablesListBaseFirstAndStoreOnlyWhatDiffersFromDefault) {
@@ -232,13 +232,13 @@ TEST(TypeInfo, TablesListBaseFirstAndStoreOnlyWhatDiffersFromDefault) {
   EXPECT_TRUE(stored("Opacity"));
   EXPECT_TRUE(stored("Angle"));
   EXPECT_FALSE(stored("IsMouseOver"));  // run time only
-  TTestNode plain(nullptr);
+  TInfoNode plain(nullptr);
   EXPECT_TRUE(FindPropertyPath(&plain, "Width").info->IsStored(&plain));  // no default in the base class
 }
 
 TEST(TypeInfo, ComponentReferencesAndObjectAssignByProperty) {
-  TTestNode node(nullptr), other(nullptr);
-  TTestBrush brush;
+  TInfoNode node(nullptr), other(nullptr);
+  TInfoBrush brush;
   brush.color = "#FFFFFFFF";
   SetPropValue(&node, "Buddy", Variant(static_cast<TObject*>(&other)));
   EXPECT_EQ(node.buddy, &other);
@@ -249,13 +249,13 @@ TEST(TypeInfo, ComponentReferencesAndObjectAssignByProperty) {
   other.SetName("Other");
   EXPECT_EQ(GetPropText(&node, "Buddy"), "Other");
   EXPECT_EQ(GetPropValue(&node, "Opacity").VarType(), varDouble);
-  SetPropValue(&node, "Align", Variant("taTop"));
-  EXPECT_EQ(node.align, taTop);
+  SetPropValue(&node, "Align", Variant("iaTop"));
+  EXPECT_EQ(node.align, iaTop);
 }
 
 TEST(TypeInfo, EventsBindByNameToPublishedMethodsWithMatchingSignature) {
-  TTestForm form(nullptr);
-  auto* button = new TTestNode(&form);
+  TInfoForm form(nullptr);
+  auto* button = new TInfoNode(&form);
   button->SetName("Button1");
   const TPropertyInfo& onClick = *FindPropertyPath(button, "OnClick").info;
   BindEventByName(button, onClick, &form, "buttonCLICK");
@@ -276,14 +276,14 @@ TEST(TypeInfo, EventsBindByNameToPublishedMethodsWithMatchingSignature) {
     BindEventByName(button, onClick, &form, "Missing");
     FAIL();
   } catch (const EMethodNotFound& e) {
-    EXPECT_EQ(e.Message(), "Method Missing not found in TTestForm");
+    EXPECT_EQ(e.Message(), "Method Missing not found in TInfoForm");
   }
   onClick.SetMethod(button, nullptr, nullptr);
   EXPECT_FALSE(button->onClick);
 }
 
 TEST(Variant, KindsStayApart) {
-  TTestNode node(nullptr);
+  TInfoNode node(nullptr);
   const std::vector<Variant> values = {
       Variant(),       Variant::Null(), Variant(true), Variant(1),
       Variant(1.0),    Variant::Date(1.0), Variant("1"), Variant(static_cast<TObject*>(&node)),
@@ -313,10 +313,10 @@ TEST(Variant, KindsStayApart) {
 }
 
 TEST(ClassRegistry, FindsRegisteredClassesIgnoringCase) {
-  RegisterClasses<TTestNode, TWideNode>();
-  RegisterClass(TTestNode::StaticClass());  // again: harmless
+  RegisterClasses<TInfoNode, TWideNode>();
+  RegisterClass(TInfoNode::StaticClass());  // again: harmless
   EXPECT_EQ(FindClass("twidenode"), TWideNode::StaticClass());
-  EXPECT_EQ(GetClass("TTestForm"), nullptr);
+  EXPECT_EQ(GetClass("TInfoForm"), nullptr);
   try {
     FindClass("TNope");
     FAIL();
@@ -332,25 +332,25 @@ TEST(ClassRegistry, FindsRegisteredClassesIgnoringCase) {
 }
 
 TEST(Collection, ItemsKeepIdsMoveAndCopy) {
-  TTestNode node(nullptr);
+  TInfoNode node(nullptr);
   TCollection& items = node.items;
   EXPECT_EQ(items.Owner(), &node);
-  for (int i = 0; i < 3; ++i) static_cast<TTestItem*>(items.Add())->value = i * 10;
+  for (int i = 0; i < 3; ++i) static_cast<TInfoItem*>(items.Add())->value = i * 10;
   items.Items(2)->SetIndex(0);
-  EXPECT_EQ(static_cast<TTestItem*>(items.Items(0))->value, 20);
+  EXPECT_EQ(static_cast<TInfoItem*>(items.Items(0))->value, 20);
   EXPECT_EQ(items.Items(0)->ID(), 2);
   EXPECT_EQ(items.FindItemID(1), items.Items(2));
   EXPECT_THROW(items.Items(0)->SetIndex(3), EListError);
   items.Delete(1);
   EXPECT_EQ(items.Count(), 2);
 
-  TTestNode copy(nullptr);
+  TInfoNode copy(nullptr);
   copy.items.Assign(&items);
   ASSERT_EQ(copy.items.Count(), 2);
-  EXPECT_EQ(static_cast<TTestItem*>(copy.items.Items(0))->value, 20);
-  EXPECT_EQ(static_cast<TTestItem*>(copy.items.Items(1))->value, 10);
+  EXPECT_EQ(static_cast<TInfoItem*>(copy.items.Items(0))->value, 20);
+  EXPECT_EQ(static_cast<TInfoItem*>(copy.items.Items(1))->value, 10);
   EXPECT_EQ(copy.items.Items(1)->ID(), 1);  // new items, new numbers
-  TTestBrush brush;
+  TInfoBrush brush;
   EXPECT_THROW(copy.items.Assign(&brush), EConvertError);
   copy.items.Items(0)->Free();
   EXPECT_EQ(copy.items.Count(), 1);
