@@ -57,9 +57,9 @@ void Type(TvgMemoText& memo, const WideString& text) {
   for (char16_t c : text) memo.InsertAtCaret(WideString(1, c));
 }
 
-struct FakeClipboard final : IvgClipboard {
-  FakeClipboard() { vgSetClipboard(this); }
-  ~FakeClipboard() override { vgSetClipboard(nullptr); }
+struct FakeMemoClipboard final : IvgClipboard {
+  FakeMemoClipboard() { vgSetClipboard(this); }
+  ~FakeMemoClipboard() override { vgSetClipboard(nullptr); }
   WideString AsText() override { return Text; }
   void SetAsText(const WideString& text) override { Text = text; }
   WideString Text;
@@ -496,7 +496,7 @@ TEST(MemoEditing, WordMovesOnLinesAndAcrossThem) {
 }
 
 TEST(MemoEditing, ClipboardAndReadOnly) {
-  FakeClipboard clipboard;
+  FakeMemoClipboard clipboard;
   MeasuredMemo memo;
   memo.SetText(u"alpha beta");
   memo.SelectAll();
@@ -566,7 +566,7 @@ TEST(MemoEditing, CaretKeysAndDeletionTakeASurrogatePairWhole) {
 }
 
 TEST(MemoEditing, KeysEditMoveAndSelect) {
-  FakeClipboard clipboard;
+  FakeMemoClipboard clipboard;
   MeasuredMemo memo;
   auto press = [&](std::uint16_t key, char16_t keyChar = 0, TvgShiftState shift = 0) {
     memo.EditKeyDown(key, keyChar, shift);

@@ -20,7 +20,7 @@ namespace {
 
 enum : std::uint16_t { kBack = 8, kEnter = 13, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39, kInsert = 45, kDelete = 46 };
 
-struct FakeClipboard final : IvgClipboard {
+struct FakeTextBoxClipboard final : IvgClipboard {
   rtl::WideString AsText() override { return text; }
   void SetAsText(const rtl::WideString& value) override { text = value; }
   rtl::WideString text;
@@ -29,7 +29,7 @@ struct FakeClipboard final : IvgClipboard {
 struct TextBoxScene : ControlScene {
   TvgTextBox* box = nullptr;
   RecordedMenu* menu = nullptr;
-  FakeClipboard clipboard;
+  FakeTextBoxClipboard clipboard;
   int changes = 0, tracking = 0, typing = 0;
 
   void SetUp() override {

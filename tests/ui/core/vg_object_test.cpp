@@ -408,7 +408,12 @@ TEST(NodeTree, RegistryKeepsThePaletteSortedAndStreamable) {
   for (const auto& [category, cls] : vg::ObjectList()) categories.push_back(category);
   EXPECT_TRUE(std::is_sorted(categories.begin(), categories.end()));
   EXPECT_EQ(rtl::GetClass("TNestedControl"), TNestedControl::StaticClass());
-  EXPECT_EQ(vg::ObjectList().front().second, TFailingData::StaticClass());  // newest of its category first
+  // Other tests of the process may have filled the palette before.
+  const auto& palette = vg::ObjectList();
+  const auto firstControl =
+      std::find_if(palette.begin(), palette.end(), [](const auto& entry) { return entry.first == "Controls"; });
+  ASSERT_NE(firstControl, palette.end());
+  EXPECT_EQ(firstControl->second, TFailingData::StaticClass());  // newest of its category first
 }
 
 TEST(NodeTree, SceneListHasNoDuplicates) {

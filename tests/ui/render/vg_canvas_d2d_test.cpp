@@ -3,6 +3,8 @@
 // gradients and text outlines, and the selection of the back-end.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/support/d2d_fakes.h"
 #include "tests/support/vg_scene_fakes.h"
 #include "tests/ui/render/render_pictures.h"
@@ -112,7 +114,7 @@ class D2DScene : public ::testing::Test {
  protected:
   void SetUp() override {
     vgStartCore();
-    DefaultCanvasClass = &TvgCanvasD2D::Class;
+    previousCanvas = std::exchange(DefaultCanvasClass, &TvgCanvasD2D::Class);
     scene.reset(new TvgScene(nullptr));
     scene->CreateEmbedded(100, 100, [](rtl::TObject*) {});
     face = new TvgRectangle(nullptr);
@@ -124,7 +126,7 @@ class D2DScene : public ::testing::Test {
   }
   void TearDown() override {
     scene.reset();
-    DefaultCanvasClass = nullptr;
+    DefaultCanvasClass = previousCanvas;
   }
   std::uint32_t At(int x, int y) { return PixelOf(*scene->Canvas(), x, y); }
   // A change in the top-left corner only, drawn.
@@ -137,6 +139,7 @@ class D2DScene : public ::testing::Test {
   ManualOneShots timers;
   TvgOwned<TvgScene> scene;
   TvgRectangle* face = nullptr;
+  TvgCanvasClass previousCanvas = nullptr;
 };
 
 TEST_F(D2DScene, RecreatedTargetRepaintsTheWholeScene) {
@@ -162,7 +165,7 @@ TEST_F(D2DScene, OccludedWindowDrawsNothingAndLosesNothing) {
 TEST(D2DSceneBuffer, TransparentSceneDrawsIntoAMemoryBuffer) {
   vgStartCore();
   ManualOneShots timers;
-  DefaultCanvasClass = &TvgCanvasD2D::Class;
+  const TvgCanvasClass previousCanvas = std::exchange(DefaultCanvasClass, &TvgCanvasD2D::Class);
   {
     TvgScene scene(nullptr);
     scene.SetTransparency(true);
@@ -176,7 +179,7 @@ TEST(D2DSceneBuffer, TransparentSceneDrawsIntoAMemoryBuffer) {
     ASSERT_TRUE(scene.Canvas()->Buffered());
     EXPECT_EQ(PixelOf(*scene.Canvas(), 20, 20), kGreen);
   }
-  DefaultCanvasClass = nullptr;
+  DefaultCanvasClass = previousCanvas;
 }
 
 // --- Drawing on a bitmap canvas ------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/rtl/Strings.h"
 #include "tests/support/vg_anim_fakes.h"
 #include "tests/support/vg_scene_fakes.h"
@@ -46,11 +48,12 @@ struct ScrollScene : ::testing::Test {
   TvgOwned<TvgScene> scene{new TvgScene(nullptr)};
   TvgLayout* root = nullptr;
   TvgScrollBox* box = nullptr;
+  TvgCanvasClass previousCanvas = nullptr;
 
   void SetUp() override {
     vgStartCore();
     RegisterLayoutClasses();
-    DefaultCanvasClass = &kRecordingCanvasClass;
+    previousCanvas = std::exchange(DefaultCanvasClass, &kRecordingCanvasClass);
     rtl::TStringList lines;
     lines.SetText(kStyle);
     book->SetResource(&lines);
@@ -65,7 +68,7 @@ struct ScrollScene : ::testing::Test {
   }
   void TearDown() override {
     scene.reset();
-    DefaultCanvasClass = nullptr;
+    DefaultCanvasClass = previousCanvas;
   }
   template <class T>
   T* Make(TvgObject* parent, float x, float y, float width, float height) {
