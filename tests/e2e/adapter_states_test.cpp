@@ -23,13 +23,10 @@ namespace {
 using app::TfrmInterface;
 using app::testing::ProgramRun;
 
-constexpr const char* kAdapter = "/sim/hidraw0";
 // Polls of 50 ms: several hot-plug checks; several failed identification
 // attempts of the poll timer.
 constexpr int kRemovalPolls = 6;
 constexpr int kRecorderPolls = 60;
-
-bool ConnectedAndSettled(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
 struct Told {
   std::string chinese, english;
@@ -44,8 +41,8 @@ void ReplugWith(ProgramRun& run, bool denied, const std::string& what, bool* wel
            [denied](TfrmInterface& form) {
              if (!e2e::Settled(form)) return false;
              hid::SimulatedHid* adapter = hid::SimulatedAdapterOfThisRun();
-             adapter->Faults(kAdapter).denyOpen = denied;
-             adapter->Unplug(kAdapter);
+             adapter->Faults(e2e::kAdapter).denyOpen = denied;
+             adapter->Unplug(e2e::kAdapter);
              return true;
            })
       .Then(what + ": no device shown",
@@ -55,7 +52,7 @@ void ReplugWith(ProgramRun& run, bool denied, const std::string& what, bool* wel
               return true;
             })
       .Then(what + ": adapter plugged in", [](TfrmInterface&) {
-        hid::SimulatedAdapterOfThisRun()->Replug(kAdapter);
+        hid::SimulatedAdapterOfThisRun()->Replug(e2e::kAdapter);
         return true;
       });
 }
@@ -93,7 +90,7 @@ TEST(AdapterStates, ADeniedAdapterIsExplainedAndAMissingCheckerLeavesTheRecorder
   bool recorderKept = false, checkerLamp = false;
   // The About page asks for a device only while none is there.
   bool aboutShown = false, welcomeConnected = true, welcomeUnplugged = false;
-  run.Then("identified", ConnectedAndSettled)
+  run.Then("identified", e2e::ConnectedAndSettled)
       .Then("About opened", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem1"); })
       .Then("About seen connected",
             [&](TfrmInterface& form) {
@@ -110,7 +107,7 @@ TEST(AdapterStates, ADeniedAdapterIsExplainedAndAMissingCheckerLeavesTheRecorder
   ReplugWith(run, false, "allowed");
   run.Then("identified again",
            [&](TfrmInterface& form) {
-             if (!ConnectedAndSettled(form) || e2e::Shows(form, "eController").empty()) return false;
+             if (!e2e::ConnectedAndSettled(form) || e2e::Shows(form, "eController").empty()) return false;
              controllerAfter = e2e::Shows(form, "eController");
              return true;
            });

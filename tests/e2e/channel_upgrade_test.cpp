@@ -24,9 +24,6 @@ namespace {
 using app::TfrmInterface;
 using app::testing::ProgramRun;
 
-constexpr const char* kAdapter = "/sim/hidraw0";
-
-bool Connected(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
 struct Seen {
   std::string before, after, releaseNotes, statusLog, summary;
@@ -47,7 +44,7 @@ void Scan(ProgramRun& run, const std::string& what, const std::string& expected,
       .Then(what + ": channel 1 listed", [](TfrmInterface& form) { return e2e::Checked(form, "cbChannel1"); })
       .Then(what + ": scan stopped", [](TfrmInterface& form) { return e2e::Click(form, "btnScan"); })
       .Then(what + ": controller identified", [firmware, scanCaption, expected](TfrmInterface& form) {
-        if (!Connected(form) || e2e::Shows(form, "btnScan") != *scanCaption) return false;
+        if (!e2e::ConnectedAndSettled(form) || e2e::Shows(form, "btnScan") != *scanCaption) return false;
         *firmware = e2e::Shows(form, "tbFirmware");
         return e2e::Shows(form, "tbController") == "CAR_ESC" && *firmware == expected;
       });
@@ -69,7 +66,7 @@ TEST_P(ChannelUpgrade, TheCheckedChannelGoesUpOrATamperedPackageIsRefused) {
   }
   Seen seen;
   run.Then("UART mode chosen", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "PORTAVEX2"); })
-      .Then("adapter identified", Connected)
+      .Then("adapter identified", e2e::ConnectedAndSettled)
       .Then("channel page opened", e2e::ClickUntil("ListBoxItem8", [](TfrmInterface& form) {
               return e2e::Reachable(form, "btnScan") != nullptr;
             }));
@@ -83,7 +80,7 @@ TEST_P(ChannelUpgrade, TheCheckedChannelGoesUpOrATamperedPackageIsRefused) {
       .Then("version chosen", e2e::ChooseEntryStep("scbFirmware", "V1.1"))
       .Then("channel upgrade clicked",
             [&](TfrmInterface& form) {
-              if (!Connected(form)) return false;
+              if (!e2e::ConnectedAndSettled(form)) return false;
               seen.upgradeOffered = e2e::Reachable(form, "btnUpgrade2") != nullptr;
               run.dialogs.ForgetBoxAnswers().AnswerBox(gui::IDYES);  // the release notes
               return e2e::Click(form, "btnUpgrade2");
@@ -93,7 +90,7 @@ TEST_P(ChannelUpgrade, TheCheckedChannelGoesUpOrATamperedPackageIsRefused) {
   run.Then("upgrade ended",
             [&](TfrmInterface& form) {
               if (!e2e::Settled(form)) return false;
-              seen.firmwareFrames = e2e::FirmwareFramesSent(kAdapter);
+              seen.firmwareFrames = e2e::FirmwareFramesSent(e2e::kAdapter);
               seen.statusLog = e2e::Shows(form, "vgmMessage");
               for (const auto& box : run.dialogs.Messages)
                 if (box.Flags & gui::MB_YESNO) seen.releaseNotes = rtl::Utf16ToUtf8(box.Text);

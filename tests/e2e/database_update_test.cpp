@@ -63,19 +63,13 @@ using app::TfrmInterface;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr const char* kVersionFilePath = "/Upload/software/version_control.xml";
-constexpr char kAdapter[] = "/sim/hidraw0";
-constexpr std::uint8_t kReadSettingsCommand = 9;
-
-int SettingsReadsSent() { return e2e::ClassicFramesSent(kAdapter, {kReadSettingsCommand}); }
-
 // The language lang.ini's text stores: "1" Chinese, "0" English.
 std::string LanguageIn(const std::string& langIni) {
   return rtl::TMemIniFile("lang.ini", langIni).ReadString("common", "lang", "");
 }
 
 // Connected and idle: no box, no progress, the window usable.
-bool Settled(TfrmInterface& form) { return e2e::LampOn(form) && e2e::Settled(form); }
+bool UpdateSettled(TfrmInterface& form) { return e2e::LampOn(form) && e2e::Settled(form); }
 
 // The update dialog once it faces the user, else nullptr.
 e2e::TSceneForm* UpdateBox() { return e2e::Dialog("TfrmUpdate"); }
@@ -165,7 +159,7 @@ class DatabaseUpdate : public ::testing::Test {
       Serve("/db2.zip", std::move(second));
       urls += "|" + server_.Url("/db2.zip");
     }
-    Serve(kVersionFilePath, DatabaseOffer(urls));
+    Serve(e2e::kVersionFilePath, DatabaseOffer(urls));
   }
 
   app_test::ServedFiles served_;
@@ -200,8 +194,8 @@ void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::stri
   auto boxShown = std::make_shared<Clock::time_point>();
   run.Then(name + ": Database Update chosen",
            [&test, &seen, &run, package = std::move(package), second = std::move(second)](TfrmInterface& form) {
-             if (!Settled(form)) return false;
-             seen.readsBefore = SettingsReadsSent();
+             if (!UpdateSettled(form)) return false;
+             seen.readsBefore = e2e::SettingsReadsSent();
              seen.foldersBefore = FoldersBelow(run.folder);
              test.Offer(package, second);
              return e2e::Choose(form, "DBUpdate");
@@ -242,7 +236,7 @@ void FailAnUpdate(app::testing::ProgramRun& run, DatabaseUpdate& test, std::stri
       .Then(name + ": box answered",
             [&seen, box](TfrmInterface&) {
               if (e2e::Front() != *box) return true;
-              seen.readsAfter = SettingsReadsSent();
+              seen.readsAfter = e2e::SettingsReadsSent();
               e2e::Click(**box, "btnOk");
               return false;
             })
@@ -268,11 +262,11 @@ void SeeAnOfferThatCannotBeInstalled(app::testing::ProgramRun& run, DatabaseUpda
                                      UninstallableOffer& seen) {
   run.Then(name + ": Database Update chosen",
            [&test, &seen, &run, path, times, notesPath](TfrmInterface& form) {
-             if (!Settled(form)) return false;
+             if (!UpdateSettled(form)) return false;
              seen.foldersBefore = FoldersBelow(run.folder);
              std::string urls = test.server_.Url(path);
              for (int n = 1; n < times; ++n) urls += "|" + test.server_.Url(path);
-             test.Serve(kVersionFilePath, DatabaseOffer(urls, test.server_.Url(notesPath)));
+             test.Serve(e2e::kVersionFilePath, DatabaseOffer(urls, test.server_.Url(notesPath)));
              return e2e::Choose(form, "DBUpdate");
            })
       .Then(name + ": the offer shows",
@@ -290,7 +284,7 @@ void SeeAnOfferThatCannotBeInstalled(app::testing::ProgramRun& run, DatabaseUpda
               return dialog && e2e::Click(*dialog, "btnCancel");
             })
       .Then(name + ": the dialog is gone", [&seen, &run](TfrmInterface& form) {
-        if (UpdateBox() || !Settled(form)) return false;
+        if (UpdateBox() || !UpdateSettled(form)) return false;
         seen.boxShown = e2e::Dialog("TfrmInfo") != nullptr;
         seen.langAfter = app::testing::ReadLang(run.folder);
         seen.foldersAfter = FoldersBelow(run.folder);
@@ -341,24 +335,24 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   bool settledShot = false;
   Clock::time_point checkAsked, exitChosen;
   int versionGetsBefore = -1, versionGetsAfter = -1;
-  run.Then("settled after the failures", [](TfrmInterface& form) { return Settled(form); })
+  run.Then("settled after the failures", [](TfrmInterface& form) { return UpdateSettled(form); })
       .Then("window shot", e2e::ShotStep("e2e_database_update_after", &settledShot))
       .Then("English chosen", [](TfrmInterface& form) { return e2e::Choose(form, "English1"); })
       .Then("Update chosen against a trickling server",
             [&](TfrmInterface& form) {
-              Drip(kVersionFilePath, DatabaseOffer(server_.Url("/db.zip")));
-              versionGetsBefore = Gets(kVersionFilePath);
+              Drip(e2e::kVersionFilePath, DatabaseOffer(server_.Url("/db.zip")));
+              versionGetsBefore = Gets(e2e::kVersionFilePath);
               return e2e::Choose(form, "Update1");
             })
       .Then("Database Update chosen during the check",
             [&](TfrmInterface& form) {
-              if (Gets(kVersionFilePath) == versionGetsBefore) return false;  // not asked yet
+              if (Gets(e2e::kVersionFilePath) == versionGetsBefore) return false;  // not asked yet
               checkAsked = Clock::now();
               return e2e::Choose(form, "DBUpdate");
             })
       .Then("a second later", [&](TfrmInterface&) { return Clock::now() - checkAsked > std::chrono::seconds(1); })
       .Then("Exit chosen during the check", [&](TfrmInterface& form) {
-        versionGetsAfter = Gets(kVersionFilePath);
+        versionGetsAfter = Gets(e2e::kVersionFilePath);
         exitChosen = Clock::now();
         return e2e::Choose(form, "Exit1");
       });
@@ -465,7 +459,7 @@ TEST_F(DatabaseUpdate, ADatabaseWhoseQueryNeverEndsInstallsAndTheProgramRestarts
   bool shot = false;
   run.Then("Database Update chosen",
            [&](TfrmInterface& form) {
-             if (!Settled(form)) return false;
+             if (!UpdateSettled(form)) return false;
              Offer(endless, cars);
              return e2e::Choose(form, "DBUpdate");
            })

@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_user.h"
 
+#include "app/report/RaceSheetForm.h"
+
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -172,6 +174,17 @@ bool LampOn(app::TfrmInterface& form) {
   auto* lamp = form.Node<vg::TvgShape>("Circle1");
   return lamp && lamp->Fill()->SolidColor() == device::kLedOn;
 }
+
+bool ConnectedAndSettled(app::TfrmInterface& form) { return Settled(form) && LampOn(form); }
+
+int SettingsReadsSent() {
+  constexpr std::uint8_t kReadSettingsCommand = 9;
+  return ClassicFramesSent(kAdapter, {kReadSettingsCommand});
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(Dialog("TfrmInput")); }
 
 bool ListMarksShownPage(app::TfrmInterface& form) {
   auto* list = form.Node<vg::TvgListBox>("ListBox1");

@@ -26,6 +26,10 @@
 #include "platform/gui/Menus.h"
 #include "ui/core/vg_visual.h"
 
+namespace app {
+class TfrmInput;
+}
+
 namespace e2e {
 
 using app::TSceneForm;
@@ -49,6 +53,21 @@ int ClassicFramesSent(const std::string& adapterPath, std::initializer_list<std:
 /// ClassicFramesSent counts them.
 int FirmwareFramesSent(const std::string& adapterPath);
 
+/// The simulated adapter the program opens.
+inline constexpr const char* kAdapter = "/sim/hidraw0";
+
+/// Requests to read the controller's settings that reached kAdapter.
+int SettingsReadsSent();
+
+/// Where on the web host the program asks for the versions on offer.
+inline constexpr const char* kVersionFilePath = "/Upload/software/version_control.xml";
+
+/// `text` up to its first line end.
+std::string FirstLine(const std::string& text);
+
+/// The race sheet when it is the front window, or nullptr.
+app::TfrmInput* RaceSheet();
+
 /// The window the user faces: the innermost modal window, else the main one.
 TSceneForm* Front();
 
@@ -61,6 +80,8 @@ TSceneForm* ShownWindow(gui::TForm& owner, std::string_view className);
 bool Settled(app::TfrmInterface& form);
 /// The lamp beside the device kind shows a device connected.
 bool LampOn(app::TfrmInterface& form);
+/// Settled, with the lamp on.
+bool ConnectedAndSettled(app::TfrmInterface& form);
 /// The page list marks the entry of the page shown.
 bool ListMarksShownPage(app::TfrmInterface& form);
 /// The front window when it is a dialog of the class `className`, or nullptr.

@@ -28,7 +28,6 @@ namespace {
 
 using app::TfrmInterface;
 
-constexpr const char* kAdapter = "/sim/hidraw0";
 
 // The simulated model, the version it reports, the version offered above
 // it with its release notes, the list the firmware page offers, and the
@@ -49,8 +48,8 @@ const UpgradeCase kRegister{"CAR_ESC_QV4", false, "2.01", "2.02", "2.02: smoothe
                             "e2e_register_firmware"};
 
 // The case of this process's run.
-const UpgradeCase* runCase = &kClassic;
-const UpgradeCase& Case() { return *runCase; }
+const UpgradeCase* runUpgrade = &kClassic;
+const UpgradeCase& Upgrade() { return *runUpgrade; }
 
 bool IdentifiedWith(TfrmInterface& form, const std::string& firmware) {
   return e2e::Settled(form) && e2e::Shows(form, "eController") == "CAR_ESC" && e2e::Shows(form, "eFirmware") == firmware &&
@@ -80,7 +79,7 @@ app::testing::ProgramRun::Step ProgressSeen(std::string shot, bool* saved) {
   };
 }
 
-struct Seen {
+struct UpgradeSeen {
   std::vector<std::string> offered, fieldNames;
   std::string box, statusLine, releaseNotes;
   bool progressShot = false;
@@ -89,8 +88,8 @@ struct Seen {
 
 // Identification, the firmware page, the version chosen and the upgrade
 // clicked; then the progress (when the upload runs) and the box answered.
-void UpgradeSteps(app::testing::ProgramRun& run, Seen& seen, bool uploads) {
-  run.Then("identified", [](TfrmInterface& form) { return IdentifiedWith(form, Case().from); })
+void UpgradeSteps(app::testing::ProgramRun& run, UpgradeSeen& seen, bool uploads) {
+  run.Then("identified", [](TfrmInterface& form) { return IdentifiedWith(form, Upgrade().from); })
       .Then("firmware page opened", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem8"); })
       .Then("firmware page shown",
             [&seen](TfrmInterface& form) {
@@ -99,19 +98,19 @@ void UpgradeSteps(app::testing::ProgramRun& run, Seen& seen, bool uploads) {
                 seen.fieldNames.push_back(e2e::LabelBeside(form, field));
               return true;
             })
-      .Then("shot", e2e::ShotStep(Case().shots + "_page"))
-      .Then("version chosen", e2e::ChooseEntryStep("cbFirmware", Case().to, &seen.offered))
+      .Then("shot", e2e::ShotStep(Upgrade().shots + "_page"))
+      .Then("version chosen", e2e::ChooseEntryStep("cbFirmware", Upgrade().to, &seen.offered))
       .Then("upgrade clicked", [&run](TfrmInterface& form) {
         // The version's release notes are confirmed with Yes.
         run.dialogs.ForgetBoxAnswers().AnswerBox(gui::IDYES);
         return e2e::Click(form, "btnUpgrade");
       });
-  if (uploads) run.Then("progress seen", ProgressSeen(Case().shots + "_progress", &seen.progressShot));
+  if (uploads) run.Then("progress seen", ProgressSeen(Upgrade().shots + "_progress", &seen.progressShot));
   run.Then("box shown", [](TfrmInterface& form) { return e2e::Front() != &form; })
-      .Then("shot", e2e::ShotStep(Case().shots + (uploads ? "_success" : "_refused")))
+      .Then("shot", e2e::ShotStep(Upgrade().shots + (uploads ? "_success" : "_refused")))
       .Then("box answered", e2e::AnswerBoxStep(&seen.box))
       .Then("frames counted", [&seen](TfrmInterface& form) {
-        seen.firmwareFrames = e2e::FirmwareFramesSent(kAdapter);
+        seen.firmwareFrames = e2e::FirmwareFramesSent(e2e::kAdapter);
         seen.statusLine = e2e::Shows(form, "eMessage");
         return true;
       });
@@ -133,8 +132,6 @@ void Exit(app::testing::ProgramRun& run) {
   run.Then("exit", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "Exit1"); });
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
-
 class FirmwareUpgrade : public ::testing::TestWithParam<const UpgradeCase*> {};
 
 INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade, ::testing::Values(&kClassic, &kRegister),
@@ -143,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade, ::testing::Values(&kClass
                          });
 
 TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
-  runCase = GetParam();
-  app::testing::ProgramRun run(Case().model);
+  runUpgrade = GetParam();
+  app::testing::ProgramRun run(Upgrade().model);
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
-  Seen seen;
+  UpgradeSeen seen;
   UpgradeSteps(run, seen, true);
   // The new firmware keeps the settings: its pages come back with them.
   // Identified again, the controller's first settings page is shown, as
@@ -155,7 +152,7 @@ TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   int pageIdentified = -1;
   run.Then("identified again with the new version",
            [&](TfrmInterface& form) {
-             if (!IdentifiedWith(form, Case().to)) return false;
+             if (!IdentifiedWith(form, Upgrade().to)) return false;
              pageIdentified = form.VisiblePage();
              listMarksPage = e2e::ListMarksShownPage(form);
              return true;
@@ -166,21 +163,21 @@ TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
               pagesAfter = e2e::Reachable(form, "cbItem0") && e2e::Reachable(form, "btnUpdate");
               return pagesAfter;
             })
-      .Then("pages shot", e2e::ShotStep(Case().shots + "_upgraded_pages"));
-  ReopenFirmwarePage(run, Case().shots + "_upgraded");
+      .Then("pages shot", e2e::ShotStep(Upgrade().shots + "_upgraded_pages"));
+  ReopenFirmwarePage(run, Upgrade().shots + "_upgraded");
   Exit(run);
   EXPECT_EQ(run.Run(std::chrono::seconds(80)), 0);
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(seen.fieldNames,
             (std::vector<std::string>{"Controller", "Hardware Version", "Firmware Version", "Firmware Upgrade"}));
-  EXPECT_EQ(seen.offered, Case().offered);
+  EXPECT_EQ(seen.offered, Upgrade().offered);
   EXPECT_TRUE(seen.progressShot);
   EXPECT_EQ(seen.box, "Upgrade succeeded.");
-  EXPECT_EQ(FirstLine(seen.statusLine), "Upgrade succeeded.");
-  if (Case().classic) {
+  EXPECT_EQ(e2e::FirstLine(seen.statusLine), "Upgrade succeeded.");
+  if (Upgrade().classic) {
     EXPECT_GT(seen.firmwareFrames, 1000) << "both parts went to the controller";
   }
-  EXPECT_EQ(seen.releaseNotes, Case().releaseNotes);
+  EXPECT_EQ(seen.releaseNotes, Upgrade().releaseNotes);
   EXPECT_TRUE(pagesAfter);
   EXPECT_EQ(pageIdentified, 2);
   EXPECT_TRUE(listMarksPage);
@@ -190,7 +187,7 @@ TEST(FirmwarePackage, AFlippedByteIsRefusedBeforeAnyFirmwareIsSent) {
   app::testing::ProgramRun run("CAR_ESC");
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
   ASSERT_NO_FATAL_FAILURE(e2e::FlipPackageByte(run.folder / "CARFAMILY1_settings.db3", "V1.1A"));
-  Seen seen;
+  UpgradeSeen seen;
   UpgradeSteps(run, seen, false);
   // Disconnect and connect again: the controller is identified anew.
   bool reidentifying = false;
@@ -202,13 +199,13 @@ TEST(FirmwarePackage, AFlippedByteIsRefusedBeforeAnyFirmwareIsSent) {
               return reidentifying = !form.Enabled() || e2e::ShownWindow(form, "TfrmProgress") != nullptr;
             })
       .Then("identified again", [](TfrmInterface& form) { return IdentifiedWith(form, "V1.0"); });
-  ReopenFirmwarePage(run, Case().shots + "_unchanged");
+  ReopenFirmwarePage(run, Upgrade().shots + "_unchanged");
   Exit(run);
   EXPECT_EQ(run.Run(std::chrono::seconds(80)), 0);
   EXPECT_EQ(run.timedOut, "");
   EXPECT_EQ(seen.box, "Upgrade failed, please try again!(Hash1 Error.)");
-  EXPECT_EQ(FirstLine(seen.statusLine), seen.box);
-  EXPECT_EQ(seen.releaseNotes, Case().releaseNotes);
+  EXPECT_EQ(e2e::FirstLine(seen.statusLine), seen.box);
+  EXPECT_EQ(seen.releaseNotes, Upgrade().releaseNotes);
   EXPECT_EQ(seen.firmwareFrames, 0) << "nothing of the firmware reached the controller";
   EXPECT_TRUE(reidentifying);
 }

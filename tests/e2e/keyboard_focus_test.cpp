@@ -96,7 +96,7 @@ ProgramRun::Step TabTo(std::string wanted) {
 
 // Where the focus goes, Tab by Tab from the focus now until it comes back
 // (or `most` keys), then Shift+Tab by Shift+Tab the same number of steps.
-struct Round {
+struct FocusRound {
   std::string start;
   std::vector<std::string> forward, backward;
 };
@@ -106,7 +106,7 @@ ProgramRun::Step UnlessDone(std::function<bool()> done, ProgramRun::Step step) {
   return [done = std::move(done), step = std::move(step)](TfrmInterface& form) { return done() || step(form); };
 }
 
-void AddRound(ProgramRun& run, const std::string& what, Round& round, int most) {
+void AddRound(ProgramRun& run, const std::string& what, FocusRound& round, int most) {
   auto back = std::make_shared<bool>(false);
   run.Then(what + ": start", [&round](TfrmInterface&) {
     round.start = NameOf(Focused(*e2e::Front()));
@@ -126,7 +126,7 @@ void AddRound(ProgramRun& run, const std::string& what, Round& round, int most) 
 }
 
 // Shift+Tab from each stop of the Tab round lands on the stop before it.
-std::vector<std::string> Retraced(const Round& round) {
+std::vector<std::string> Retraced(const FocusRound& round) {
   std::vector<std::string> expected(round.forward.rbegin() + 1, round.forward.rend());
   if (!round.forward.empty()) expected.push_back(round.forward.back());
   return expected;
@@ -143,7 +143,7 @@ ProgramRun::Step PageShowing(std::string node) {
   };
 }
 
-bool Identified(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
+bool FocusIdentified(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
 // Waits for the window to settle, then notes the focus `seen` there.
 ProgramRun::Step SeenOnceSettled(FocusSeen& seen) {
@@ -166,12 +166,10 @@ void ExpectFocusShownOn(const FocusSeen& seen, const std::string& node) {
   EXPECT_TRUE(seen.keysReachIt) << node << ": GTK's focus is on no widget of the scene";
 }
 
-app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("TfrmInput")); }
-
 TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
   ProgramRun run("CAR_ESC");
   FocusSeen afterBox, afterShiftTab, afterTab;
-  run.Then("identified", Identified)
+  run.Then("identified", FocusIdentified)
       .Then("Write ESC focused", TabTo("btnUpdate"))
       .Then("Space", KeyStep(GDK_KEY_space))
       .Then("the saved box", [](TfrmInterface&) { return e2e::Dialog("TfrmInfo") != nullptr; })
@@ -193,7 +191,7 @@ TEST(KeyboardFocus, AfterTheSavedBoxClosesTheKeysActFromTheFocusShown) {
 TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
   ProgramRun run("CAR_ESC");
   FocusSeen afterList, afterTab, afterShiftTab;
-  run.Then("identified", Identified)
+  run.Then("identified", FocusIdentified)
       .Then("its page opened", PageShowing(kSpeedCurve))
       .Then("list focused", TabTo(kSpeedCurve))
       .Then("Alt+Down", KeyStep(GDK_KEY_Down, GDK_MOD1_MASK))
@@ -221,7 +219,7 @@ TEST(KeyboardFocus, ADropDownClosedWithEscapeLeavesTheFocusOnItsBox) {
 TEST(KeyboardFocus, AfterTheCurveEditorClosesTheFocusIsOnTheListShown) {
   ProgramRun run("CAR_ESC");
   FocusSeen afterEditor, afterTab;
-  run.Then("identified", Identified)
+  run.Then("identified", FocusIdentified)
       .Then("its page opened", PageShowing(kSpeedCurve))
       .Then("list focused", TabTo(kSpeedCurve))
       .Then("Linear", KeyStep(GDK_KEY_Up))
@@ -241,24 +239,24 @@ TEST(KeyboardFocus, AfterTheCurveEditorClosesTheFocusIsOnTheListShown) {
 TEST(KeyboardFocus, ShiftTabRetracesTabInTheMainWindowAndTheRaceSheet) {
   ProgramRun run("CAR_ESC_QV4");
   run.dialogs.ChooseFile((run.folder / "sheet.pdf").string());
-  Round main, sheet;
-  run.Then("identified", Identified)
+  FocusRound main, sheet;
+  run.Then("identified", FocusIdentified)
       .Then("English", [](TfrmInterface& form) { return e2e::Choose(form, "English1"); })
       .Then(
           "settled in English",
-          [](TfrmInterface& form) { return Identified(form) && e2e::MenuCaption(form, "File1").rfind("File", 0) == 0; })
+          [](TfrmInterface& form) { return FocusIdentified(form) && e2e::MenuCaption(form, "File1").rfind("File", 0) == 0; })
       .Then("a first Tab", KeyStep(GDK_KEY_Tab));
   AddRound(run, "main window", main, kMostTabs);
   run.Then("race sheet asked for", [](TfrmInterface& form) { return e2e::Choose(form, "Print1"); })
       .Then("race sheet shown",
-            [](TfrmInterface&) { return RaceSheet() && RaceSheet()->ControlsScene->DrawCount() > 0; })
+            [](TfrmInterface&) { return e2e::RaceSheet() && e2e::RaceSheet()->ControlsScene->DrawCount() > 0; })
       .Then("a first Tab", KeyStep(GDK_KEY_Tab));
   AddRound(run, "race sheet", sheet, kMostTabs);
-  run.Then("sheet cancelled", [](TfrmInterface&) { return e2e::Click(*RaceSheet(), "btnCancel"); })
+  run.Then("sheet cancelled", [](TfrmInterface&) { return e2e::Click(*e2e::RaceSheet(), "btnCancel"); })
       .Then("closed", [](TfrmInterface& form) { return e2e::Settled(form) && CloseTheWindow(form); });
   run.Run(std::chrono::seconds(170));
   EXPECT_EQ(run.timedOut, "");
-  for (const Round* round : {&main, &sheet}) {
+  for (const FocusRound* round : {&main, &sheet}) {
     EXPECT_GT(round->forward.size(), 5u);
     EXPECT_EQ(round->forward.back(), round->start) << "the Tab round comes back where it began";
     EXPECT_EQ(round->backward, Retraced(*round));

@@ -27,13 +27,10 @@ namespace {
 using app::TfrmInterface;
 using app::testing::ProgramRun;
 
-constexpr const char* kAdapter = "/sim/hidraw0";
 // Polls of 50 ms: several hot-plug checks; then several identification
 // attempts of the poll timer with the motor checker chosen.
-constexpr int kRemovalPolls = 6;
+constexpr int kLeftBehindRemovalPolls = 6;
 constexpr int kCheckerPolls = 60;
-
-bool ConnectedAndSettled(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
 // The device kind chosen with the menu item `kind` is named beside the
 // lamp, on the home page (its handler has run).
@@ -52,14 +49,14 @@ std::string OfferedChannels(TfrmInterface& form) {
   return offered;
 }
 
-struct Seen {
+struct LeftBehindSeen {
   std::string scanned, afterReplug, checkerIdentity;
   bool checkerDark = false, checkerLitAgain = false, checkerLampAtEnd = true;
 };
 
-void ScanCutShortByUnplugging(ProgramRun& run, Seen& seen) {
+void ScanCutShortByUnplugging(ProgramRun& run, LeftBehindSeen& seen) {
   run.Then("the UART mode chosen", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "PORTAVEX2"); })
-      .Then("the adapter identified", ConnectedAndSettled)
+      .Then("the adapter identified", e2e::ConnectedAndSettled)
       .Then("its channel page opened",
             e2e::ClickUntil("ListBoxItem8", [](TfrmInterface& form) { return e2e::Reachable(form, "btnScan") != nullptr; }))
       .Then("scan started", e2e::ClickUntil("btnScan", [](TfrmInterface& form) { return e2e::Shows(form, "btnScan") == "停止"; }))
@@ -70,21 +67,21 @@ void ScanCutShortByUnplugging(ProgramRun& run, Seen& seen) {
             })
       .Then("the adapter pulled out during the scan",
             [](TfrmInterface&) {
-              hid::SimulatedAdapterOfThisRun()->Unplug(kAdapter);
+              hid::SimulatedAdapterOfThisRun()->Unplug(e2e::kAdapter);
               return true;
             })
       .Then("no device shown",
             [polls = std::make_shared<int>(0)](TfrmInterface& form) {
-              return ++*polls >= kRemovalPolls && e2e::Settled(form) && !e2e::LampOn(form);
+              return ++*polls >= kLeftBehindRemovalPolls && e2e::Settled(form) && !e2e::LampOn(form);
             })
       .Then("the adapter plugged in again",
             [](TfrmInterface&) {
-              hid::SimulatedAdapterOfThisRun()->Replug(kAdapter);
+              hid::SimulatedAdapterOfThisRun()->Replug(e2e::kAdapter);
               return true;
             })
       .Then("the adapter identified again",
             [&seen](TfrmInterface& form) {
-              if (!ConnectedAndSettled(form)) return false;
+              if (!e2e::ConnectedAndSettled(form)) return false;
               seen.afterReplug = OfferedChannels(form);
               return true;
             })
@@ -93,12 +90,12 @@ void ScanCutShortByUnplugging(ProgramRun& run, Seen& seen) {
 
 // The lamp keeps the adapter's connection until the first identification
 // attempt for the motor checker has failed; from then on it stays dark.
-void MotorCheckerAfterTheCanMode(ProgramRun& run, Seen& seen) {
+void MotorCheckerAfterTheCanMode(ProgramRun& run, LeftBehindSeen& seen) {
   auto polls = std::make_shared<int>(0);
   run.Then("the CAN mode chosen", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "PORTAVEX3"); })
       .Then("the home page shown for it", [](TfrmInterface& form) { return ShowsKind(form, "PORTAVEX3"); })
       .Then("the adapter identified in it, its channel page shown",
-            [](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Reachable(form, "btnScan"); })
+            [](TfrmInterface& form) { return e2e::ConnectedAndSettled(form) && e2e::Reachable(form, "btnScan"); })
       .Then("the motor checker chosen",
             [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "MotorChecker1"); })
       .Then("the motor checker named", [](TfrmInterface& form) { return ShowsKind(form, "MotorChecker1"); })
@@ -134,7 +131,7 @@ void MotorCheckerAfterACanScan(ProgramRun& run, AfterScan& seen) {
            [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Choose(form, "PORTAVEX3"); })
       .Then("the adapter identified, its channel page opened",
             e2e::ClickUntil("ListBoxItem8", [](TfrmInterface& form) {
-              return ConnectedAndSettled(form) && e2e::Reachable(form, "btnScan");
+              return e2e::ConnectedAndSettled(form) && e2e::Reachable(form, "btnScan");
             }))
       .Then("scan started", e2e::ClickUntil("btnScan", scanButtonShows("停止")))
       .Then("the answering channels listed", [](TfrmInterface& form) { return OfferedChannels(form) == "123"; })
@@ -142,7 +139,7 @@ void MotorCheckerAfterACanScan(ProgramRun& run, AfterScan& seen) {
       .Then("channel 1's controller identified",
             [&seen, stopped = scanButtonShows("扫描")](TfrmInterface& form) {
               seen.channelController = e2e::Shows(form, "tbController");
-              return ConnectedAndSettled(form) && stopped(form) && seen.channelController == "CAR_ESC";
+              return e2e::ConnectedAndSettled(form) && stopped(form) && seen.channelController == "CAR_ESC";
             })
       .Then("shot", e2e::ShotStep("e2e_link_can_scanned"))
       .Then("the motor checker chosen",
@@ -165,7 +162,7 @@ void MotorCheckerAfterACanScan(ProgramRun& run, AfterScan& seen) {
 TEST(LinkAdapterLeftBehind, NoChannelsFromACutScanAndNoMotorCheckerAfterTheCanMode) {
   ProgramRun run("PORTAVEX");
   e2e::ShowEveryFeature(run.folder);
-  Seen seen;
+  LeftBehindSeen seen;
   ScanCutShortByUnplugging(run, seen);
   MotorCheckerAfterTheCanMode(run, seen);
   run.Then("shot", e2e::ShotStep("e2e_link_left_motor_checker"))

@@ -22,10 +22,6 @@ namespace {
 using app::TfrmInterface;
 
 // The connection LED beside the device-kind label shows a device identified.
-bool Connected(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
-
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
-
 // The channel boxes checked, and enabled (greyed while their group is locked
 // during the scan), exactly for the channels that answered.
 constexpr std::array<bool, 8> kAnswering{true, true, true, false, false, false, false, false};
@@ -74,7 +70,7 @@ TEST(LinkAdapter, ModesScanAndChannelParameters) {
             [&](TfrmInterface& form) {
               uartLabel = e2e::Shows(form, "Label1");
               uartCaption = e2e::MenuCaption(form, "PORTAVEX2");
-              return Connected(form);
+              return e2e::ConnectedAndSettled(form);
             })
       .Then("its channel page opened", e2e::ClickUntil("ListBoxItem8",
                                                   [&](TfrmInterface& form) {
@@ -93,7 +89,7 @@ TEST(LinkAdapter, ModesScanAndChannelParameters) {
             [&](TfrmInterface& form) {
               scanned = e2e::Shows(form, "btnScan");
               channelController = e2e::Shows(form, "tbController");
-              return Connected(form) && scanned == idleScan && channelController != adapterController &&
+              return e2e::ConnectedAndSettled(form) && scanned == idleScan && channelController != adapterController &&
                      ShowsChannels(form, kAnswering);
             })
       .Then("shot", e2e::ShotStep("e2e_link_scan", &shots[1]))
@@ -122,14 +118,14 @@ TEST(LinkAdapter, ModesScanAndChannelParameters) {
       .Then("channel 1 read", [](TfrmInterface& form) { return e2e::Click(form, "btnRead"); })
       .Then("its settings shown",
             [&](TfrmInterface& form) {
-              readLine = FirstLine(e2e::Shows(form, "sMessage"));
+              readLine = e2e::FirstLine(e2e::Shows(form, "sMessage"));
               read = ShownColours(form);
               return !readLine.empty();
             })
       .Then("green and clockwise chosen, written", ClickEach({"cbGreen", "rbCW", "btnWrite"}))
       .Then("the write reported",
             [&](TfrmInterface& form) {
-              savedLine = FirstLine(e2e::Shows(form, "sMessage"));
+              savedLine = e2e::FirstLine(e2e::Shows(form, "sMessage"));
               return savedLine != readLine;
             })
       .Then("channel 3 chosen", [](TfrmInterface& form) { return e2e::Click(form, "rbChannel3"); })
@@ -141,14 +137,14 @@ TEST(LinkAdapter, ModesScanAndChannelParameters) {
       .Then("channel 3 read", [](TfrmInterface& form) { return e2e::Click(form, "btnRead"); })
       .Then("its own settings shown",
             [&](TfrmInterface& form) {
-              otherLine = FirstLine(e2e::Shows(form, "sMessage"));
+              otherLine = e2e::FirstLine(e2e::Shows(form, "sMessage"));
               other = ShownColours(form);
               return otherLine != savedLine;
             })
       .Then("channel 1 chosen and read again", ClickEach({"rbChannel1", "btnRead"}))
       .Then("the new settings shown",
             [&](TfrmInterface& form) {
-              rereadLine = FirstLine(e2e::Shows(form, "sMessage"));
+              rereadLine = e2e::FirstLine(e2e::Shows(form, "sMessage"));
               reread = ShownColours(form);
               return rereadLine != otherLine;
             })

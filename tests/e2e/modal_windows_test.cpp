@@ -140,7 +140,6 @@ ProgramRun::Step BoxStep(ProgramRun& run, unsigned flags, std::string shot, BoxS
   };
 }
 
-app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("TfrmInput")); }
 app::TfrmGraph2* FrequencyEditor() { return dynamic_cast<app::TfrmGraph2*>(e2e::Dialog("TfrmGraph2")); }
 
 TEST(ModalWindows, ListsTakeThePointerAndBoxesSpeakTheProgramsLanguage) {
@@ -157,7 +156,7 @@ TEST(ModalWindows, ListsTakeThePointerAndBoxesSpeakTheProgramsLanguage) {
       .Then("the race sheet asked for", [](TfrmInterface& form) { return e2e::Choose(form, "Print1"); })
       .Then("the race sheet shown",
             [&](TfrmInterface&) {
-              app::TfrmInput* sheet = RaceSheet();
+              app::TfrmInput* sheet = e2e::RaceSheet();
               if (!sheet || sheet->ControlsScene->DrawCount() == 0) return false;
               rotorBefore = rtl::Utf16ToUtf8(sheet->eRotor->Text());
               shown = Clock::now();
@@ -167,19 +166,19 @@ TEST(ModalWindows, ListsTakeThePointerAndBoxesSpeakTheProgramsLanguage) {
       .Then("B chosen in the rotor list",
             ChooseByPointer(
                 [] {
-                  app::TfrmInput* sheet = RaceSheet();
+                  app::TfrmInput* sheet = e2e::RaceSheet();
                   return sheet ? DropDown{sheet->eRotor->Popup(), sheet->eRotor->ListBox()} : DropDown{};
                 },
                 [] {
-                  vg::TvgComboTextBox& box = *RaceSheet()->eRotor;
+                  vg::TvgComboTextBox& box = *e2e::RaceSheet()->eRotor;
                   return e2e::ScreenPoint(box, {box.Width() - 8, box.Height() / 2});  // the arrow
                 },
                 1, rotorHovered))
       .Then("the sheet shot", e2e::ShotStep("race_sheet_rotor_by_pointer", &sheetShot))
       .Then("the sheet cancelled",
             [&](TfrmInterface&) {
-              rotorChosen = rtl::Utf16ToUtf8(RaceSheet()->eRotor->Text());
-              return e2e::Click(*RaceSheet(), "btnCancel");
+              rotorChosen = rtl::Utf16ToUtf8(e2e::RaceSheet()->eRotor->Text());
+              return e2e::Click(*e2e::RaceSheet(), "btnCancel");
             })
       .Then("the brake page", [](TfrmInterface& form) { return e2e::Settled(form) && e2e::Click(form, "ListBoxItem2"); })
       .Then("its custom curve", e2e::ChooseEntryStep("cbItem0", "自定义"))

@@ -31,7 +31,7 @@ vg::TvgTextBox* NameBox(TfrmInterface& form) { return form.Node<vg::TvgTextBox>(
 
 std::string Text(vg::TvgTextBox& box) { return rtl::Utf16ToUtf8(box.Text()); }
 
-bool Identified(TfrmInterface& form) {
+bool ModeNameIdentified(TfrmInterface& form) {
   return e2e::Settled(form) && e2e::LampOn(form) && e2e::Reachable(form, kNameBox);
 }
 
@@ -76,7 +76,7 @@ void WriteAndReadBack(ProgramRun& run, std::string* written, std::string* readBa
         return e2e::Settled(form) && !e2e::LampOn(form) && e2e::Click(form, "btnConnect");
       })
       .Then("read back", [readBack](TfrmInterface& form) {
-        if (!Identified(form)) return false;
+        if (!ModeNameIdentified(form)) return false;
         *readBack = Text(*NameBox(form));
         return true;
       });
@@ -86,7 +86,7 @@ TEST(ModeName, FifteenCharactersAreKeptThroughTheKeysAndTheDevice) {
   ProgramRun run("CAR_ESC");
   std::string written, readBack;
   const std::string pasted = "abcdefghijklXYZ";
-  run.Then("identified", Identified);
+  run.Then("identified", ModeNameIdentified);
   ClickIntoTheName(run);
   run.Then("17 letters typed, Home",
             KeysThen("17 letters typed", [] {
@@ -127,7 +127,7 @@ TEST(ModeName, AChineseNameTakesTheBytesTheDeviceKeeps) {
   std::string written, readBack;
   bool shot = false;
   const std::string kept = "竞速模式abc";
-  run.Then("identified", Identified);
+  run.Then("identified", ModeNameIdentified);
   ClickIntoTheName(run);
   run.Then("six characters typed, Home", KeysThen("six characters typed", [] {
              test_support::TypeText("竞速模式一二");
@@ -165,7 +165,7 @@ TEST(ModeName, AShortNameComesBackWithoutThePadding) {
   const std::filesystem::path txt = run.folder / "mode_name.txt";
   run.dialogs.ChooseFile(txt.string());
   std::string written, readBack;
-  run.Then("identified", Identified);
+  run.Then("identified", ModeNameIdentified);
   ClickIntoTheName(run);
   run.Then("typed", KeysThen("typed", [] { test_support::TypeText("MODE 2"); }, "MODE 2", 6));
   WriteAndReadBack(run, &written, &readBack);
@@ -194,7 +194,7 @@ TEST(ModeName, APastedLineBreakEndsTheName) {
   run.dialogs.ChooseFile(txt.string());
   std::string written, readBack;
   bool shot = false;
-  run.Then("identified", Identified);
+  run.Then("identified", ModeNameIdentified);
   ClickIntoTheName(run);
   run.Then("two lines pasted", KeysThen("two lines pasted", [] {
              gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "AB\nCD", -1);

@@ -21,13 +21,10 @@ namespace {
 using app::TfrmInterface;
 using app::testing::ProgramRun;
 
-constexpr const char* kAdapter = "/sim/hidraw0";
 // The first option list of the controller's page: three entries, the first
 // one its default.
 constexpr const char* kRunningMode = "cbItem0";
 constexpr int kDefaultEntry = 0, kWrittenEntry = 2, kUnwrittenEntry = 1;
-
-bool ConnectedAndSettled(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
 vg::TvgListBox& PageList(TfrmInterface& form) { return *form.Node<vg::TvgListBox>("ListBox1"); }
 
@@ -40,7 +37,7 @@ std::string EntryText(TfrmInterface& form, int index) {
 // Opens the running-mode list with the pointer and clicks one of its entries.
 void ChooseRunningMode(ProgramRun& run, const std::string& what, int entry) {
   run.Then(what + ": list opened",
-           [](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Click(form, kRunningMode); })
+           [](TfrmInterface& form) { return e2e::ConnectedAndSettled(form) && e2e::Click(form, kRunningMode); })
       .Then(what + ": entry clicked",
             [entry](TfrmInterface& form) { return e2e::ClickDropDownEntry(form, kRunningMode, entry); })
       .Then(what + ": entry shown",
@@ -49,16 +46,16 @@ void ChooseRunningMode(ProgramRun& run, const std::string& what, int entry) {
 
 // Clicks a button once a user could, and reports whether it was clicked.
 ProgramRun::Step ClickWhenSettled(const char* button) {
-  return [button](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Click(form, button); };
+  return [button](TfrmInterface& form) { return e2e::ConnectedAndSettled(form) && e2e::Click(form, button); };
 }
 
 ProgramRun::Step ShowParameterPage() {
-  return [](TfrmInterface& form) { return ConnectedAndSettled(form) && e2e::Click(form, "ListBoxItem2"); };
+  return [](TfrmInterface& form) { return e2e::ConnectedAndSettled(form) && e2e::Click(form, "ListBoxItem2"); };
 }
 
 ProgramRun::Step Shot(const std::string& name) { return e2e::ShotStep("e2e_register_" + name); }
 
-struct Seen {
+struct RegisterSeen {
   std::string controller, hardware, firmware;
   std::size_t pages = 0;
   std::vector<int> opened;
@@ -69,10 +66,10 @@ struct Seen {
   std::string controllerAgain;
 };
 
-void Identify(ProgramRun& run, Seen& seen) {
+void Identify(ProgramRun& run, RegisterSeen& seen) {
   run.Then("identified",
            [&](TfrmInterface& form) {
-             if (!ConnectedAndSettled(form) || !form.FindComponent(kRunningMode)) return false;
+             if (!e2e::ConnectedAndSettled(form) || !form.FindComponent(kRunningMode)) return false;
              seen.controller = e2e::Shows(form, "eController");
              seen.hardware = e2e::Shows(form, "eHardware");
              seen.firmware = e2e::Shows(form, "eFirmware");
@@ -84,7 +81,7 @@ void Identify(ProgramRun& run, Seen& seen) {
 
 // Every entry of the page list, clicked in turn; the controller has at most
 // a few pages, and the steps for entries past the end do nothing.
-void OpenEveryPage(ProgramRun& run, Seen& seen) {
+void OpenEveryPage(ProgramRun& run, RegisterSeen& seen) {
   constexpr int kMostPages = 8;
   for (int page = 0; page < kMostPages; ++page) {
     const std::string name = "page " + std::to_string(page);
@@ -108,7 +105,7 @@ void OpenEveryPage(ProgramRun& run, Seen& seen) {
 
 // Writes a changed value, changes it once more without writing, then
 // disconnects and connects: the controller's value comes back.
-void WriteAndReadBack(ProgramRun& run, Seen& seen) {
+void RegisterWriteAndReadBack(ProgramRun& run, RegisterSeen& seen) {
   run.Then("parameter page shown", ShowParameterPage());
   ChooseRunningMode(run, "changed", kWrittenEntry);
   run.Then("changed: text kept",
@@ -126,7 +123,7 @@ void WriteAndReadBack(ProgramRun& run, Seen& seen) {
             })
       .Then("read back",
             [&](TfrmInterface& form) {
-              if (!ConnectedAndSettled(form) || e2e::Shows(form, kRunningMode) != seen.writtenText) return false;
+              if (!e2e::ConnectedAndSettled(form) || e2e::Shows(form, kRunningMode) != seen.writtenText) return false;
               seen.readBack = e2e::Shows(form, kRunningMode);
               return true;
             })
@@ -134,12 +131,12 @@ void WriteAndReadBack(ProgramRun& run, Seen& seen) {
       .Then("read back: shot", Shot("read_back"));
 }
 
-void RestoreDefaults(ProgramRun& run, Seen& seen) {
+void RestoreDefaults(ProgramRun& run, RegisterSeen& seen) {
   run.Then("defaults clicked", ClickWhenSettled("btnDefault"))
       .Then("defaults' box answered", e2e::AnswerBoxStep(&seen.defaultsBox))
       .Then("default shown",
             [&](TfrmInterface& form) {
-              if (!ConnectedAndSettled(form)) return false;
+              if (!e2e::ConnectedAndSettled(form)) return false;
               seen.shownDefault = e2e::Shows(form, kRunningMode);
               seen.defaultEntry = EntryText(form, kDefaultEntry);
               return true;
@@ -153,12 +150,12 @@ void RestoreDefaults(ProgramRun& run, Seen& seen) {
 // pull it out at the sixth report from now, which lies among the settings
 // chunks whatever keep-alive came first. The failure is reported, the window
 // goes back to its idle look and still answers.
-void UnplugDuringWrite(ProgramRun& run, Seen& seen) {
+void UnplugDuringWrite(ProgramRun& run, RegisterSeen& seen) {
   ChooseRunningMode(run, "changed before the unplug", kUnwrittenEntry);
   run.Then("write clicked, adapter pulled out during it",
            [](TfrmInterface& form) {
-             if (!ConnectedAndSettled(form)) return false;
-             hid::SimulatedAdapterOfThisRun()->Faults(kAdapter).unplugAfterWrites = 6;
+             if (!e2e::ConnectedAndSettled(form)) return false;
+             hid::SimulatedAdapterOfThisRun()->Faults(e2e::kAdapter).unplugAfterWrites = 6;
              return e2e::Click(form, "btnUpdate");
            })
       .Then("failure box shot", [shot = Shot("unplugged_box")](TfrmInterface& form) mutable {
@@ -189,15 +186,15 @@ void UnplugDuringWrite(ProgramRun& run, Seen& seen) {
 }
 
 // The adapter goes back in: the controller is identified again.
-void PlugBack(ProgramRun& run, Seen& seen) {
+void PlugBack(ProgramRun& run, RegisterSeen& seen) {
   run.Then("adapter plugged back",
            [](TfrmInterface&) {
-             hid::SimulatedAdapterOfThisRun()->Replug(kAdapter);
+             hid::SimulatedAdapterOfThisRun()->Replug(e2e::kAdapter);
              return true;
            })
       .Then("identified again",
             [&](TfrmInterface& form) {
-              if (!ConnectedAndSettled(form) || !form.FindComponent(kRunningMode)) return false;
+              if (!e2e::ConnectedAndSettled(form) || !form.FindComponent(kRunningMode)) return false;
               seen.controllerAgain = e2e::Shows(form, "eController");
               return true;
             })
@@ -207,10 +204,10 @@ void PlugBack(ProgramRun& run, Seen& seen) {
 
 TEST(RegisterController, IdentifiesPagesWritesRestoresAndSurvivesAnUnplugDuringAWrite) {
   ProgramRun run("CAR_ESC_QV4");
-  Seen seen;
+  RegisterSeen seen;
   Identify(run, seen);
   OpenEveryPage(run, seen);
-  WriteAndReadBack(run, seen);
+  RegisterWriteAndReadBack(run, seen);
   RestoreDefaults(run, seen);
   UnplugDuringWrite(run, seen);
   PlugBack(run, seen);

@@ -119,7 +119,7 @@ std::vector<std::string> Collisions(const std::vector<Element>& elements) {
   return found;
 }
 
-bool Identified(TfrmInterface& form) {
+bool LayoutIdentified(TfrmInterface& form) {
   return e2e::LampOn(form) && e2e::Settled(form) && e2e::Reachable(form, "ListBoxItem2");
 }
 
@@ -175,11 +175,11 @@ TEST_P(SettingsReportLayout, NothingLiesOnAnotherAndTheUsersPageStays) {
                  return e2e::Choose(form, "English1");
                })
           .Then("the window in English", [&](TfrmInterface& form) {
-            return Identified(form) && e2e::MenuCaption(form, "Print1") != chineseCaption;
+            return LayoutIdentified(form) && e2e::MenuCaption(form, "Print1") != chineseCaption;
           });
     run.Then("the first parameter page clicked",
              [&](TfrmInterface& form) {
-               if (!Identified(form)) return false;
+               if (!LayoutIdentified(form)) return false;
                listMarksPage.push_back(e2e::ListMarksShownPage(form));
                return e2e::Click(form, "ListBoxItem2");
              })

@@ -83,8 +83,6 @@ int ColourSpread(const rtl::TPaletteEntry& c) {
   return std::max({c.Red, c.Green, c.Blue}) - std::min({c.Red, c.Green, c.Blue});
 }
 
-app::TfrmInput* RaceSheet() { return dynamic_cast<app::TfrmInput*>(e2e::Dialog("TfrmInput")); }
-
 // The images of the main window that show a shipped picture whose file has
 // the pixels they show, the images named after their files.
 std::vector<std::string> ImagesUnlikeTheirFiles(TfrmInterface& form, const fs::path& folder) {
@@ -176,33 +174,33 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
                   }))
       .Then("the report asked for", [](TfrmInterface& form) { return e2e::Choose(form, "Print1"); })
       .Then("the race sheet shown",
-            [](TfrmInterface&) { return RaceSheet() && RaceSheet()->ControlsScene->DrawCount() > 0; })
+            [](TfrmInterface&) { return e2e::RaceSheet() && e2e::RaceSheet()->ControlsScene->DrawCount() > 0; })
       .Then("比赛 clicked into",
             After(500ms,
                   [&](TfrmInterface&) {
-                    vg::TvgTextBox& box = *RaceSheet()->eEvent->TextBox();
+                    vg::TvgTextBox& box = *e2e::RaceSheet()->eEvent->TextBox();
                     const gui::TPoint at = e2e::ScreenCentre(box);
                     test_support::ClickAt(at.X, at.Y);
                     return true;
                   }))
       .Then("cup typed",
             [](TfrmInterface&) {
-              if (!RaceSheet()->eEvent->TextBox()->IsFocused()) return false;
+              if (!e2e::RaceSheet()->eEvent->TextBox()->IsFocused()) return false;
               for (unsigned key : {GDK_KEY_c, GDK_KEY_u, GDK_KEY_p}) test_support::TypeKey(key);
               return true;
             })
       .Then("the typing seen",
             [&](TfrmInterface&) {
-              typed = rtl::Utf16ToUtf8(RaceSheet()->eEvent->GetText());
+              typed = rtl::Utf16ToUtf8(e2e::RaceSheet()->eEvent->GetText());
               if (typed != "cup") return false;
-              RaceSheet()->ControlsScene->SetFocused(nullptr);
+              e2e::RaceSheet()->ControlsScene->SetFocused(nullptr);
               PointerAway();
               return true;
             })
       .Then("the sheet pictured with nothing focused",
             After(500ms,
                   [&](TfrmInterface&) {
-                    app::TfrmInput& sheet = *RaceSheet();
+                    app::TfrmInput& sheet = *e2e::RaceSheet();
                     auto* header = sheet.Node<vg::TvgVisualObject>("Panel1");
                     eventArea = AreaOf(*sheet.eEvent);
                     logoArea = AreaOf(*sheet.Image1);
@@ -218,8 +216,8 @@ TEST(ReportPictures, ControlsArePicturedAtRestAfterRealClicks) {
       .Then("确定 pressed",
             After(500ms,
                   [&](TfrmInterface&) {
-                    boxFocusedBeforeOk = RaceSheet()->eEvent->TextBox()->IsFocused();
-                    const gui::TPoint at = e2e::ScreenCentre(*RaceSheet()->btnOk);
+                    boxFocusedBeforeOk = e2e::RaceSheet()->eEvent->TextBox()->IsFocused();
+                    const gui::TPoint at = e2e::ScreenCentre(*e2e::RaceSheet()->btnOk);
                     test_support::MovePointer(at.X, at.Y);
                     test_support::PressButton();
                     pressed = Clock::now();

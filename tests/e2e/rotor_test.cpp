@@ -21,7 +21,7 @@ namespace {
 using app::TfrmInterface;
 
 // Its pages are listed once it is identified.
-bool Identified(TfrmInterface& form) {
+bool RotorIdentified(TfrmInterface& form) {
   return e2e::Front() == gui::MainForm() && !e2e::ShownWindow(form, "TfrmProgress") &&
          e2e::Reachable(form, "ListBoxItem4");
 }
@@ -34,7 +34,7 @@ int MaxERpmThousands() {
   return block[48 + 3] * 256 + block[48 + 4];
 }
 
-std::string Text(int number) { return std::to_string(number); }
+std::string RotorText(int number) { return std::to_string(number); }
 
 // The throttle a wanted speed needs, as the page shows it: three digits.
 std::string Throttle(int wanted, int maxHead) {
@@ -49,15 +49,15 @@ TEST(RotorCalculator, FollowsPolesGearSliderAndWantedSpeeds) {
   // mode (110/10 = 11) is chosen; the slider starts at 40 %.
   const int motor = MaxERpmThousands() / 20 * 1000;
   const int maxHead = static_cast<int>(motor / 11.0);
-  const e2e::Texts byRatio = {{"lblHighRPM", Text(motor / 10)},
-                              {"lblLowRPM", Text(motor / 10 * 4 / 10)},
-                              {"lblRightRPM", "<-- " + Text(motor / 10 * 40 / 100)}};
-  const e2e::Texts byTeeth = {{"lblHighRPM", Text(maxHead)},
-                              {"lblLowRPM", Text(maxHead * 4 / 10)},
-                              {"lblRightRPM", "<-- " + Text(maxHead * 40 / 100)},
+  const e2e::Texts byRatio = {{"lblHighRPM", RotorText(motor / 10)},
+                              {"lblLowRPM", RotorText(motor / 10 * 4 / 10)},
+                              {"lblRightRPM", "<-- " + RotorText(motor / 10 * 40 / 100)}};
+  const e2e::Texts byTeeth = {{"lblHighRPM", RotorText(maxHead)},
+                              {"lblLowRPM", RotorText(maxHead * 4 / 10)},
+                              {"lblRightRPM", "<-- " + RotorText(maxHead * 40 / 100)},
                               {"lblTips", "油门过低"}};
   const e2e::Texts fullThrottle = {
-      {"lblPercent", "100%-->"}, {"lblRightRPM", "<-- " + Text(maxHead)}, {"lblTips", "油门过高"}};
+      {"lblPercent", "100%-->"}, {"lblRightRPM", "<-- " + RotorText(maxHead)}, {"lblTips", "油门过高"}};
   const int wanted[3] = {maxHead * 8 / 10, maxHead * 96 / 100, maxHead * 535 / 1000};
   const e2e::Texts throttles = {{"lblRP1", Throttle(wanted[0], maxHead)}, {"lblRP1Tip", ""},
                                 {"lblRP2", Throttle(wanted[1], maxHead)}, {"lblRP2Tip", "油门过高"},
@@ -67,7 +67,7 @@ TEST(RotorCalculator, FollowsPolesGearSliderAndWantedSpeeds) {
   e2e::Texts ratioSeen, teethSeen, fullSeen, throttlesSeen;
   float thumbLabelY = 0;
   bool shot = false;
-  run.Then("identified", Identified)
+  run.Then("identified", RotorIdentified)
       .Then("rotor page clicked", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem4"); })
       .Then("poles entered",
             [](TfrmInterface& form) { return e2e::Reachable(form, "nbPoles") && e2e::Enter(form, "nbPoles", "40"); })
@@ -88,7 +88,7 @@ TEST(RotorCalculator, FollowsPolesGearSliderAndWantedSpeeds) {
             })
       .Then("wanted speeds typed",
             [&](TfrmInterface& form) {
-              for (int i = 0; i < 3; ++i) e2e::Enter(form, "nbRPM" + Text(i + 1), Text(wanted[i]));
+              for (int i = 0; i < 3; ++i) e2e::Enter(form, "nbRPM" + RotorText(i + 1), RotorText(wanted[i]));
               return true;
             })
       .Then("throttles shown", e2e::UntilShown(throttles, &throttlesSeen))

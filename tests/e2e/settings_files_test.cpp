@@ -35,9 +35,9 @@ using test_support::ShellQuoted;
 
 // Parameter pages of the car controller: page 1 holds the option list of
 // item 0 and the track bar of item 5 with its value label.
-constexpr char kFirstParamPage[] = "ListBoxItem2";
+constexpr char kFilesFirstParamPage[] = "ListBoxItem2";
 constexpr char kOptionList[] = "cbItem0", kOptionCaption[] = "lItem0";
-constexpr char kTrackBar[] = "eItem5", kTrackValue[] = "leItem5", kTrackCaption[] = "lItem5";
+constexpr char kTrackBar[] = "eItem5", kFilesTrackValue[] = "leItem5", kTrackCaption[] = "lItem5";
 constexpr char kPageCaption[] = "tabLabel2", kCurveCaption[] = "lItem18";
 constexpr char kSection[] = "[CAR_ESC VALTORINE_456_A V1.0]";
 
@@ -62,14 +62,14 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 // The line after `line`, empty when there is none.
-std::string After(const std::vector<std::string>& lines, const std::string& line, std::size_t skip = 1) {
+std::string FilesAfter(const std::vector<std::string>& lines, const std::string& line, std::size_t skip = 1) {
   auto found = std::find(lines.begin(), lines.end(), line);
   return std::distance(found, lines.end()) > static_cast<std::ptrdiff_t>(skip) ? *(found + skip) : std::string();
 }
 
-bool Identified(TfrmInterface& form) {
+bool FilesIdentified(TfrmInterface& form) {
   return !e2e::Shows(form, "eController").empty() && !gui::TopModalForm() &&
-         !e2e::ShownWindow(form, "TfrmProgress") && e2e::Reachable(form, kFirstParamPage);
+         !e2e::ShownWindow(form, "TfrmProgress") && e2e::Reachable(form, kFilesFirstParamPage);
 }
 
 struct Pixbuf {
@@ -82,12 +82,12 @@ struct Pixbuf {
   }
 };
 
-struct Area {
+struct FilesArea {
   int x, y, width, height;
 };
 
 // The mean difference of the colour channels of two pictures over `area`.
-double MeanDifference(const Pixbuf& a, const Pixbuf& b, Area area) {
+double MeanDifference(const Pixbuf& a, const Pixbuf& b, FilesArea area) {
   double sum = 0;
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x)
@@ -99,7 +99,7 @@ int Brightness(const guchar* rgb) { return (rgb[0] + rgb[1] + rgb[2]) / 3; }
 
 // Pixels of `area` that stand out from its background (its median
 // brightness), as the strokes of a text do, whatever the colours.
-int InkPixels(const Pixbuf& picture, Area area) {
+int InkPixels(const Pixbuf& picture, FilesArea area) {
   std::vector<int> levels;
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x) levels.push_back(Brightness(picture.At(x, y)));
@@ -110,7 +110,7 @@ int InkPixels(const Pixbuf& picture, Area area) {
                                         [&](int level) { return std::abs(level - background) > 64; }));
 }
 
-struct Shown {
+struct FilesShown {
   std::string controller, optionCaption, optionEntry, trackCaption, trackValue, pageCaption, curveCaption;
 };
 
@@ -168,7 +168,7 @@ TEST(SettingsFiles, APrintFromAReadOnlyProgramFolderStillWritesTheReport) {
   std::string said;
   bool shot = false;
   std::size_t boxesBeforeExit = 0;
-  run.Then("identified", Identified)
+  run.Then("identified", FilesIdentified)
       .Then("print chosen", [](TfrmInterface& form) { return e2e::Choose(form, "Print1"); })
       .Then("another traction chosen in the race sheet",
             [](TfrmInterface&) {
@@ -222,7 +222,7 @@ TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
   run.dialogs.ChooseFile(txt.string()).ChooseFile(txt.string()).ChooseFile(otherFirmware.string());
   run.dialogs.ChooseFile(pdf.string());
 
-  Shown before;
+  FilesShown before;
   std::map<std::string, std::string> exported, imported, afterRefusal;
   std::string changedValue, importedValue, refusal, driverShown;
   const std::string event = "Spring Cup 2026", motor = "540 13.5T";
@@ -231,14 +231,14 @@ TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
   std::chrono::steady_clock::time_point sheetSeen, lastEditorClick;
   std::vector<std::string> editorsOpened;
   e2e::TSceneForm* lastEditor = nullptr;
-  run.Then("identified", Identified)
-      .Then("first parameter page clicked", [](TfrmInterface& form) { return e2e::Click(form, kFirstParamPage); })
+  run.Then("identified", FilesIdentified)
+      .Then("first parameter page clicked", [](TfrmInterface& form) { return e2e::Click(form, kFilesFirstParamPage); })
       .Then("its controls shown",
             [&](TfrmInterface& form) {
               if (!e2e::Reachable(form, kTrackBar) || !e2e::Reachable(form, kOptionList)) return false;
               before = {e2e::Shows(form, "eController"), e2e::Shows(form, kOptionCaption),
                         e2e::ShownEntry(form, kOptionList), e2e::Shows(form, kTrackCaption),
-                        e2e::Shows(form, kTrackValue), e2e::Shows(form, kPageCaption),
+                        e2e::Shows(form, kFilesTrackValue), e2e::Shows(form, kPageCaption),
                         e2e::Shows(form, kCurveCaption)};
               exported = ParameterControls(form);
               return true;
@@ -252,7 +252,7 @@ TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
             })
       .Then("the new value shown",
             [&](TfrmInterface& form) {
-              changedValue = e2e::Shows(form, kTrackValue);
+              changedValue = e2e::Shows(form, kFilesTrackValue);
               return changedValue != before.trackValue;
             })
       .Then("imported", [](TfrmInterface& form) { return e2e::Choose(form, "Import1"); })
@@ -271,7 +271,7 @@ TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
                 }
                 return false;
               }
-              importedValue = e2e::Shows(form, kTrackValue);
+              importedValue = e2e::Shows(form, kFilesTrackValue);
               imported = ParameterControls(form);
               return importedValue == before.trackValue;
             })
@@ -351,9 +351,9 @@ TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
   ASSERT_GT(lines.size(), 6u);
   EXPECT_NE(lines[1].find(before.controller), std::string::npos) << lines[1];
   EXPECT_TRUE(Has(lines, kSection));
-  EXPECT_EQ(After(lines, "6.[" + before.trackCaption + "]", 3), "Val:" + before.trackValue + ".0");
+  EXPECT_EQ(FilesAfter(lines, "6.[" + before.trackCaption + "]", 3), "Val:" + before.trackValue + ".0");
   EXPECT_TRUE(Has(lines, "6=" + before.trackValue + ".0"));
-  const std::string optionRow = After(lines, "1.[" + before.optionCaption + "]");
+  const std::string optionRow = FilesAfter(lines, "1.[" + before.optionCaption + "]");
   EXPECT_NE(optionRow.find(before.optionEntry + "(+)"), std::string::npos) << optionRow;
 
   EXPECT_NE(changedValue, before.trackValue);
@@ -385,10 +385,10 @@ TEST(SettingsFiles, ExportImportAndPrintFromTheFileMenu) {
   EXPECT_EQ(gdk_pixbuf_get_height(header.image.get()), 248);
   // The typed event (right of its label) and motor as the sheet showed
   // them; the nation box was left empty.
-  const Area eventText{151 + 50, 33, 393 - 50, 25}, motorText{360 + 108, 91 + 2, 140, 22};
-  const Area emptyNation{146 + 406 + 66, 8, 188 - 66, 25};
+  const FilesArea eventText{151 + 50, 33, 393 - 50, 25}, motorText{360 + 108, 91 + 2, 140, 22};
+  const FilesArea emptyNation{146 + 406 + 66, 8, 188 - 66, 25};
   EXPECT_LT(InkPixels(header, emptyNation), 10);
-  for (const Area& typed : {eventText, motorText}) {
+  for (const FilesArea& typed : {eventText, motorText}) {
     EXPECT_GT(InkPixels(header, typed), 20);
     EXPECT_LT(MeanDifference(header, sheet, typed), 12.0);
   }

@@ -68,7 +68,7 @@ constexpr int kPlusSteps = 3;
 // at the end.
 constexpr int kChangePolls = 20;
 
-bool Ready(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
+bool RoundTripReady(TfrmInterface& form) { return e2e::Settled(form) && e2e::LampOn(form); }
 
 std::string PageEntry(int page) { return "ListBoxItem" + std::to_string(page); }
 
@@ -256,7 +256,7 @@ Step SurveyPages(ModelRun& run) {
   return [&run, next](TfrmInterface& form) {
     for (; *next < std::size(kPageEntries); ++*next) {
       const int page = kPageEntries[*next];
-      if (!Ready(form)) return false;
+      if (!RoundTripReady(form)) return false;
       if (!e2e::Reachable(form, PageEntry(page))) continue;
       if (form.ShownPageTag() != page - 1) return e2e::Click(form, PageEntry(page)) && false;
       RecordShownPage(form, page, run);
@@ -268,7 +268,7 @@ Step SurveyPages(ModelRun& run) {
 
 Step ShowPage(int page) {
   return [page](TfrmInterface& form) {
-    if (!Ready(form)) return false;
+    if (!RoundTripReady(form)) return false;
     return form.ShownPageTag() == page - 1 || (e2e::Click(form, PageEntry(page)) && false);
   };
 }
@@ -331,7 +331,7 @@ Choice AnotherEntry(ModelRun& run, std::size_t param) {
 // Chooses an entry of the list with the pointer: the first candidate the
 // drop-down shows that the choice accepts. A click the window did not take
 // (a busy machine can be slow to show the list) is made again.
-Step ChooseEntry(ModelRun& run, Choice choice) {
+Step RoundTripChooseEntry(ModelRun& run, Choice choice) {
   struct State {
     int phase = 0, polls = 0, chosen = -1;
     std::vector<int> refused;  // entries whose rules made a parameter unusable
@@ -347,7 +347,7 @@ Step ChooseEntry(ModelRun& run, Choice choice) {
     const bool waitedLong = ++state->polls > kChangePolls;
     switch (state->phase) {
       case 0:
-        if (!Ready(form)) return false;
+        if (!RoundTripReady(form)) return false;
         if (e2e::Click(form, choice.list)) state->Go(1);
         return false;
       case 1: {
@@ -373,7 +373,7 @@ Step ChooseEntry(ModelRun& run, Choice choice) {
           return false;
         }
         if (choice.opensEditor) return true;
-        if (!Ready(form)) return false;  // a mode's settings are read
+        if (!RoundTripReady(form)) return false;  // a mode's settings are read
         if (!choice.keepUsable || AllUsable(form, run)) return true;
         state->refused.push_back(state->chosen);
         state->Go(0);
@@ -406,7 +406,7 @@ Step EditTable() {
           *phase = 1;  // OK again
           *polls = 0;
         }
-        return !editor && Ready(form);
+        return !editor && RoundTripReady(form);
     }
   };
 }
@@ -433,7 +433,7 @@ Step ClickTrack(ModelRun& run, std::size_t param) {
     const Param& p = run.params[param];
     auto* track = form.Node<vg::TvgTrackBar>(p.control);
     if (*polls == 0) {
-      if (!Ready(form) || !e2e::Reachable(form, p.control)) return false;
+      if (!RoundTripReady(form) || !e2e::Reachable(form, p.control)) return false;
       const bool lowHalf = track->Value() < (track->Min() + track->Max()) / 2;
       e2e::ClickNodeAt(form, *track, {track->Width() * (lowHalf ? 0.8f : 0.2f), track->Height() / 2});
     }
@@ -444,7 +444,7 @@ Step ClickTrack(ModelRun& run, std::size_t param) {
 Step TypeName(ModelRun& run, std::size_t param, std::string name) {
   auto polls = std::make_shared<int>(0);
   return [&run, param, name, polls](TfrmInterface& form) {
-    if (*polls == 0 && !(Ready(form) && e2e::Enter(form, run.params[param].control, name))) return false;
+    if (*polls == 0 && !(RoundTripReady(form) && e2e::Enter(form, run.params[param].control, name))) return false;
     return ValueOf(form, run.params[param]) == name || ++*polls > kChangePolls;
   };
 }
@@ -463,7 +463,7 @@ std::vector<std::pair<std::string, Step>> SetEveryParameter(ModelRun& run) {
     switch (p.kind) {
       case Kind::Mode: break;  // chosen before the pages were surveyed
       case Kind::List:
-        steps.emplace_back(what + ": entry chosen", ChooseEntry(run, AnotherEntry(run, i)));
+        steps.emplace_back(what + ": entry chosen", RoundTripChooseEntry(run, AnotherEntry(run, i)));
         if (!p.table.empty()) steps.emplace_back(what + ": table edited", EditTable());
         break;
       case Kind::Spin: steps.emplace_back(what + ": stepped", StepNumber(run, i)); break;
@@ -475,12 +475,12 @@ std::vector<std::pair<std::string, Step>> SetEveryParameter(ModelRun& run) {
 }
 
 Step ClickWhenReady(const char* button) {
-  return [button](TfrmInterface& form) { return Ready(form) && e2e::Click(form, button); };
+  return [button](TfrmInterface& form) { return RoundTripReady(form) && e2e::Click(form, button); };
 }
 
 // Answers the boxes shown while the controller is identified (the texts are
 // kept) until its pages are offered.
-Step Identified(ModelRun& run) {
+Step RoundTripIdentified(ModelRun& run) {
   auto answered = std::make_shared<e2e::TSceneForm*>(nullptr);
   return [&run, answered](TfrmInterface& form) {
     e2e::TSceneForm* front = e2e::Front();
@@ -492,7 +492,7 @@ Step Identified(ModelRun& run) {
     }
     if (front == *answered && front != &form) return false;
     *answered = nullptr;
-    return Ready(form) && e2e::Reachable(form, PageEntry(kPageEntries[0]));
+    return RoundTripReady(form) && e2e::Reachable(form, PageEntry(kPageEntries[0]));
   };
 }
 
@@ -507,7 +507,7 @@ Step ChooseMode(Session& session, ModelRun& run) {
     mode.page = kPageEntries[0];
     mode.read = ValueOf(form, mode);
     run.params.push_back(mode);
-    session.Next({{run.model + ": mode chosen", ChooseEntry(run, AnotherEntry(run, run.params.size() - 1))}});
+    session.Next({{run.model + ": mode chosen", RoundTripChooseEntry(run, AnotherEntry(run, run.params.size() - 1))}});
     return true;
   };
 }
@@ -533,7 +533,7 @@ void WriteAndConnectAgain(Steps& steps, ModelRun& run, const std::string& what, 
   steps.emplace_back(what + ": connect clicked", [](TfrmInterface& form) {
     return e2e::Settled(form) && !e2e::LampOn(form) && e2e::Click(form, "btnConnect");
   });
-  steps.emplace_back(what + ": identified again", Identified(run));
+  steps.emplace_back(what + ": identified again", RoundTripIdentified(run));
 }
 
 // Notes the target list when the user can still reach it where its page
@@ -541,7 +541,7 @@ void WriteAndConnectAgain(Steps& steps, ModelRun& run, const std::string& what, 
 Step NoteTargetLeftOpen(TriggerRound& round, std::string target) {
   return [&round, target](TfrmInterface& form) {
     auto* list = form.Node<vg::TvgComboBox>(target);
-    if (!list || !Ready(form)) return !list;
+    if (!list || !RoundTripReady(form)) return !list;
     if (const int page = PageHolding(*list); form.ShownPageTag() != page - 1)
       return e2e::Click(form, PageEntry(page)) && false;
     if (e2e::Reachable(form, target)) round.leftOpen.push_back(target);
@@ -578,11 +578,11 @@ Step TriggerEveryRule(Session& session, ModelRun& run) {
       steps.emplace_back(what + ": page", ShowPage(trigger.page));
       const int entry = round.entry;
       steps.emplace_back(what + ": chosen",
-                         ChooseEntry(run, {round.list, [entry](vg::TvgComboBox&) { return std::vector{entry}; }, false, false}));
+                         RoundTripChooseEntry(run, {round.list, [entry](vg::TvgComboBox&) { return std::vector{entry}; }, false, false}));
       for (const std::string& target : round.targets)
         steps.emplace_back(what + ": " + target, NoteTargetLeftOpen(round, target));
       steps.emplace_back(what + ": values set", [&round](TfrmInterface& form) {
-        if (!Ready(form)) return false;
+        if (!RoundTripReady(form)) return false;
         round.set = AllPageValues(form);
         return true;
       });
@@ -605,7 +605,7 @@ Steps RoundTrip(Session& session, ModelRun& run) {
   Steps steps = SetEveryParameter(run);
   const std::string& m = run.model;
   steps.emplace_back(m + ": values set", [&run](TfrmInterface& form) {
-    if (!Ready(form)) return false;
+    if (!RoundTripReady(form)) return false;
     for (Param& p : run.params) p.set = ValueOf(form, p);
     return true;
   });
@@ -619,7 +619,7 @@ Steps RoundTrip(Session& session, ModelRun& run) {
   steps.emplace_back(m + ": defaults clicked", ClickWhenReady("btnDefault"));
   steps.emplace_back(m + ": defaults' box answered", e2e::AnswerBoxStep(&run.defaults));
   steps.emplace_back(m + ": defaults seen", [&run](TfrmInterface& form) {
-    if (!Ready(form)) return false;
+    if (!RoundTripReady(form)) return false;
     run.restored = form.Node<vg::TvgComboBox>("cbItem0")->ItemIndex();
     return true;
   });
@@ -635,7 +635,7 @@ void SwapController(Session& session, std::size_t model) {
   session.Then(std::string(Models()[model].name) + ": plugged in", [model, polls](TfrmInterface& form) {
     hid::SimulatedHid* adapter = hid::SimulatedAdapterOfThisRun();
     if (*polls == 0) {
-      if (!Ready(form)) return false;
+      if (!RoundTripReady(form)) return false;
       adapter->Unplug(AdapterPath(model - 1));
     }
     if (++*polls < 6 || !e2e::Settled(form) || e2e::LampOn(form)) return false;
@@ -671,7 +671,7 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
     ModelRun& model = models[m];
     model.model = Models()[m].name;
     if (m > 0) SwapController(session, m);
-    session.Then(model.model + ": identified", Identified(model));
+    session.Then(model.model + ": identified", RoundTripIdentified(model));
     session.Then(model.model + ": first page", ShowPage(kPageEntries[0]));
     session.Then(model.model + ": mode", ChooseMode(session, model));
     session.Then(model.model + ": pages surveyed", SurveyPages(model));
@@ -681,7 +681,7 @@ TEST_P(SettingsRoundTrip, EveryParameterIsWrittenReadBackAndTheDefaultsRestored)
       return true;
     });
   }
-  session.Then("exit", [](TfrmInterface& form) { return Ready(form) && e2e::Choose(form, "Exit1"); });
+  session.Then("exit", [](TfrmInterface& form) { return RoundTripReady(form) && e2e::Choose(form, "Exit1"); });
   run.Then("round trips", [&session](TfrmInterface& form) { return session.Poll(form); });
   EXPECT_EQ(run.Run(std::chrono::seconds(160)), 0);
   EXPECT_EQ(run.timedOut, "") << "at " << session.Current();

@@ -26,9 +26,8 @@ namespace {
 using app::TfrmInterface;
 namespace fs = std::filesystem;
 
-constexpr const char* kVersionFilePath = "/Upload/software/version_control.xml";
 
-std::string ReadText(const fs::path& path) {
+std::string ShellReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -37,7 +36,7 @@ std::string ReadText(const fs::path& path) {
 
 // The program's own VersionCode, from the description beside it.
 int InstalledProgramCode(const fs::path& folder) {
-  const std::string text = ReadText(folder / "version_control.xml");
+  const std::string text = ShellReadText(folder / "version_control.xml");
   std::smatch code;
   const bool found = std::regex_search(text, code, std::regex("<Software>[\\s\\S]*?<VersionCode>(\\d+)</VersionCode>"));
   return found ? std::stoi(code[1]) : -1;
@@ -65,7 +64,7 @@ class UpdateServer {
   // A description whose program part offers `code`, with release notes
   // and a package.
   void OfferProgram(int code) {
-    Serve(kVersionFilePath, "<VersionControl><Software><Version>V" + std::to_string(code) +
+    Serve(e2e::kVersionFilePath, "<VersionControl><Software><Version>V" + std::to_string(code) +
                                 "</Version><VersionCode>" + std::to_string(code) + "</VersionCode><ReadmeEn>" +
                                 server_.Url("/notes.txt") + "</ReadmeEn><Url>" + server_.Url("/esctool-setup.exe") +
                                 "</Url></Software><Database><Version>2019-05-20</Version>"
@@ -80,18 +79,18 @@ class UpdateServer {
 };
 
 // The update dialog once it faces the user, else nullptr.
-e2e::TSceneForm* UpdateBox() {
+e2e::TSceneForm* ShellUpdateBox() {
   e2e::TSceneForm* box = e2e::Front();
   return box && box->ClassName() == "TfrmUpdate" ? box : nullptr;
 }
 
 bool MainWindowFaces() { return e2e::Front() == gui::MainForm(); }
 
-struct Seen {
+struct ShellSeen {
   std::string file, help, update, exit, calculatorTab, stateGroup, title;
 };
 
-Seen SeenOn(TfrmInterface& form) {
+ShellSeen SeenOn(TfrmInterface& form) {
   return {e2e::MenuCaption(form, "File1"),       e2e::MenuCaption(form, "Help1"),
           e2e::MenuCaption(form, "Update1"),     e2e::MenuCaption(form, "Exit1"),
           e2e::Shows(form, "tabLabel10"),        e2e::Shows(form, "GroupBox1"),
@@ -106,7 +105,7 @@ struct UpdateBoxSeen {
 // A step that notes what the update dialog shows, then cancels it.
 std::function<bool(TfrmInterface&)> NoteAndCancel(UpdateBoxSeen& seen) {
   return [&seen](TfrmInterface&) {
-    e2e::TSceneForm* box = UpdateBox();
+    e2e::TSceneForm* box = ShellUpdateBox();
     if (!box) return false;
     seen = {rtl::Utf16ToUtf8(box->Caption()), e2e::Shows(*box, "Label1"), e2e::Shows(*box, "mmoDetail"),
             e2e::Reachable(*box, "btnInstall") != nullptr};
@@ -123,7 +122,7 @@ TEST(Shell, SwitchesLanguageBothWaysAndChecksForProgramUpdates) {
   app::testing::ProgramRun run(app::testing::kNoAdapter);
   const int installed = InstalledProgramCode(run.folder);
   ASSERT_GT(installed, 0);
-  Seen chinese, english, chineseAgain;
+  ShellSeen chinese, english, chineseAgain;
   UpdateBoxSeen offer, upToDate;
   bool shots[5] = {};
 

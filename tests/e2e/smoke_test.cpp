@@ -11,7 +11,7 @@ namespace {
 
 using app::TfrmInterface;
 
-bool Identified(TfrmInterface& form) {
+bool SmokeIdentified(TfrmInterface& form) {
   return !e2e::Shows(form, "eController").empty() && !gui::TopModalForm() &&
          !e2e::ShownWindow(form, "TfrmProgress") && e2e::Reachable(form, "ListBoxItem2");
 }
@@ -19,7 +19,7 @@ bool Identified(TfrmInterface& form) {
 TEST(Driver, ClicksChoosesAndAnswers) {
   app::testing::ProgramRun run("CAR_ESC");
   std::string answered, about;
-  run.Then("identified", Identified)
+  run.Then("identified", SmokeIdentified)
       .Then("a page is clicked", [](TfrmInterface& form) { return e2e::Click(form, "ListBoxItem2"); })
       .Then("shot", e2e::ShotStep("e2e_smoke_page"))
       .Then("write clicked", [](TfrmInterface& form) { return e2e::Click(form, "btnUpdate"); })

@@ -21,23 +21,18 @@ namespace {
 using app::TfrmInterface;
 
 constexpr char kPage[] = "ListBoxItem2";  // the first parameter page
-constexpr char kList[] = "cbItem1";       // the cell count, on that page
-constexpr int kChosenEntry = 3;
-constexpr char kAdapter[] = "/sim/hidraw0";
-constexpr std::uint8_t kReadSettingsCommand = 9;
-
-int SettingsReadsSent() { return e2e::ClassicFramesSent(kAdapter, {kReadSettingsCommand}); }
-
-bool Identified(TfrmInterface& form) {
+constexpr char kEditsList[] = "cbItem1";       // the cell count, on that page
+constexpr int kEditsChosenEntry = 3;
+bool EditsIdentified(TfrmInterface& form) {
   return e2e::LampOn(form) && e2e::Settled(form) && e2e::Reachable(form, kPage);
 }
 
 int ChosenEntry(TfrmInterface& form) {
-  auto* combo = form.Node<vg::TvgStringComboBox>(kList);
+  auto* combo = form.Node<vg::TvgStringComboBox>(kEditsList);
   return combo ? combo->ItemIndex() : -2;
 }
 
-struct Seen {
+struct EditsSeen {
   int before = -1, chosen = -1;
   int readsBefore = -1, readsAfter = -2;
   int entry[2] = {-1, -1};
@@ -47,20 +42,20 @@ struct Seen {
 
 TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
   app::testing::ProgramRun run("CAR_ESC");
-  Seen seen;
-  run.Then("identified", Identified)
+  EditsSeen seen;
+  run.Then("identified", EditsIdentified)
       .Then("page opened", [](TfrmInterface& form) { return e2e::Click(form, kPage); })
       .Then("list opened",
             [&](TfrmInterface& form) {
-              if (!e2e::Reachable(form, kList)) return false;
+              if (!e2e::Reachable(form, kEditsList)) return false;
               seen.before = ChosenEntry(form);
-              return e2e::Click(form, kList);
+              return e2e::Click(form, kEditsList);
             })
-      .Then("entry chosen", [](TfrmInterface& form) { return e2e::ClickDropDownEntry(form, kList, kChosenEntry); })
+      .Then("entry chosen", [](TfrmInterface& form) { return e2e::ClickDropDownEntry(form, kEditsList, kEditsChosenEntry); })
       .Then("entry shown", [&](TfrmInterface& form) {
-        if (e2e::DropDownWindow(form, kList)) return false;
+        if (e2e::DropDownWindow(form, kEditsList)) return false;
         seen.chosen = ChosenEntry(form);
-        seen.readsBefore = SettingsReadsSent();
+        seen.readsBefore = e2e::SettingsReadsSent();
         return true;
       });
   const struct {
@@ -72,9 +67,9 @@ TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
     run.Then(item + " chosen", [item](TfrmInterface& form) { return e2e::Choose(form, item); })
         .Then(item + ": value and page seen",
               [&seen, i, fileMenu](TfrmInterface& form) {
-                if (e2e::MenuCaption(form, "File1").rfind(fileMenu, 0) != 0 || !Identified(form)) return false;
+                if (e2e::MenuCaption(form, "File1").rfind(fileMenu, 0) != 0 || !EditsIdentified(form)) return false;
                 seen.entry[i] = ChosenEntry(form);
-                seen.pageShown[i] = e2e::Reachable(form, kList) != nullptr;
+                seen.pageShown[i] = e2e::Reachable(form, kEditsList) != nullptr;
                 auto* entry = form.Node<vg::TvgListBox>("ListBox1")->Selected();
                 seen.entryHighlighted[i] = entry && entry->Name() == kPage && entry->IsSelected();
                 seen.activityLamp[i] = e2e::Shows(form, "Label2");
@@ -83,18 +78,18 @@ TEST(UnwrittenEdits, ALanguageSwitchKeepsTheChangedValueAndThePage) {
         .Then(item + ": shot", e2e::ShotStep(std::string("e2e_unwritten_edits_") + switches[i].item));
   }
   run.Then("exit", [&seen](TfrmInterface& form) {
-    seen.readsAfter = SettingsReadsSent();
+    seen.readsAfter = e2e::SettingsReadsSent();
     return e2e::Choose(form, "Exit1");
   });
   EXPECT_EQ(run.Run(std::chrono::seconds(60)), 0);
   EXPECT_EQ(run.timedOut, "");
 
-  EXPECT_NE(seen.before, kChosenEntry);
-  EXPECT_EQ(seen.chosen, kChosenEntry);
+  EXPECT_NE(seen.before, kEditsChosenEntry);
+  EXPECT_EQ(seen.chosen, kEditsChosenEntry);
   EXPECT_GT(seen.readsBefore, 0);
   EXPECT_EQ(seen.readsAfter, seen.readsBefore);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(seen.entry[i], kChosenEntry) << switches[i].item;
+    EXPECT_EQ(seen.entry[i], kEditsChosenEntry) << switches[i].item;
     EXPECT_TRUE(seen.pageShown[i]) << switches[i].item;
     EXPECT_TRUE(seen.entryHighlighted[i]) << switches[i].item;
   }
