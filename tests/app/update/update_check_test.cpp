@@ -44,7 +44,7 @@ std::string Element(const char* name, const std::string& version, int code, cons
          "</Url></" + name + ">";
 }
 
-std::string Description(const std::string& software, const std::string& database) {
+std::string VersionFile(const std::string& software, const std::string& database) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><VersionControl>" + software + database + "</VersionControl>";
 }
 
@@ -55,7 +55,7 @@ class UpdateCheckTest : public WebCommandTest {
   void SetUp() override {
     WebCommandTest::SetUp();
     rtl::WriteFileBytes(folder_ / "version_control.xml",
-                        Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D7", 7, "", "")));
+                        VersionFile(Element("Software", "V4.0", 40, "", ""), Element("Database", "D7", 7, "", "")));
     rtl::WriteFileBytes(folder_ / "esc_settings.db3", kInstalledDatabase);
     app::GetXMLDBVersion(state_, window_.Folder);
     ASSERT_TRUE(state_.NumericVersionCodes);
@@ -67,7 +67,7 @@ class UpdateCheckTest : public WebCommandTest {
   // Offers a database of code 8 from these packages.
   void OfferDatabase(const std::string& urls) {
     Serve(app::kVersionFilePath,
-          Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", urls)));
+          VersionFile(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", urls)));
   }
   // Runs the check; `step` acts on the dialog as the user would.
   void Check(UpdateTarget target, std::function<void(TfrmUpdate&)> step, const net::THttpTimeouts& timeouts = {}) {
@@ -102,11 +102,11 @@ TEST_F(UpdateCheckTest, ShowsTheOfferOrTheLatestNoteOrSaysTheNetworkFailed) {
   const std::string software41 = Element("Software", "V4.1", 41, server_.Url("/notes.txt"), server_.Url("/a.exe"));
   const std::string database7 = Element("Database", "D7", 7, "", "");
   const Case cases[] = {
-      {"up to date", [&] { Serve(app::kVersionFilePath, Description(Element("Software", "V4.9", 40, "", ""), database7)); },
+      {"up to date", [&] { Serve(app::kVersionFilePath, VersionFile(Element("Software", "V4.9", 40, "", ""), database7)); },
        UpdateTarget::Software, "Up to date", false, false, {}},
-      {"newer program", [&] { Serve(app::kVersionFilePath, Description(software41, database7)); },
+      {"newer program", [&] { Serve(app::kVersionFilePath, VersionFile(software41, database7)); },
        UpdateTarget::Software, "A new version", true, true, {}},
-      {"databases up to date", [&] { Serve(app::kVersionFilePath, Description(software41, database7)); },
+      {"databases up to date", [&] { Serve(app::kVersionFilePath, VersionFile(software41, database7)); },
        UpdateTarget::Database, "Databases up to date", false, false, {}},
       {"a package that is missing", [&] { Fail("/a.exe", 404); }, UpdateTarget::Software, "A new version", true, false,
        {}},
@@ -154,7 +154,7 @@ TEST_F(UpdateCheckTest, ShowsTheOfferOrTheLatestNoteOrSaysTheNetworkFailed) {
 // the box says that the folder could not be written, not that the network
 // failed, and no dialog opens.
 TEST_F(UpdateCheckTest, AProgramFolderThatCannotBeWrittenIsSaidAsSuch) {
-  Serve(app::kVersionFilePath, Description(Element("Software", "V4.1", 41, "", ""), Element("Database", "D8", 8, "", "")));
+  Serve(app::kVersionFilePath, VersionFile(Element("Software", "V4.1", 41, "", ""), Element("Database", "D8", 8, "", "")));
   fs::create_directories(folder_ / "_control.tmp" / "in the way");
   for (const UpdateTarget target : {UpdateTarget::Software, UpdateTarget::Database}) {
     window_.Infos.clear();
@@ -177,7 +177,7 @@ TEST_F(UpdateCheckTest, AnEndlessDescriptionOrReleaseNoteIsCutShort) {
   window_.Infos.clear();
   ServeEndless("/notes.txt");
   Serve("/a.exe", "installer");
-  Serve(app::kVersionFilePath, Description(Element("Software", "V4.1", 41, server_.Url("/notes.txt"),
+  Serve(app::kVersionFilePath, VersionFile(Element("Software", "V4.1", 41, server_.Url("/notes.txt"),
                                                    server_.Url("/a.exe")),
                                            Element("Database", "D7", 7, "", "")));
   std::string notes = "not shown";
@@ -194,7 +194,7 @@ TEST_F(UpdateCheckTest, BlanksAroundTheVersionCodesAreNoReasonToOfferAnUpdate) {
            " </VersionCode>\n  <ReadmeCn/>\n  <ReadmeEn/>\n  <Url/>\n</" + name + ">\n";
   };
   rtl::WriteFileBytes(folder_ / "version_control.xml",
-                      Description(spaced("Software", "V4.0", "40"), spaced("Database", "D7", "7")));
+                      VersionFile(spaced("Software", "V4.0", "40"), spaced("Database", "D7", "7")));
   state_ = UpdateState();
   app::GetXMLDBVersion(state_, window_.Folder);
   struct Case {
@@ -202,7 +202,7 @@ TEST_F(UpdateCheckTest, BlanksAroundTheVersionCodesAreNoReasonToOfferAnUpdate) {
     const char* label;
   };
   for (const Case c : {Case{"40", "Up to date"}, Case{"\n 41\t", "A new version"}}) {
-    Serve(app::kVersionFilePath, Description(spaced("Software", "V4.9", c.code), spaced("Database", "D7", "7")));
+    Serve(app::kVersionFilePath, VersionFile(spaced("Software", "V4.9", c.code), spaced("Database", "D7", "7")));
     std::string label;
     Check(UpdateTarget::Software, [&](TfrmUpdate& form) { label = rtl::Utf16ToUtf8(form.Label1->Text()); });
     EXPECT_EQ(label, c.label) << c.code;
@@ -214,7 +214,7 @@ TEST_F(UpdateCheckTest, TheLatestNoteShowsThePictureLangIniNames) {
   ASSERT_EQ(cairo_surface_write_to_png(picture, (folder_ / "update.png").c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(picture);
   Serve(app::kVersionFilePath,
-        Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D7", 7, "", "")));
+        VersionFile(Element("Software", "V4.0", 40, "", ""), Element("Database", "D7", 7, "", "")));
   struct Case {
     const char* setting;
     int width;
@@ -429,7 +429,7 @@ TEST_F(UpdateCheckTest, ATricklingServerEndsTheCheckOrTheDownload) {
   using Clock = std::chrono::steady_clock;
 
   Drip(app::kVersionFilePath,
-       Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", "")));
+       VersionFile(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", "")));
   auto start = Clock::now();
   Check(UpdateTarget::Database, [](TfrmUpdate&) {}, timeouts);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
@@ -514,7 +514,7 @@ TEST_F(UpdateCheckTest, AnUpdateCommandDuringACheckDoesNothing) {
 
   window_.Infos.clear();
   Drip(app::kVersionFilePath,
-       Description(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", "")));
+       VersionFile(Element("Software", "V4.0", 40, "", ""), Element("Database", "D8", 8, "", "")));
   window_.MessagePump.Action = [this] { window_.MessagePump.Closed = window_.MessagePump.Calls > 3; };
   window_.MessagePump.Calls = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -581,7 +581,7 @@ TEST_F(UpdateCheckTest, AProgramOfferAnnouncingMoreThanOneDownloadCannotBeInstal
     }
     SCOPED_TRACE(urls);
     Serve(app::kVersionFilePath,
-          Description(Element("Software", "V4.1", 41, "", urls), Element("Database", "D7", 7, "", "")));
+          VersionFile(Element("Software", "V4.1", 41, "", urls), Element("Database", "D7", 7, "", "")));
     bool offered = !c.installable;
     Check(UpdateTarget::Software, [&](TfrmUpdate& form) { offered = form.btnInstall->Enabled(); });
     EXPECT_EQ(offered, c.installable);
@@ -692,7 +692,7 @@ TEST_F(UpdateCheckTest, AProgramOfferDownloadsEveryPackageAndStartsTheInstaller)
   Serve("/setup.exe", std::string(100, 'e'));
   Serve("/tools/lang.ini", std::string(50, 'r'));
   Serve(app::kVersionFilePath,
-        Description(Element("Software", "V4.1", 41, "", server_.Url("/setup.exe") + "|" + server_.Url("/tools/lang.ini")),
+        VersionFile(Element("Software", "V4.1", 41, "", server_.Url("/setup.exe") + "|" + server_.Url("/tools/lang.ini")),
                     Element("Database", "D7", 7, "", "")));
   Check(UpdateTarget::Software, [](TfrmUpdate& form) {
     EXPECT_EQ(form.ProgressBar1->Max(), 150.0f);  // both packages' sizes

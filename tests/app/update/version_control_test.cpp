@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using app::UpdateState;
 using app::UpdateTarget;
 
-std::string Description(const std::string& software, const std::string& database) {
+std::string VersionXml(const std::string& software, const std::string& database) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><VersionControl>" + software + database + "</VersionControl>";
 }
 
@@ -49,22 +49,22 @@ TEST_F(VersionControlTest, ReadsTheInstalledVersionsAsFarAsTheFileAllows) {
   };
   const std::string software = "<Software><Version>V4.0</Version><VersionCode>40</VersionCode></Software>";
   const std::string database = "<Database><Version>2019-05-20</Version><VersionCode>7</VersionCode></Database>";
-  const std::string whole = Description(software, database);
+  const std::string whole = VersionXml(software, database);
   const Case cases[] = {
       {"both codes", whole, true, 40, 7, "V4.0", "2019-05-20"},
-      {"no database code", Description(software, "<Database><Version>D</Version></Database>"), false, 0, 0, "V4.0",
+      {"no database code", VersionXml(software, "<Database><Version>D</Version></Database>"), false, 0, 0, "V4.0",
        "D"},
-      {"no software code", Description("<Software><Version>S</Version></Software>", database), false, 0, 0, "S",
+      {"no software code", VersionXml("<Software><Version>S</Version></Software>", database), false, 0, 0, "S",
        "2019-05-20"},
       {"a code that is no integer",
-       Description(software, "<Database><Version>D</Version><VersionCode>7b</VersionCode></Database>"), false, 0, 0,
+       VersionXml(software, "<Database><Version>D</Version><VersionCode>7b</VersionCode></Database>"), false, 0, 0,
        "", ""},
       {"blanks around the codes",
-       Description("<Software><Version>V4.0</Version><VersionCode>\n  40\n</VersionCode></Software>",
+       VersionXml("<Software><Version>V4.0</Version><VersionCode>\n  40\n</VersionCode></Software>",
                    "<Database><Version>D</Version><VersionCode> 7\t</VersionCode></Database>"),
        true, 40, 7, "V4.0", "D"},
-      {"no database element", Description(software, ""), false, 0, 0, "", ""},
-      {"no database version", Description(software, "<Database><VersionCode>7</VersionCode></Database>"), true, 40, 7,
+      {"no database element", VersionXml(software, ""), false, 0, 0, "", ""},
+      {"no database version", VersionXml(software, "<Database><VersionCode>7</VersionCode></Database>"), true, 40, 7,
        "V4.0", ""},
       {"not well formed", "<VersionControl><Software>", false, 0, 0, "", ""},
       {"more bytes than an XML file may hold", whole + std::string(net::kXmlFileLimit + 1 - whole.size(), ' '), false,
@@ -135,7 +135,7 @@ TEST(IsNewerOfferTest, ComparesCodesOrVersionTextsAsBytes) {
 TEST_F(VersionControlTest, ReadsTheOfferAndKeepsEarlierValuesPastAFailure) {
   const std::string offer = Write(
       "_control.tmp",
-      Description("<Software><Version>V4.2</Version><VersionCode>42</VersionCode><ReadmeCn>cn.txt</ReadmeCn>"
+      VersionXml("<Software><Version>V4.2</Version><VersionCode>42</VersionCode><ReadmeCn>cn.txt</ReadmeCn>"
                   "<ReadmeEn>en.txt</ReadmeEn><Url>a.exe|b.exe</Url></Software>",
                   "<Database><Version>2021-01-01</Version><ReadmeCn>dcn</ReadmeCn><ReadmeEn>den</ReadmeEn>"
                   "<Url>db.zip</Url></Database>"));
@@ -157,7 +157,7 @@ TEST_F(VersionControlTest, ReadsTheOfferAndKeepsEarlierValuesPastAFailure) {
   EXPECT_EQ(state.PackageUrls, "db.zip");
 
   const std::string noUrl = Write(
-      "no_url.tmp", Description("<Software><Version>V5</Version><VersionCode>50</VersionCode>"
+      "no_url.tmp", VersionXml("<Software><Version>V5</Version><VersionCode>50</VersionCode>"
                                 "<ReadmeEn>new.txt</ReadmeEn></Software>",
                                 ""));
   EXPECT_THROW(app::ReadOfferedVersion(state, noUrl, UpdateTarget::Software, false), net::EXmlError);
@@ -166,7 +166,7 @@ TEST_F(VersionControlTest, ReadsTheOfferAndKeepsEarlierValuesPastAFailure) {
   EXPECT_EQ(state.PackageUrls, "db.zip");
 
   const std::string badCode = Write(
-      "bad_code.tmp", Description("<Software><Version>V6</Version><VersionCode>six</VersionCode></Software>", ""));
+      "bad_code.tmp", VersionXml("<Software><Version>V6</Version><VersionCode>six</VersionCode></Software>", ""));
   EXPECT_THROW(app::ReadOfferedVersion(state, badCode, UpdateTarget::Software, false), rtl::EConvertError);
   EXPECT_EQ(state.RemoteSoftwareVersion, "V5");
 
