@@ -148,6 +148,9 @@ function(esctool_add_test test executable labels timeout environment)
   set(command $<TARGET_FILE:${executable}> ${ARGN})
   if(labels MATCHES "display|e2e")
     list(PREPEND command ${PROJECT_SOURCE_DIR}/tests/support/with_own_display.sh)
+    # Most window tests measure text before their first window, which starts
+    # a thread; GTK then leaves the environment alone and would probe OpenGL.
+    list(APPEND environment GDK_GL=disable)
   endif()
   add_test(NAME ${test} COMMAND ${command})
   list(PREPEND environment ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}
