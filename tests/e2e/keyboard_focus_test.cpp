@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto kKeySettles = 200ms;  // a key's effect is drawn by then
+constexpr auto kFocusMovesWithin = 5s;  // a Tab that finds no other stop leaves the focus
 constexpr int kMostTabs = 120;
 constexpr char kSpeedCurve[] = "cbItem18";  // a car controller's drop-down list
 
@@ -79,6 +81,25 @@ ProgramRun::Step KeyStep(unsigned keyval, unsigned modifiers = 0, std::function<
   };
 }
 
+// Types Tab (with `modifiers`) on the window in front and waits until the
+// focus has left the node it was on; `after` sees the window then.
+ProgramRun::Step TabStep(unsigned modifiers, std::function<void(TSceneForm&)> after) {
+  auto from = std::make_shared<std::optional<std::string>>();
+  auto typed = std::make_shared<Clock::time_point>();
+  return [=](TfrmInterface&) {
+    TSceneForm& form = *e2e::Front();
+    if (!*from) {
+      *from = NameOf(Focused(form));
+      test_support::TypeKey(GDK_KEY_Tab, modifiers);
+      *typed = Clock::now();
+      return false;
+    }
+    if (NameOf(Focused(form)) == **from && Clock::now() - *typed < kFocusMovesWithin) return false;
+    after(form);
+    return true;
+  };
+}
+
 // Tabs through the window in front until `wanted` has the focus.
 ProgramRun::Step TabTo(std::string wanted) {
   auto tabs = std::make_shared<int>(0);
@@ -114,13 +135,13 @@ void AddRound(ProgramRun& run, const std::string& what, FocusRound& round, int m
   });
   for (int i = 0; i < most; ++i)
     run.Then(what + ": Tab",
-             UnlessDone([back] { return *back; }, KeyStep(GDK_KEY_Tab, 0, [&round, back](TSceneForm& form) {
+             UnlessDone([back] { return *back; }, TabStep(0, [&round, back](TSceneForm& form) {
                           round.forward.push_back(NameOf(Focused(form)));
                           *back = round.forward.back() == round.start;
                         })));
   for (int i = 0; i < most; ++i)
     run.Then(what + ": Shift+Tab", UnlessDone([&round] { return round.backward.size() >= round.forward.size(); },
-                                              KeyStep(GDK_KEY_Tab, GDK_SHIFT_MASK, [&round](TSceneForm& form) {
+                                              TabStep(GDK_SHIFT_MASK, [&round](TSceneForm& form) {
                                                 round.backward.push_back(NameOf(Focused(form)));
                                               })));
 }
