@@ -162,6 +162,7 @@ class Display : public ::testing::Test {
     setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings in memory
+    unsetenv("GDK_GL");  // the window tests' own setting: these start GTK the program's way
   }
   void SetUp() override {
     if (!InitGui()) return test_support::SkipOrFail("no display");

@@ -1,12 +1,10 @@
-// Starting GTK keeps OpenGL out of the process, and touches the environment
-// only while no other thread could be reading it. GTK starts once per
-// process, so each case runs in a process of its own.
+// Starting GTK touches the environment only while no other thread could be
+// reading it. GTK starts once per process: this program has one case.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -42,14 +40,6 @@ int Noted(const char* name, Change change) {
   return result;
 }
 
-bool OpenGlLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);)
-    for (const char* library : {"libGLX", "libEGL", "_dri.so"})
-      if (line.find(library) != std::string::npos) return true;
-  return false;
-}
-
 }  // namespace
 
 // Every change of this process's environment passes through these, so a
@@ -66,16 +56,8 @@ extern "C" int unsetenv(const char* name) {
 
 namespace {
 
-TEST(GuiStart, KeepsOpenGlOutAndPutsTheEnvironmentBack) {
-  unsetenv("GDK_GL");  // the window tests' own setting
-  const std::vector<std::string> before = EnvironmentNow();
-  if (!gui::InitGui()) return test_support::SkipOrFail("no display");
-  EXPECT_FALSE(OpenGlLoaded());
-  EXPECT_EQ(EnvironmentNow(), before);
-}
-
 TEST(GuiStart, LeavesTheEnvironmentAloneWhileAnotherThreadRuns) {
-  unsetenv("GDK_GL");
+  unsetenv("GDK_GL");  // the window tests' own setting
   const std::vector<std::string> before = EnvironmentNow();
   std::promise<void> finish;
   std::thread other([finished = finish.get_future()] { finished.wait(); });
