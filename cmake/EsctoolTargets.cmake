@@ -139,7 +139,9 @@ endfunction()
 # esctool_add_test(<test> <executable> <labels> <timeout> <environment> [args...]):
 # one CTest entry of a GoogleTest executable. Every test sees the pinned fonts
 # and leaves its report of the cases it ran and skipped in the build's
-# test-reports folder, named after the entry; a test of a window label runs
+# test-reports folder, named after the entry. Each entry has a scratch folder
+# of its own (GoogleTest's TempDir), so entries that run at once, of this
+# build or of another clone, never share a file. A test of a window label runs
 # on an X server of its own, so window tests run in parallel, and a test of
 # real X input has its server to itself. GoogleTest passes a run of no case
 # (a filter that selects none after a test was renamed or a model dropped
@@ -153,7 +155,9 @@ function(esctool_add_test test executable labels timeout environment)
     list(APPEND environment GDK_GL=disable)
   endif()
   add_test(NAME ${test} COMMAND ${command})
-  list(PREPEND environment ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}
+  set(scratch ${PROJECT_BINARY_DIR}/test-scratch/${test})
+  file(MAKE_DIRECTORY ${scratch})
+  list(PREPEND environment TEST_TMPDIR=${scratch} ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}
        FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/fonts.conf
        GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-reports/${test}.xml)
   set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} ENVIRONMENT "${environment}"
