@@ -9,11 +9,12 @@
 namespace gui {
 
 // Starts GTK once per process on the X11 backend (popups and editors are
-// placed at screen coordinates) without OpenGL, which nothing draws with,
-// puts LC_NUMERIC back to "C" (text forms of numbers use "." whatever the
-// user's locale) and lets Application show exceptions in a message box.
-// False when no display can be opened; calling again after success does
-// nothing and returns true. UI thread only.
+// placed at screen coordinates), without OpenGL, which nothing draws with,
+// when no other thread of the process runs yet; puts LC_NUMERIC back to "C"
+// (text forms of numbers use "." whatever the user's locale) and lets
+// Application show exceptions in a message box. False when no display can
+// be opened; calling again after success does nothing and returns true.
+// UI thread only.
 bool InitGui();
 
 // Runs `work` and hands any exception it throws to Application, so that no
