@@ -54,6 +54,15 @@ inline constexpr char kProgramFolderVariable[] = "ESCTOOL_PROGRAM_DIR";
 /// a test machine has none plugged in.
 inline constexpr std::nullopt_t kNoAdapter = std::nullopt;
 
+// A run's time limit only guards against a run that hangs. Under
+// AddressSanitizer the program runs several times slower, and the window
+// tests share the machine's cores, so the limit grows with the build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kRunLimitScale = 3;
+#else
+inline constexpr int kRunLimitScale = 1;
+#endif
+
 class ProgramRun {
  public:
   using Step = std::function<bool(TfrmInterface& form)>;  ///< true when done
@@ -83,9 +92,10 @@ class ProgramRun {
   }
 
   /// Runs the program until its main window closes; the steps must all be
-  /// done within `limit` (the window is closed otherwise).
+  /// done within `limit`, scaled by kRunLimitScale (the window is closed
+  /// otherwise).
   int Run(std::chrono::seconds limit) {
-    deadline_ = std::chrono::steady_clock::now() + limit;
+    deadline_ = std::chrono::steady_clock::now() + limit * kRunLimitScale;
     const guint source = g_timeout_add(50, &ProgramRun::Poll, this);
     const int status = RunProgram(launcher);
     if (!finished_) g_source_remove(source);
