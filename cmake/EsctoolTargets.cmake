@@ -90,6 +90,16 @@ function(esctool_test_code target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
+# A test's time limits only guard against a hang. Under AddressSanitizer the
+# program runs several times slower, and the window tests share the
+# machine's cores, so the limits (CTest's and a program run's own) grow by
+# ESCTOOL_TEST_TIME_SCALE.
+if(ESCTOOL_SANITIZE)
+  set(ESCTOOL_TEST_TIME_SCALE 3)
+else()
+  set(ESCTOOL_TEST_TIME_SCALE 1)
+endif()
+
 # A test executable's sources compile in units of up to
 # ESCTOOL_TEST_UNIT_FILES files.
 set(ESCTOOL_TEST_UNIT_FILES 12 CACHE STRING "Test sources compiled as one unit")
@@ -105,6 +115,7 @@ function(esctool_test name)
   add_executable(${name})
   esctool_compile_in_units(${name} ${ESCTOOL_TEST_UNIT_FILES} ${ARG_SOURCES})
   esctool_test_code(${name})
+  target_compile_definitions(${name} PRIVATE ESCTOOL_TEST_TIME_SCALE=${ESCTOOL_TEST_TIME_SCALE})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(ARG_PROGRAM)
@@ -154,9 +165,7 @@ function(esctool_add_test test executable labels timeout environment)
     # a thread; GTK then leaves the environment alone and would probe OpenGL.
     list(APPEND environment GDK_GL=disable)
   endif()
-  if(ESCTOOL_SANITIZE)
-    math(EXPR timeout "${timeout} * 3")  # as the program runs' own limits (tests/support/program_run.h)
-  endif()
+  math(EXPR timeout "${timeout} * ${ESCTOOL_TEST_TIME_SCALE}")
   add_test(NAME ${test} COMMAND ${command})
   set(scratch ${PROJECT_BINARY_DIR}/test-scratch/${test})
   file(MAKE_DIRECTORY ${scratch})

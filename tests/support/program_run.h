@@ -54,14 +54,8 @@ inline constexpr char kProgramFolderVariable[] = "ESCTOOL_PROGRAM_DIR";
 /// a test machine has none plugged in.
 inline constexpr std::nullopt_t kNoAdapter = std::nullopt;
 
-// A run's time limit only guards against a run that hangs. Under
-// AddressSanitizer the program runs several times slower, and the window
-// tests share the machine's cores, so the limit grows with the build.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int kRunLimitScale = 3;
-#else
-inline constexpr int kRunLimitScale = 1;
-#endif
+// A run's time limit grows with the build (cmake/EsctoolTargets.cmake).
+inline constexpr int kRunLimitScale = ESCTOOL_TEST_TIME_SCALE;
 
 class ProgramRun {
  public:
