@@ -20,10 +20,12 @@ std::shared_ptr<ISimDevice> ModelWithLoader(const SimModel& model, ITickClock& c
   if (made.registers) {
     auto loader = std::make_shared<SimRegisterFirmware>();
     loader->device = std::move(*made.registers);
+    loader->mask = SimFirmwareMaskOf(model);
     return loader;
   }
   auto loader = std::make_shared<SimClassicFirmware>(clock);
   loader->device = std::move(*made.classic);
+  loader->mask = SimFirmwareMaskOf(model);
   return loader;
 }
 

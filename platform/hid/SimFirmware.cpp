@@ -13,6 +13,12 @@ constexpr std::size_t kVersionBytes = 16;  // also the firmware text of the info
 
 bool CrcAt(std::uint16_t crc, const std::uint8_t* at) { return at[0] == (crc & 0xFF) && at[1] == (crc >> 8); }
 
+Bytes Unmasked(Bytes image, const SimFirmwareMask& mask) {
+  for (std::size_t block = 0; block + mask.size() <= image.size(); block += mask.size())
+    for (std::size_t k = 0; k < mask.size(); ++k) image[block + k] ^= mask[k];
+  return image;
+}
+
 Bytes RegisterReply(const std::uint8_t* frame, std::uint8_t function, std::uint8_t status) {
   Bytes reply{0xFE, 0x01, 0x04, function, frame[4], frame[5], frame[6], frame[7], 0x00, status};
   AppendCrcModbus(reply);
@@ -55,7 +61,7 @@ void SimClassicFirmware::OnOutputReport(const Bytes& report, ISimReplies& replie
   if (n == 16) return;
   if (frame[1] == 4) {
     partBComplete = true;
-    if (std::string version = SimFirmwareVersion(partA); partAComplete && !version.empty())
+    if (std::string version = SimFirmwareVersion(Unmasked(partA, mask)); partAComplete && !version.empty())
       NameSimFirmwareVersion(device.infoBlock, version);
     return;
   }
@@ -102,7 +108,9 @@ void SimRegisterFirmware::OnOutputReport(const Bytes& report, ISimReplies& repli
   if (function == 0x10 && frame[4] == 0x2A && frame[5] == 0xF9 && room >= 27 &&
       CrcAt(Crc16Modbus(frame, 25), frame + 25)) {
     ended = true;
-    if (std::string version = SimFirmwareVersion(image); !version.empty()) NameSimFirmwareVersion(device.info, version);
+    // Its parts arrive as one image, so its blocks are counted from the start.
+    if (std::string version = SimFirmwareVersion(Unmasked(image, mask)); !version.empty())
+      NameSimFirmwareVersion(device.info, version);
     return replies.Reply(RegisterReply(frame, 0x10, 0));
   }
   device.OnOutputReport(report, replies);

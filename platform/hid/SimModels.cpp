@@ -1,6 +1,7 @@
 #include "platform/hid/SimModels.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace hid {
@@ -21,6 +22,12 @@ constexpr std::string_view kReadouts{"\0" "045038126012345", kDataBytes};
 // of its half of the device data: 25,000 rpm of an eight-pole motor.
 constexpr std::uint16_t kMaxERpmThousands = 100;
 constexpr std::size_t kMaxERpmAt = 3;
+// The controller's serial number fills the rest of the rpm's half (the rpm
+// takes its bytes 3 and 4); the models that bind their firmware mask it
+// with these bytes.
+constexpr std::array<std::uint8_t, kDataBytes> kSerialNumber{0x51, 0x34, 0x5A, 0x00, 0x00, 0xC3, 0x17, 0x9E,
+                                                             0x42, 0xD8, 0x6B, 0x01, 0xF4, 0x3C, 0xA9, 0x85};
+constexpr bool kBindsFirmware = true;
 
 void PutText(Bytes& bytes, std::size_t offset, const std::string& text, std::size_t room) {
   std::copy_n(text.begin(), std::min(text.size(), room), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -91,10 +98,14 @@ void PutWord(Bytes& image, int offset, std::uint16_t value) {
 // (with room for it) the rpm in the second half.
 bool RpmInFirstHalf(const SimModel& model) { return model.controller.rfind("Corvanel_", 0) == 0; }
 
+std::size_t RpmHalf(const SimModel& model) { return RpmInFirstHalf(model) ? kDataFirst : kDataSecond; }
+
 void PutDeviceData(Bytes& block, const SimModel& model) {
-  const std::size_t rpmHalf = RpmInFirstHalf(model) ? kDataFirst : kDataSecond;
+  const std::size_t rpmHalf = RpmHalf(model);
   if (!RpmInFirstHalf(model)) PutText(block, kDataFirst, std::string(kReadouts), kDataBytes);
-  if (rpmHalf + kDataBytes <= block.size()) PutWord(block, static_cast<int>(rpmHalf + kMaxERpmAt), kMaxERpmThousands);
+  if (rpmHalf + kDataBytes > block.size()) return;
+  std::copy(kSerialNumber.begin(), kSerialNumber.end(), block.begin() + static_cast<std::ptrdiff_t>(rpmHalf));
+  PutWord(block, static_cast<int>(rpmHalf + kMaxERpmAt), kMaxERpmThousands);
 }
 
 std::uint8_t ValueOf(const SimParameter& p, int mode, bool factory) {
@@ -122,9 +133,11 @@ const std::vector<SimModel>& SimModels() {
         Percent({0, 5, 10, 15, 20, 25, 30}, 10), Unlisted(), Unlisted(), Unlisted(), Unlisted(), Unlisted(),
         List(3, 1), List(2, 0), List(2, 0), List(3, 1), List(3, 1), List(64, 40), List(2, 0), Unlisted()}},
       {"CAR_ESC_BSD", true, "CAR_ESC", "QV4-1BSD", "V3.15", {48, 688, 64, 1376, 1424, 16}, 4832, 1,
-       {FrequencyCurve(List(2, 0), 8, 24), FrequencyCurve(List(2, 0), 16, 48), List(3, 1, 1, true)}},
+       {FrequencyCurve(List(2, 0), 8, 24), FrequencyCurve(List(2, 0), 16, 48), List(3, 1, 1, true)}, kBindsFirmware},
+      // Binds its firmware, but the register protocol serves none of the
+      // bytes its mask is made of: the mask is all zero.
       {"CAR_ESC_QV4", false, "CAR_ESC", "QV4-ASD-2", "2.01", {2048, 688, 2064, 48, 96, 16}, kRegisterImageBytes, 1,
-       {List(3, 0), List(3, 1), List(3, 1), List(2, 0), List(2, 0)}},
+       {List(3, 0), List(3, 1), List(3, 1), List(2, 0), List(2, 0)}, kBindsFirmware},
       {"CAR_ESC_KZ", false, "CAR_ESC", "QV4-AKZ-1", "1.00", {2048, 48, 2064, 48, 96, 16}, kRegisterImageBytes, 1,
        {List(2, 0), List(3, 1), Percent({0, 10, 20, 30}, 10)}},
       // Reports one parameter more than its description accepts.
@@ -147,6 +160,18 @@ Bytes SimInfoBlock(const SimModel& model) {
   PutText(block, 32, model.controller, 16);
   PutDeviceData(block, model);
   return block;
+}
+
+SimFirmwareMask SimFirmwareMaskOf(const SimModel& model) {
+  SimFirmwareMask mask{};
+  const Bytes block = SimInfoBlock(model);
+  const std::size_t half = RpmHalf(model);
+  if (!model.bindsFirmware || half + kDataBytes > block.size()) return mask;
+  const auto data = block.begin() + static_cast<std::ptrdiff_t>(half);
+  std::copy_n(data + 12, 4, mask.begin() + 2);
+  std::copy_n(data + 6, 6, mask.begin() + 6);
+  std::copy_n(data + 2, 4, mask.begin() + 12);
+  return mask;
 }
 
 Bytes SimSettingsImage(const SimModel& model, int mode, bool factory) {

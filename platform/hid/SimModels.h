@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/hid/SimDevices.h"
+#include "platform/hid/SimFirmware.h"
 
 namespace hid {
 
@@ -45,6 +46,7 @@ struct SimModel {
   std::size_t imageBytes;  ///< what a settings read delivers
   int modes;               ///< 1: single-mode (classic models keep one bank per mode)
   std::vector<SimParameter> parameters;
+  bool bindsFirmware = false;  ///< its firmware arrives masked with its device data
 };
 
 /// Every model.
@@ -66,6 +68,13 @@ SimModelDevice MakeSimModelDevice(const SimModel& model);
 /// The information block of a model (80 bytes; the register protocol serves
 /// the first 64): firmware, hardware and controller texts, then device data.
 Bytes SimInfoBlock(const SimModel& model);
+/// The mask a model's firmware arrives under. For a model that binds its
+/// firmware it is made of the 16 bytes of its information block that the
+/// host reads as the second half of its device data (those that hold the
+/// rpm; all zero where the protocol serves no such bytes): mask bytes 2..5,
+/// 6..11 and 12..15 are their bytes 12..15, 6..11 and 2..5. All zero for any
+/// other model.
+SimFirmwareMask SimFirmwareMaskOf(const SimModel& model);
 /// The settings image of mode `mode`; `factory` gives the default values.
 /// Each mode holds another choice of every parameter.
 Bytes SimSettingsImage(const SimModel& model, int mode, bool factory);
