@@ -8,7 +8,10 @@
 //    identified again, its settings pages shown as before;
 // 1. the same package with one enciphered byte flipped is refused before any
 //    firmware frame is sent, and the controller keeps its version;
-// 2. as 0, for a controller on the register protocol.
+// 2. as 0, for a controller on the register protocol;
+// 3. as 0, for a controller whose firmware is bound to it: the program
+//    masks the image with the controller's device data, and the controller
+//    reports the new version only when it unmasks the image it received.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +49,8 @@ const UpgradeCase kClassic{"CAR_ESC", true, "V1.0", "V1.1", "V1.1: smoother brak
                            {"V1.1", "V1.0"}, "e2e_firmware"};
 const UpgradeCase kRegister{"CAR_ESC_QV4", false, "2.01", "2.02", "2.02: smoother start.", {"2.02", "2.01"},
                             "e2e_register_firmware"};
+const UpgradeCase kBound{"CAR_ESC_BSD", true, "V3.15", "V3.16", "V3.16: more accurate brake frequency.",
+                         {"V3.17BETA (Beta)", "V3.16", "V3.15"}, "e2e_bound_firmware"};
 
 // The case of this process's run.
 const UpgradeCase* runUpgrade = &kClassic;
@@ -134,7 +139,7 @@ void Exit(app::testing::ProgramRun& run) {
 
 class FirmwareUpgrade : public ::testing::TestWithParam<const UpgradeCase*> {};
 
-INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade, ::testing::Values(&kClassic, &kRegister),
+INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade, ::testing::Values(&kClassic, &kRegister, &kBound),
                          [](const ::testing::TestParamInfo<const UpgradeCase*>& tested) {
                            return std::string(tested.param->model);
                          });
@@ -150,8 +155,10 @@ TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   // after any identification, and the page list marks it.
   bool pagesAfter = false, listMarksPage = false;
   int pageIdentified = -1;
+  std::string firmwareShown;
   run.Then("identified again with the new version",
            [&](TfrmInterface& form) {
+             if (e2e::Settled(form)) firmwareShown = e2e::Shows(form, "eFirmware");
              if (!IdentifiedWith(form, Upgrade().to)) return false;
              pageIdentified = form.VisiblePage();
              listMarksPage = e2e::ListMarksShownPage(form);
@@ -168,6 +175,7 @@ TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   Exit(run);
   EXPECT_EQ(run.Run(std::chrono::seconds(80)), 0);
   EXPECT_EQ(run.timedOut, "");
+  EXPECT_EQ(firmwareShown, Upgrade().to) << "the version the controller reports after the upgrade";
   EXPECT_EQ(seen.fieldNames,
             (std::vector<std::string>{"Controller", "Hardware Version", "Firmware Version", "Firmware Upgrade"}));
   EXPECT_EQ(seen.offered, Upgrade().offered);
