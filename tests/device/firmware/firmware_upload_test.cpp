@@ -101,7 +101,7 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     fakes::LinkRig& r = rig;
     Device(c.controller, c.hardware);
     Bytes a = fwdb::SampleFirmware(c.sizeA, "a"), b = fwdb::SampleFirmware(c.sizeB, "b");
-    if (!c.bound) hid::NameSimFirmwareVersion(a, "V1.2A");
+    hid::NameSimFirmwareVersion(a, "V1.2A");
     Offer("V1.2A", PackageOfBytes(a, b, "V1.2A", c.packageBytes));
     if (c.copies > 1) {
       ASSERT_NO_FATAL_FAILURE(RepeatJoinedRows(c.copies));
@@ -110,17 +110,17 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     ASSERT_EQ(IsXorModel(c.controller, c.hardware), c.bound);
     if (c.classic) {
       auto device = r.Attach(std::make_shared<hid::SimClassicFirmware>(r.clock));
+      if (c.bound) device->mask = mask;  // the device's own data, as the host read it
       r.link.State().ProtocolSelector = 1;
       EXPECT_EQ(upgrade.UpgradeFirmware("V1.2A", "0"), "");
       EXPECT_EQ(device->restarts, 1);
       EXPECT_EQ(device->partA, Masked(a, mask, c.bound));
       EXPECT_EQ(device->partB, Masked(b, mask, c.bound));
       EXPECT_TRUE(device->partBComplete);
-      if (!c.bound) {
-        EXPECT_EQ(hid::SimFirmwareVersion(device->device.infoBlock), "V1.2A") << "the new firmware runs";
-      }
+      EXPECT_EQ(hid::SimFirmwareVersion(device->device.infoBlock), "V1.2A") << "the new firmware runs";
     } else {
       auto device = r.Attach(std::make_shared<hid::SimRegisterFirmware>());
+      if (c.bound) device->mask = mask;
       r.link.State().ProtocolSelector = 0;
       EXPECT_EQ(upgrade.UpgradeFirmware("V1.2A", "0"), "");
       Bytes whole = Masked(a, mask, c.bound);
@@ -128,9 +128,7 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
       whole.insert(whole.end(), maskedB.begin(), maskedB.end());
       EXPECT_EQ(device->image, whole);
       EXPECT_TRUE(device->ended);
-      if (!c.bound) {
-        EXPECT_EQ(hid::SimFirmwareVersion(device->device.info), "V1.2A") << "the new firmware runs";
-      }
+      EXPECT_EQ(hid::SimFirmwareVersion(device->device.info), "V1.2A") << "the new firmware runs";
     }
     EXPECT_FALSE(r.link.State().Upgrading);
     EXPECT_EQ(rig.progress.maximum, static_cast<int>(c.sizeA + c.sizeB));
