@@ -144,15 +144,33 @@ function(esctool_test name)
   # cases (indented under their suite) and fails when there is one.
   list(JOIN ARG_RUNS ":" named)
   add_test(NAME ${name}_unnamed COMMAND ${name} --gtest_list_tests --gtest_filter=-${named})
-  set_tests_properties(${name}_unnamed PROPERTIES LABELS "${labels}" FAIL_REGULAR_EXPRESSION "\n  [^ ]")
+  esctool_test_scratch(environment ${name}_unnamed)
+  set_tests_properties(${name}_unnamed PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}"
+                       FAIL_REGULAR_EXPRESSION "\n  [^ ]")
+endfunction()
+
+# esctool_test_scratch(<variable> <test>): sets <variable> to the environment
+# that gives the CTest entry <test> a scratch folder of its own, made here:
+# GoogleTest's TempDir (TEST_TMPDIR), the system's temporary folder (TMPDIR,
+# which std::filesystem::temp_directory_path, GLib and mktemp take) and the
+# user's data folder below it (XDG_DATA_HOME, where GTK keeps its recent
+# files and the web engine its storage, in files named after the program).
+# So entries that run at once, of this build or of another clone, never
+# share a file. Outside it stay only files that their owners lock or name
+# afresh: the desktop libraries' caches (fontconfig's, Mesa's), each X
+# server's socket and keymap (named after the display it holds) and
+# GoogleTest's capture of a death test's output.
+function(esctool_test_scratch variable test)
+  set(scratch ${PROJECT_BINARY_DIR}/test-scratch/${test})
+  file(MAKE_DIRECTORY ${scratch}/data)
+  set(${variable} TEST_TMPDIR=${scratch} TMPDIR=${scratch} XDG_DATA_HOME=${scratch}/data PARENT_SCOPE)
 endfunction()
 
 # esctool_add_test(<test> <executable> <labels> <timeout> <environment> [args...]):
 # one CTest entry of a GoogleTest executable. Every test sees the pinned fonts
 # and leaves its report of the cases it ran and skipped in the build's
 # test-reports folder, named after the entry. Each entry has a scratch folder
-# of its own (GoogleTest's TempDir), so entries that run at once, of this
-# build or of another clone, never share a file. A test of a window label runs
+# of its own (esctool_test_scratch). A test of a window label runs
 # on an X server of its own, so window tests run in parallel, and a test of
 # real X input has its server to itself. GoogleTest passes a run of no case
 # (a filter that selects none after a test was renamed or a model dropped
@@ -167,9 +185,8 @@ function(esctool_add_test test executable labels timeout environment)
   endif()
   math(EXPR timeout "${timeout} * ${ESCTOOL_TEST_TIME_SCALE}")
   add_test(NAME ${test} COMMAND ${command})
-  set(scratch ${PROJECT_BINARY_DIR}/test-scratch/${test})
-  file(MAKE_DIRECTORY ${scratch})
-  list(PREPEND environment TEST_TMPDIR=${scratch} ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}
+  esctool_test_scratch(scratch ${test})
+  list(PREPEND environment ${scratch} ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ESCTOOL_BINARY_DIR=${PROJECT_BINARY_DIR}
        FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/fonts.conf
        GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-reports/${test}.xml)
   set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} ENVIRONMENT "${environment}"
@@ -181,7 +198,8 @@ endfunction()
 # library is compiled with coverage and sanitizers, undefined behaviour
 # included, each of which ends the run as a failure. It is run for a short,
 # bounded time under the fuzz label, and fails when it ran no input; new
-# inputs go to a corpus folder. MALLOC_LIMIT_MB makes a single allocation
+# inputs go to a corpus folder, the files it writes for an input to its
+# scratch folder (esctool_test_scratch). MALLOC_LIMIT_MB makes a single allocation
 # past it a finding, for code that bounds what one input may allocate.
 function(esctool_fuzz name)
   if(NOT (ESCTOOL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
@@ -201,6 +219,7 @@ function(esctool_fuzz name)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/fuzz_ran_inputs.sh $<TARGET_FILE:${name}>
            -max_total_time=10 ${limits} ${corpus})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120
-    ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  esctool_test_scratch(environment ${name})
+  list(APPEND environment UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ESCTOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120 ENVIRONMENT "${environment}")
 endfunction()

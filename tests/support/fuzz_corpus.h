@@ -33,16 +33,11 @@ inline void WriteSeedsIfEmpty(int argc, char** argv, const std::vector<std::stri
     rtl::WriteFileBytes((folder / ("seed" + std::to_string(index++))).string(), seed.data(), seed.size());
 }
 
-// A folder of this process for the files of the inputs, removed at exit: in
-// memory where the system has a folder there, so that a write flushed to
-// disk costs nothing.
+// A folder of this process for the files of the inputs, in the system's
+// temporary folder (a fuzz entry's scratch folder), removed at exit.
 inline const std::filesystem::path& InputFolder() {
   static const std::filesystem::path folder = [] {
-    std::error_code error;
-    const std::filesystem::path memory = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
-    std::filesystem::path made = base / ("esctool_fuzz_" + std::to_string(getpid()));
+    std::filesystem::path made = std::filesystem::temp_directory_path() / ("esctool_fuzz_" + std::to_string(getpid()));
     std::filesystem::create_directories(made);
     return made;
   }();

@@ -3,7 +3,6 @@
 // leaves the program folder byte-equal: every file with its content, every
 // folder, nothing added. One accepted leaves no temporary file and nothing
 // outside the program folder.
-#include <unistd.h>
 #include <zip.h>
 
 #include <cstddef>
@@ -15,7 +14,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,13 +32,8 @@ void Check(bool condition, const char* what) {
   std::abort();
 }
 
-// In a folder in memory where there is one: the unpacking flushes every
-// file it writes to disk, which costs nine runs in ten on a disk.
-const fs::path& Root() {
-  static const fs::path root = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                               ("esctool_package_fuzz_" + std::to_string(getpid()));
-  return root;
-}
+// The folder of the package file and the program folder it is unpacked into.
+const fs::path& Root() { return test_support::InputFolder(); }
 fs::path ProgramFolder() { return Root() / "program"; }
 fs::path PackageFile() { return Root() / "package.zip"; }
 
@@ -104,7 +97,7 @@ bool HoldsTemporaryFile(const std::map<std::string, std::string>& tree) {
 // The bytes of an archive of `entries`, stored uncompressed so that the
 // fuzzer finds the names and contents in its input.
 std::string ZipOf(const Entries& entries) {
-  const fs::path scratch = fs::temp_directory_path() / ("esctool_package_seed_" + std::to_string(getpid()) + ".zip");
+  const fs::path scratch = Root() / "seed.zip";
   int code = 0;
   zip_t* archive = zip_open(scratch.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   for (const auto& [name, content] : entries) {
@@ -125,11 +118,6 @@ std::string ZipOf(const Entries& entries) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  Root();  // made first, so that it is still there when the handler below runs
-  std::atexit([] {
-    std::error_code ignored;
-    fs::remove_all(Root(), ignored);
-  });
   test_support::WriteSeedsIfEmpty(
       *argc, *argv,
       {ZipOf({{"esc_settings.db3", "new database"}, {"help/", ""}, {"help/new.htm", "<p/>"}, {"lang.ini", "NEW"}}),

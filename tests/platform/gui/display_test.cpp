@@ -664,7 +664,7 @@ TEST_F(Display, FileAndColourDialogsReturnTheChoice) {
   save.Filter = "Text (*.txt)|*.txt|All (*.*)|*.*";
   save.FilterIndex = 2;
   save.DefaultExt = "txt";
-  const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::string folder = ::testing::TempDir();
   std::string shownFilter;
   AnswerWhenShown([&](GtkWidget* window) {
     if (!GTK_IS_FILE_CHOOSER_DIALOG(window)) return false;
@@ -764,15 +764,16 @@ TEST_F(Display, DemoFormScreenshot) {
   form->SetClientWidth(400);
   form->SetClientHeight(300);
   form->SetClientHost(&host);
-  const std::string icon = (std::filesystem::temp_directory_path() / "esctool_icon.png").string();
+  const std::string icon = ::testing::TempDir() + "esctool_icon.png";
   GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
   gdk_pixbuf_fill(picture, 0x2873C7FF);
   ASSERT_TRUE(gdk_pixbuf_save(picture, icon.c_str(), "png", nullptr, nullptr));
   g_object_unref(picture);
   EXPECT_TRUE(form->LoadIcon(icon));
+  std::filesystem::remove(icon);
   EXPECT_FALSE(form->LoadIcon(icon + ".missing"));
   // An icon file over the bound on picture sizes is not decoded: the form keeps its icon.
-  const std::string huge = (std::filesystem::temp_directory_path() / "esctool_huge_icon.png").string();
+  const std::string huge = ::testing::TempDir() + "esctool_huge_icon.png";
   const std::vector<std::uint8_t> hugeBytes = test_support::BlankPng(4097, 4096);
   rtl::WriteFileBytes(huge, hugeBytes.data(), hugeBytes.size());
   EXPECT_FALSE(form->LoadIcon(huge));
@@ -784,7 +785,7 @@ TEST_F(Display, DemoFormScreenshot) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(gdk_pixbuf_get_width(shown), 16);
   // A large icon file is decoded fitted to the largest icon desktops show.
-  const std::string large = (std::filesystem::temp_directory_path() / "esctool_large_icon.png").string();
+  const std::string large = ::testing::TempDir() + "esctool_large_icon.png";
   const std::vector<std::uint8_t> largeBytes = test_support::BlankPng(1024, 512);
   rtl::WriteFileBytes(large, largeBytes.data(), largeBytes.size());
   EXPECT_TRUE(form->LoadIcon(large));

@@ -9,8 +9,8 @@ namespace {
 
 TEST(HidapiBackend, OpenFailureNamesThePathAndTheSystemReason) {
   namespace fs = std::filesystem;
-  const fs::path missing = fs::temp_directory_path() / "esctool_no_such_hidraw";
-  const fs::path folder = fs::temp_directory_path();
+  const fs::path folder = ::testing::TempDir();
+  const fs::path missing = folder / "esctool_no_such_hidraw";
   hid::HidapiBackend api;
   const struct {
     std::string path, reason;

@@ -18,7 +18,7 @@ TEST(UsbPortPath, InterfaceComponentBeforeTheHidDevice) {
 
 TEST(UsbPortPath, ReadThroughTheHidrawClassLink) {
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / "esctool_port_path_test";
+  fs::path root = fs::path(::testing::TempDir()) / "esctool_port_path_test";
   fs::path device = root / "devices/pci0000:00/usb2/2-3/2-3.1/2-3.1:1.0/0003:10C4:82CD.0004";
   fs::create_directories(device);
   fs::create_directories(root / "class/hidraw/hidraw5");

@@ -74,7 +74,7 @@ TEST(ReportDescriptor, TruncatedAndLongItemsNeverOverrun) {
 }
 
 TEST(ReportDescriptor, ReadFromSysfsNodeOfHidrawPath) {
-  auto root = std::filesystem::temp_directory_path() / "esctool_sysfs_test";
+  auto root = std::filesystem::path(::testing::TempDir()) / "esctool_sysfs_test";
   auto node = root / "class/hidraw/hidraw7/device";
   std::filesystem::create_directories(node);
   std::ofstream(node / "report_descriptor", std::ios::binary)

@@ -128,9 +128,11 @@ TEST_F(ZipFileTest, UnpacksEveryEntryWithItsFoldersOverTheOldFiles) {
                                                "program/esc_settings.db3", "program/help/help.htm"}));
 }
 
+// Files() lists the whole root, so a file that an escape writes beside the
+// target folder shows in it too.
 TEST_F(ZipFileTest, AnEntryThatWouldLeaveTheFolderRefusesTheWholePackage) {
   const std::vector<ZipEntry> escapes = {
-      {"../evil.db3", "evil"},     {"sub/../../evil.db3", "evil"}, {"/tmp/evil.db3", "evil"},
+      {"../evil.db3", "evil"},     {"sub/../../evil.db3", "evil"}, {(root_ / "evil.db3").string(), "evil"},
       {"..\\evil.db3", "evil"},    {"C:/evil.db3", "evil"},        {"link", "/etc/passwd", true},
       {"sub/..", "evil"},
   };
@@ -140,7 +142,6 @@ TEST_F(ZipFileTest, AnEntryThatWouldLeaveTheFolderRefusesTheWholePackage) {
     EXPECT_EQ(Files(), std::vector<std::string>{"program/esc_settings.db3"}) << escape.name;
     EXPECT_EQ(ReadFile(program_ / "esc_settings.db3"), "old database") << escape.name;
   }
-  EXPECT_FALSE(fs::exists("/tmp/evil.db3"));
   fs::remove(package_);
 }
 

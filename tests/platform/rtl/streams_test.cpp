@@ -101,7 +101,7 @@ TEST(Streams, CopyFromWholeSourceAndViews) {
 }
 
 TEST(Streams, FileStreamRoundTripAndErrors) {
-  const auto path = std::filesystem::temp_directory_path() / "esctool_streams_test.bin";
+  const auto path = std::filesystem::path(::testing::TempDir()) / "esctool_streams_test.bin";
   WriteFileBytes(path.string(), "hello", 5);
   EXPECT_EQ(ReadFileBytes(path.string()), (TBytes{'h', 'e', 'l', 'l', 'o'}));
   {
@@ -128,7 +128,7 @@ using test_support::RunWithFileSizeLimit;
 class AtomicWrites : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
+    folder_ = fs::path(::testing::TempDir()) /
               ("esctool_atomic_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
@@ -277,7 +277,7 @@ TEST_F(AtomicWrites, ARenameFailingAfterTheOldFileIsKeptLeavesOnlyTheOldFiles) {
 }
 
 TEST(Streams, FileStreamWriteBeyondTheFileSizeLimitRaises) {
-  const auto path = fs::temp_directory_path() / ("esctool_limited_" + std::to_string(getpid()));
+  const auto path = fs::path(::testing::TempDir()) / ("esctool_limited_" + std::to_string(getpid()));
   const auto writePastTheRoom = [&] {
     TFileStream file(path.string(), fmCreate);
     file.WriteBuffer("abc", 3);
@@ -287,7 +287,7 @@ TEST(Streams, FileStreamWriteBeyondTheFileSizeLimitRaises) {
 }
 
 TEST(Streams, FileStreamReadsAfterWritesWithoutASeek) {
-  const auto path = fs::temp_directory_path() / ("esctool_rw_" + std::to_string(getpid()));
+  const auto path = fs::path(::testing::TempDir()) / ("esctool_rw_" + std::to_string(getpid()));
   {
     TFileStream file(path.string(), fmCreate);
     file.WriteBuffer("0123456789", 10);
@@ -305,14 +305,14 @@ TEST(Streams, FileStreamReadsAfterWritesWithoutASeek) {
 }
 
 TEST(Streams, ReadFileBytesRefusesWhatIsNotARegularFile) {
-  const fs::path fifo = fs::temp_directory_path() / ("esctool_fifo_" + std::to_string(getpid()));
+  const fs::path fifo = fs::path(::testing::TempDir()) / ("esctool_fifo_" + std::to_string(getpid()));
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   const std::function<void(const std::string&)> readers[] = {
       [](const std::string& path) { ReadFileBytes(path); },
       [](const std::string& path) { ReadWholeFile(path, kTextFileLimit); },
   };
   for (const auto& reader : readers) {
-    for (const std::string& path : {std::string("/tmp"), std::string("/dev/null"), fifo.string()}) {
+    for (const std::string& path : {::testing::TempDir(), std::string("/dev/null"), fifo.string()}) {
       const std::string refusal = test_support::ReadWithoutWaitingForAWriter(path, [&] {
         try {
           reader(path);
@@ -331,7 +331,7 @@ TEST(Streams, ReadFileBytesRefusesWhatIsNotARegularFile) {
 // its size, naming the file and the bound. A sparse file of a terabyte is
 // refused too: a reader that read before it checked could not hold it.
 TEST(Streams, ReadWholeFileReadsUpToItsBoundAndRefusesOneByteMore) {
-  const fs::path path = fs::temp_directory_path() / ("esctool_whole_" + std::to_string(getpid()));
+  const fs::path path = fs::path(::testing::TempDir()) / ("esctool_whole_" + std::to_string(getpid()));
   WriteFileBytes(path.string(), "0123456789", 10);
   const TBytes whole = ReadWholeFile(path.string(), 10);
   EXPECT_EQ(std::string(whole.begin(), whole.end()), "0123456789");

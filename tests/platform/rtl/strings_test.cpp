@@ -188,7 +188,7 @@ TEST(StringList, MisuseRaisesListErrorsAndChangesNothing) {
 }
 
 TEST(StringList, FilesAreUtf8AndReadBackWithAnyMark) {
-  const auto path = (std::filesystem::temp_directory_path() / "esctool_strings_test.txt").string();
+  const auto path = ::testing::TempDir() + "esctool_strings_test.txt";
   const struct {
     TBytes bytes;
     const char* items;
@@ -217,7 +217,7 @@ TEST(StringList, FilesAreUtf8AndReadBackWithAnyMark) {
 // A file of exactly the text bound is read; one byte more is refused before
 // it is read, and the list keeps its items.
 TEST(StringList, AFileOverTheTextBoundIsRefused) {
-  const auto path = (std::filesystem::temp_directory_path() / "esctool_strings_bound.txt").string();
+  const auto path = ::testing::TempDir() + "esctool_strings_bound.txt";
   WriteFileBytes(path, "first\n" + std::string(kTextFileLimit - 7, 'x') + "\n");
   TStringList list;
   list.LoadFromFile(path);

@@ -169,7 +169,7 @@ TEST(VgBitmap, LoadFromStreamPositionedAfterAHeader) {
   EXPECT_EQ(Pixels(loaded), Pixels(source));
   EXPECT_GT(changes, 0);
 
-  const auto path = std::filesystem::temp_directory_path() / "vg_bitmap_test_missing.fake";
+  const auto path = std::filesystem::path(::testing::TempDir()) / "vg_bitmap_test_missing.fake";
   std::filesystem::remove(path);
   loaded.LoadFromFile(path.string());  // a missing file changes nothing
   EXPECT_EQ(Pixels(loaded), Pixels(source));

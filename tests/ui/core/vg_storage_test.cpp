@@ -63,7 +63,7 @@ TEST(Storage, RoundTripsEveryKindInBinaryAndTextFiles) {
   ExpectFilled(binary);
   EXPECT_EQ(binary.Count(), 7);  // the unset item was not written
 
-  const std::string path = (std::filesystem::temp_directory_path() / "esctool_storage_test.txt").string();
+  const std::string path = ::testing::TempDir() + "esctool_storage_test.txt";
   source.SaveToFile(path);
   const rtl::TBytes file = rtl::ReadFileBytes(path);
   const std::string text(file.begin(), file.end());

@@ -100,7 +100,7 @@ TEST_F(TranslatedScene, CustomProcedureReplacesTheDictionaryAndEmptyAnswersKeepT
 }
 
 TEST_F(TranslatedScene, DictionaryFileIsReadWhenItExists) {
-  const std::string path = (std::filesystem::temp_directory_path() / "esctool_lang_test.txt").string();
+  const std::string path = ::testing::TempDir() + "esctool_lang_test.txt";
   const auto lines = Lines({u"Open=Ouvrir"});
   lines->SaveToFile(path);
   LoadLangFromFile(path + ".missing");

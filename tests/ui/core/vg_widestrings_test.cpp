@@ -29,7 +29,7 @@ TvgWideStringList& Filled(TvgWideStringList& list, std::initializer_list<const c
   return list;
 }
 
-std::string TempPath() { return (std::filesystem::temp_directory_path() / "esctool_vg_widestrings.txt").string(); }
+std::string TempPath() { return ::testing::TempDir() + "esctool_vg_widestrings.txt"; }
 
 std::string Loaded(TvgWideStringList& list, const TBytes& bytes) {
   rtl::WriteFileBytes(TempPath(), bytes.data(), bytes.size());
