@@ -5,13 +5,14 @@
 // or refused as unreadable, in both languages; a page holds no more rows
 // and group boxes than it can show, and a planned control lies on a page and
 // in a group box of the plan, selects one of its entries or none, and holds
-// finite numbers. The seeds are the descriptions of the program's own
+// numbers a control holds. The seeds are the descriptions of the program's own
 // lang.ini.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ void CheckPlan(const params::PagePlan& plan) {
     Check(control.page >= 0 && control.page < params::kParamPages);
     Check(control.groupBox >= -1 && control.groupBox < static_cast<int>(plan.groupBoxes.size()));
     Check(control.selected >= -1 && control.selected < static_cast<int>(control.entries.size()));
-    for (const double number : {control.min, control.max, control.step, control.value}) Check(std::isfinite(number));
+    for (const double number : {control.min, control.max, control.step, control.value})
+      Check(std::abs(number) <= std::numeric_limits<float>::max());  // as the controls hold them
   }
 }
 

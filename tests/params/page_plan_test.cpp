@@ -207,6 +207,10 @@ TEST(PagePlanTest, UnreadableDescriptionNamesItsParameter) {
       {ItemMode::CustomInteger, "a|Custom", "", "", "z", "", "Item 1"},  // a custom range
       {ItemMode::OptionList, "1-5", "", "", "0", "", "Item 1"},        // a range without its step
       {ItemMode::OptionList, "a|b", "", "", "0", "1-5", "Mode"},       // the mode selector's list
+      // Numbers beyond the single precision the controls hold.
+      {ItemMode::TrackBarAlt, "", "1", "1e39", "0", "", "Item 1"},       // a track bound
+      {ItemMode::TrackBar, "-3e38|3e38", "", "0", "0", "", "Item 1"},    // a track step
+      {ItemMode::CustomInteger, "a|Custom", "", "", "-1e39", "", "Item 1"},  // a custom bound
   };
   for (const Case& c : cases) {
     VERSION v = Description("0,1,2");
