@@ -140,8 +140,11 @@ void ParamEditor::Export1Click() {
   auto notSaved = [&] {
     form_.ShowInfoBox(form_.LangText("exporterror", "The settings file could not be saved:") + " " + fileName);
   };
+  // Only a file the import takes back is written: not one past its bound,
+  // nor one of pages that were not built.
   const std::optional<std::string> text = SettingsTxtText();
-  if (!text) return notSaved();
+  PageValues readBack;
+  if (!text || !ReadImport(rtl::TMemIniFile("", *text), readBack)) return notSaved();
   try {
     rtl::WriteFileBytes(fileName, *text);
   } catch (const rtl::EStreamError&) {  // a folder that cannot be written, a full disk

@@ -110,8 +110,9 @@ TEST_F(SettingsTxtTest, ExportWithoutPagesOrChoiceWritesNothing) {
 }
 
 // A file is saved only where it can be written and only when the import
-// reads it back: option texts that take the export past the import's bound
-// are refused like a folder that cannot be written, and leave no file.
+// reads it back: option texts that take the export past the import's bound,
+// or pages that were not built (a description that could not be read), are
+// refused like a folder that cannot be written, and leave no file.
 TEST_F(SettingsTxtTest, ExportThatCannotBeSavedOrReadBackSaysSo) {
   fs::create_directory(folder / "taken.txt");
   // Parameter 1's first option, long enough to bring the export to `size` bytes.
@@ -126,15 +127,19 @@ TEST_F(SettingsTxtTest, ExportThatCannotBeSavedOrReadBackSaysSo) {
   const struct {
     fs::path path;
     std::vector<std::string> options;
-    bool saved;
+    bool saved, pagesBuilt = true;
   } cases[] = {
       {folder / "no" / "such" / "folder.txt", shown, false},
       {folder / "taken.txt", shown, false},
       {folder / "at_the_bound.txt", optionsOfSize(rtl::kTextFileLimit), true},
       {folder / "past_the_bound.txt", optionsOfSize(rtl::kTextFileLimit + 1), false},
+      {folder / "no_pages.txt", shown, false, false},
   };
   for (const auto& c : cases) {
-    rig.controls.SetEntries("cbItem1", c.options);
+    if (c.pagesBuilt)
+      rig.controls.SetEntries("cbItem1", c.options);
+    else
+      rig.controls.controls.clear();
     rig.form.infoBoxes.clear();
     rig.form.saveFile = c.path.string();
     rig.editor.Export1Click();
