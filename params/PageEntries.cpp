@@ -1,13 +1,17 @@
 #include "params/PageEntries.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
+#include "params/DeviceDescription.h"
 #include "params/TextFunctions.h"
 #include "platform/rtl/TextTrim.h"
 
 namespace params {
 namespace {
+
+constexpr int kMostListings = 2;  // per parameter and page
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -16,18 +20,21 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 std::vector<PageEntry> PageEntries(std::string_view group, int itemCount) {
+  const int items = std::clamp(itemCount, 0, MaxItems);
+  std::array<int, MaxItems> listings{};
   std::vector<PageEntry> entries;
-  for (const std::string& part : SplitString(",", group)) {
+  ForEachPart(',', group, [&](std::string& part) {
     std::string_view entry = rtl::Trim(part);
-    if (entry == "-") {
-      entries.push_back({true, -1});
-      continue;
-    }
     int index = 0;
-    if (!AllDigits(entry)) continue;
-    auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), index);
-    if (error == std::errc() && index < itemCount) entries.push_back({false, index});
-  }
+    if (entry == "-") {
+      if (entries.empty() || !entries.back().opensGroupBox) entries.push_back({true, -1});
+    } else if (AllDigits(entry) &&
+               std::from_chars(entry.data(), entry.data() + entry.size(), index).ec == std::errc() &&
+               index < items && listings[static_cast<std::size_t>(index)] < kMostListings) {
+      ++listings[static_cast<std::size_t>(index)];
+      entries.push_back({false, index});
+    }
+  });
   return entries;
 }
 

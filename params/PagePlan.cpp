@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "params/MappingFamily.h"
@@ -20,10 +21,21 @@ constexpr int kModeTag = 99;
 // A value byte selects one of at most 256 entries.
 constexpr std::size_t kMaxOptions = 256;
 
+// A number of the description as a control holds it: the controls keep
+// single precision, beyond which the number would become infinite there
+// (and an export would write what no import reads back).
+double ControlNumber(double value) {
+  if (!(std::abs(value) <= std::numeric_limits<float>::max()))
+    throw rtl::EConvertError(rtl::FloatToStrF(value, rtl::ffGeneral, 15, 0) + " is beyond what a control holds");
+  return value;
+}
+
+double ControlNumber(const std::string& text) { return ControlNumber(rtl::StrToFloat(text)); }
+
 // The number of a track option; its default mark is not part of it.
 double OptionNumber(std::string option) {
   if (std::size_t mark = option.find(kDefaultMark); mark != std::string::npos) option.erase(mark, 3);
-  return rtl::StrToFloat(option);
+  return ControlNumber(option);
 }
 
 // One page under construction: the container rows go into and its rows.
@@ -152,8 +164,8 @@ class PagePlanner {
       spin.max = rtl::StrToInt(item.maxcustom) / 10.0;
     } else {
       spin.integer = true;
-      spin.min = rtl::StrToFloat(item.mincustom);
-      spin.max = rtl::StrToFloat(item.maxcustom);
+      spin.min = ControlNumber(item.mincustom);
+      spin.max = ControlNumber(item.maxcustom);
     }
     spin.value = spin.min;
     spin.enabled = false;
@@ -166,12 +178,12 @@ class PagePlanner {
       if (options.size() < 2) throw rtl::EConvertError("'" + values + "' is not a valid track range");
       track.min = OptionNumber(options.front());
       track.max = OptionNumber(options.back());
-      track.step = OptionNumber(options[1]) - track.min;
+      track.step = ControlNumber(OptionNumber(options[1]) - track.min);
       track.value = OptionNumber(options[static_cast<std::size_t>(FindDefaultIndex(options))]);
       if (track.value < track.min || track.value > track.max) track.value = track.min;
     } else {
-      track.min = rtl::StrToFloat(item.min);
-      track.max = rtl::StrToFloat(item.max);
+      track.min = ControlNumber(item.min);
+      track.max = ControlNumber(item.max);
       track.step = 1;
       track.value = track.min;
     }

@@ -54,8 +54,9 @@ class ParamEditor {
   // --- TXT settings file -----------------------------------------------------
   void Export1Click();
   void Import1Click();
-  // The file the export writes for the pages as they stand.
-  std::string SettingsTxtText();
+  // The file the export writes for the pages as they stand, or none when it
+  // would hold more than the import reads (rtl::kTextFileLimit bytes).
+  std::optional<std::string> SettingsTxtText();
 
   // --- the pages' values as a whole ------------------------------------------
   // What the parameter controls hold: the mode selector's entry, the mode

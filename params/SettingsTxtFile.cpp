@@ -11,11 +11,17 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/Streams.h"
 
 namespace params {
 namespace {
 
 const char kLineEnd[] = "\r\n";
+
+// lang.ini's layout numbers of the option rows are held to what a row can
+// use: a column at most 256 bytes wide (a wider one only adds blanks) and at
+// most 256 columns to a row, as many as a list has entries at most.
+constexpr int kMostColumnBytes = 256, kMostColumns = 256;
 
 // The whole text as a finite number; from_chars alone would take "nan" and "inf".
 std::optional<double> FiniteNumber(const std::string& text) {
@@ -45,6 +51,7 @@ class Lines {
  public:
   void Add(const std::string& line) { text_ += line + kLineEnd; }
   const std::string& Text() const { return text_; }
+  std::size_t Size() const { return text_.size(); }
 
  private:
   std::string text_;
@@ -69,7 +76,7 @@ void AddOptionRows(Lines& lines, const std::vector<std::string>& entries, int se
 
 }  // namespace
 
-std::string ParamEditor::SettingsTxtText() {
+std::optional<std::string> ParamEditor::SettingsTxtText() {
   auto texts = device_.DeviceTexts();
   Lines report;
   report.Add(form_.LangText("export_top", "------------ESC Info------------"));
@@ -92,9 +99,13 @@ std::string ParamEditor::SettingsTxtText() {
     data.Add("name=" + name);
   }
   report.Add("");
-  const std::size_t width = static_cast<std::size_t>(std::max(0, form_.LayoutInteger("colwidth", 30)));
-  const std::size_t columns = static_cast<std::size_t>(std::max(1, form_.LayoutInteger("colnumber", 3)));
+  const auto width = static_cast<std::size_t>(std::clamp(form_.LayoutInteger("colwidth", 30), 0, kMostColumnBytes));
+  const auto columns = static_cast<std::size_t>(std::clamp(form_.LayoutInteger("colnumber", 3), 1, kMostColumns));
+  // Long option texts can make a file the import would not read back: the
+  // text stops growing as soon as it passes the import's bound.
+  auto readable = [&] { return report.Size() + data.Size() <= rtl::kTextFileLimit; };
   for (int i : ListedItems(version_)) {
+    if (!readable()) return std::nullopt;
     const ItemMode mode = Item(i).mode;
     const std::string n = std::to_string(i + 1);
     if (IsRowlessOrReadout(mode)) {
@@ -118,6 +129,7 @@ std::string ParamEditor::SettingsTxtText() {
     }
     report.Add("");
   }
+  if (!readable()) return std::nullopt;
   return report.Text() + data.Text();
 }
 
@@ -125,10 +137,18 @@ void ParamEditor::Export1Click() {
   std::string fileName;
   if (version_.tab < 1) return;
   if (!form_.ExecuteSaveDialog("TXT Config File|*.txt", ".txt", fileName)) return;
-  try {
-    rtl::WriteFileBytes(fileName, SettingsTxtText());
-  } catch (const rtl::EStreamError&) {  // a folder that cannot be written, a full disk
+  auto notSaved = [&] {
     form_.ShowInfoBox(form_.LangText("exporterror", "The settings file could not be saved:") + " " + fileName);
+  };
+  // Only a file the import takes back is written: not one past its bound,
+  // nor one of pages that were not built.
+  const std::optional<std::string> text = SettingsTxtText();
+  PageValues readBack;
+  if (!text || !ReadImport(rtl::TMemIniFile("", *text), readBack)) return notSaved();
+  try {
+    rtl::WriteFileBytes(fileName, *text);
+  } catch (const rtl::EStreamError&) {  // a folder that cannot be written, a full disk
+    notSaved();
   }
 }
 

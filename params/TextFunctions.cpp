@@ -45,33 +45,8 @@ void ExpandEntry(std::string_view entry, std::size_t maxEntries, std::vector<std
 
 std::vector<std::string> SplitAtChar(char delimiter, std::string_view text) {
   std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  std::size_t pos = 0;
-  while (true) {
-    std::string part;
-    if (pos < text.size() && text[pos] == '"') {
-      std::size_t i = pos + 1;
-      while (i < text.size()) {
-        if (text[i] == '"') {
-          if (i + 1 < text.size() && text[i + 1] == '"') {
-            part += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        part += text[i++];
-      }
-      pos = i;
-    }
-    std::size_t end = text.find(delimiter, pos);
-    if (end == std::string_view::npos) end = text.size();
-    part.append(text.substr(pos, end - pos));
-    parts.push_back(std::move(part));
-    if (end == text.size()) return parts;
-    pos = end + 1;
-  }
+  ForEachPart(delimiter, text, [&](std::string& part) { parts.push_back(std::move(part)); });
+  return parts;
 }
 
 std::vector<std::string> SplitAtText(std::string_view delimiter, std::string_view text, int count) {
@@ -96,6 +71,36 @@ std::vector<std::string> SplitAtText(std::string_view delimiter, std::string_vie
 }
 
 }  // namespace
+
+void ForEachPart(char delimiter, std::string_view text, const std::function<void(std::string& part)>& visit) {
+  if (text.empty()) return;
+  std::size_t pos = 0;
+  while (true) {
+    std::string part;
+    if (pos < text.size() && text[pos] == '"') {
+      std::size_t i = pos + 1;
+      while (i < text.size()) {
+        if (text[i] == '"') {
+          if (i + 1 < text.size() && text[i + 1] == '"') {
+            part += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        part += text[i++];
+      }
+      pos = i;
+    }
+    std::size_t end = text.find(delimiter, pos);
+    if (end == std::string_view::npos) end = text.size();
+    part.append(text.substr(pos, end - pos));
+    visit(part);
+    if (end == text.size()) return;
+    pos = end + 1;
+  }
+}
 
 std::vector<std::string> SplitString(std::string_view delimiter, std::string_view text, int count) {
   if (delimiter.empty()) return text.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::string(text)};

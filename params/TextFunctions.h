@@ -3,6 +3,7 @@
 // lists ("|"-separated, ranges "start-end/step", "(*)" marking the default)
 // and strict splitting. No state, no UI.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ namespace params {
 // empty parts from the end.
 std::vector<std::string> SplitString(std::string_view delimiter, std::string_view text,
                                      int count = 0);
+
+// Calls `visit` with each part of `text` split at the one-character
+// `delimiter`, as SplitString splits it, in order. No list of the parts is
+// made, so a long text costs one part's room.
+void ForEachPart(char delimiter, std::string_view text, const std::function<void(std::string& part)>& visit);
 
 inline constexpr int MaxRangeEntries = 10000;
 

@@ -64,8 +64,13 @@ void FillGroup(TfrmInput& form, const RadioGroup& group, const RaceSheetInputs& 
   }
 }
 
+// A list of the sheet shows at most this many entries of lang.ini's text,
+// far more than a race sheet offers to choose from: the box makes its
+// drop-down list anew for every entry added.
+constexpr std::size_t kMostListEntries = 256;
+
 void FillList(vg::TvgComboTextBox& box, const std::string& items, int index) {
-  for (const std::string& entry : params::ExpandValueList(items)) box.Items()->Add(rtl::W(entry));
+  for (const std::string& entry : params::ExpandValueList(items, kMostListEntries)) box.Items()->Add(rtl::W(entry));
   box.SetItemIndex(index);
 }
 

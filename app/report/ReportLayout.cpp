@@ -10,6 +10,10 @@ namespace {
 constexpr const char* kSection = "common";
 constexpr int kPageStep = 500;
 constexpr int kPictureGap = 100;
+// lang.ini's layout numbers are held to some twenty page heights either way:
+// an element placed or sized beyond them shows nothing more of itself on the
+// page, and the sums of a few such numbers stay far inside an int.
+constexpr int kMostLayoutValue = 100'000;
 
 int Whole(double size) { return static_cast<int>(std::trunc(size)); }
 
@@ -21,7 +25,9 @@ ReportLayout::ReportLayout(const rtl::TMemIniFile& ini, bool chinese)
       left_(Value("export_left", 138)),
       top_(kReportPageHeight - Value("export_top", 54)) {}
 
-int ReportLayout::Value(const std::string& key, int fallback) const { return ini_.ReadInteger(kSection, key, fallback); }
+int ReportLayout::Value(const std::string& key, int fallback) const {
+  return std::clamp(ini_.ReadInteger(kSection, key, fallback), -kMostLayoutValue, kMostLayoutValue);
+}
 
 ReportBox ReportLayout::Place(int x, int y, int width, int height) const {
   return {left_ + x, top_ - y - height, width, height};

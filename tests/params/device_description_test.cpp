@@ -141,9 +141,27 @@ TEST(DeviceDescription, ClampsCountsAndKeepsOnlyValidGroupEntries) {
   EXPECT_EQ(junk.tabs[1].group, "");
 }
 
+}  // namespace
+
+// Entries as their group text shows them, in a failure's message.
+void PrintTo(const PageEntry& entry, std::ostream* out) { *out << PageGroupText({entry}); }
+
+namespace {
+
+// `entry` and `count - 1` more, joined by ",".
+std::string Repeated(const std::string& entry, int count) {
+  std::string text = entry;
+  for (int k = 1; k < count; ++k) text += "," + entry;
+  return text;
+}
+
 TEST(PageEntries, KeepsOpenersAndIndicesBelowTheItemCount) {
   const PageEntry box{true, -1};
   auto at = [](int index) { return PageEntry{false, index}; };
+  // Past the bounds: a million "-" around the rows, one index a million
+  // times, and a million entries naming every parameter in turn.
+  static const std::string kOpeners = Repeated("-", 1'000'000) + ",0,1," + Repeated("-", 1'000'000),
+                           kOneIndex = Repeated("2", 1'000'000), kEveryIndex = Repeated("-,0,1,2", 250'000);
   struct Case {
     const char* group;
     std::vector<PageEntry> entries;
@@ -153,9 +171,14 @@ TEST(PageEntries, KeepsOpenersAndIndicesBelowTheItemCount) {
       {"0,,a,1a,1 2,+1,-1,--,5,3", {at(0)}},           // empty, letters, inner blank, signs, 5 and 3 not below 3
       {"99999999999,02", {at(2)}},                     // beyond 32 bits; leading zero is still an index
       {"", {}},
+      {"-,-,0,-,a,5,-,1,-", {box, at(0), box, at(1), box}},  // a run of "-" opens one box, skipped entries between too
+      {"1,0,1,1,-,1,0,0,2", {at(1), at(0), at(1), box, at(0), at(2)}},  // a parameter twice per page at most
+      {kOpeners.c_str(), {box, at(0), at(1), box}},
+      {kOneIndex.c_str(), {at(2), at(2)}},
+      {kEveryIndex.c_str(), {box, at(0), at(1), at(2), box, at(0), at(1), at(2), box}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PageEntries(c.group, 3), c.entries) << c.group;
+    EXPECT_EQ(PageEntries(c.group, 3), c.entries) << std::string(c.group).substr(0, 40);
   }
   EXPECT_EQ(PageGroupText({box, at(0), at(12)}), "-,0,12");
 }

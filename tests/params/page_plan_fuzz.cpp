@@ -1,22 +1,22 @@
 // Fuzzes a device description, a section of lang.ini that a settings
 // database update may bring over plain HTTP, through the page plan: any
 // section loads, within the counts a description may have, and its pages
-// (unless an option list is far longer than any the pages show, or they list
-// far more parameters than a description has) are planned, or refused as
-// unreadable, in both languages; a planned control
-// lies on a page and in a group box of the plan, selects one of its entries
-// or none, and holds finite numbers. The seeds are the descriptions of the
-// program's own lang.ini.
+// (unless an option list is far longer than any the pages show) are planned,
+// or refused as unreadable, in both languages; a page holds no more rows
+// and group boxes than it can show, and a planned control lies on a page and
+// in a group box of the plan, selects one of its entries or none, and holds
+// numbers a control holds. The seeds are the descriptions of the program's own
+// lang.ini.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "params/DeviceDescription.h"
-#include "params/PageEntries.h"
 #include "params/PagePlan.h"
 #include "params/TextFunctions.h"
 #include "platform/rtl/MemIniFile.h"
@@ -64,25 +64,22 @@ bool OptionListsAreShort(const params::VERSION& version) {
   });
 }
 
-// A parameter listed again on the pages has its lists planned again: a few
-// kilobytes of group text list one parameter thousands of times. Twice as
-// many listings as a description has parameters keep repeats planned.
-constexpr int kPlannedListings = 2 * params::MaxItems;
-
-bool ListingsAreFew(const params::VERSION& version) {
-  int listings = 0;
-  for (int page = 0; page < version.tab; ++page)
-    for (const params::PageEntry& entry : params::PageEntries(version.tabs[page].group, version.item))
-      listings += entry.opensGroupBox ? 0 : 1;
-  return listings <= kPlannedListings;
-}
+// Each parameter twice per page at most, and a group box before each and
+// after the last.
+constexpr std::size_t kMostRows = 2 * params::MaxItems * params::kParamPages;
+constexpr std::size_t kMostBoxes = kMostRows + params::kParamPages;
 
 void CheckPlan(const params::PagePlan& plan) {
+  Check(plan.groupBoxes.size() <= kMostBoxes);
+  Check(std::count_if(plan.controls.begin(), plan.controls.end(), [](const params::PlannedControl& control) {
+          return control.name.starts_with("lItem");
+        }) <= static_cast<std::ptrdiff_t>(kMostRows));
   for (const params::PlannedControl& control : plan.controls) {
     Check(control.page >= 0 && control.page < params::kParamPages);
     Check(control.groupBox >= -1 && control.groupBox < static_cast<int>(plan.groupBoxes.size()));
     Check(control.selected >= -1 && control.selected < static_cast<int>(control.entries.size()));
-    for (const double number : {control.min, control.max, control.step, control.value}) Check(std::isfinite(number));
+    for (const double number : {control.min, control.max, control.step, control.value})
+      Check(std::abs(number) <= std::numeric_limits<float>::max());  // as the controls hold them
   }
 }
 
@@ -102,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const params::VERSION& version = loaded.version;
   Check(version.tab >= 0 && version.tab <= params::MaxPages);
   Check(version.item >= 0 && version.item <= params::MaxItems);
-  if (!OptionListsAreShort(version) || !ListingsAreFew(version)) return 0;
+  if (!OptionListsAreShort(version)) return 0;
 
   static const std::vector<std::uint8_t> image = [] {
     std::vector<std::uint8_t> bytes(32768);

@@ -63,6 +63,41 @@ TEST(PagePlanTest, GroupBoxesStackWithTheirFinalHeight) {
   EXPECT_EQ(plan.Find("lItem1")->x, 10);
 }
 
+// `entry` `count` times, each followed by ",".
+std::string Listed(const std::string& entry, int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += entry + ",";
+  return text;
+}
+
+// However long a page's group text, the plan holds what the page can show:
+// a run of "-" opens one box, and a parameter is listed at most twice (the
+// second listing of a shown one stops the build).
+TEST(PagePlanTest, LongGroupTextsPlanWhatThePageCanShow) {
+  std::string everyIndex;
+  for (int i = 0; i < MaxItems; ++i) everyIndex += std::to_string(i) + ",";
+  const struct {
+    std::string group;
+    std::size_t boxes, rows;
+  } cases[] = {
+      {"-,0,1," + Listed("-", 1'000'000), 2, 2},  // the rows, then one empty box
+      {Listed("-", 1'000'000) + "0", 1, 1},
+      {Listed("0", 1'000'000) + "1", 0, 3},
+      {Listed("-," + everyIndex, 25'000), 3, 2 * MaxItems},  // a million rows of tables
+  };
+  for (const auto& c : cases) {
+    VERSION v = Description(c.group, MaxItems);
+    for (ITEM& item : v.items) item.mode = ItemMode::RpmTable;
+    const PagePlan plan = Plan(v);
+    EXPECT_EQ(plan.groupBoxes.size(), c.boxes) << c.group.substr(0, 40);
+    EXPECT_EQ(std::count_if(plan.controls.begin(), plan.controls.end(),
+                            [](const PlannedControl& control) { return control.name.starts_with("lItem"); }),
+              c.rows)
+        << c.group.substr(0, 40);
+    EXPECT_EQ(plan.Find("lItem0")->y, 25);
+  }
+}
+
 TEST(PagePlanTest, ModeSelectorTakesTwoRowsOnce) {
   VERSION v = Description("-,0,-,1");
   v.site.enabled = true;
@@ -172,6 +207,10 @@ TEST(PagePlanTest, UnreadableDescriptionNamesItsParameter) {
       {ItemMode::CustomInteger, "a|Custom", "", "", "z", "", "Item 1"},  // a custom range
       {ItemMode::OptionList, "1-5", "", "", "0", "", "Item 1"},        // a range without its step
       {ItemMode::OptionList, "a|b", "", "", "0", "1-5", "Mode"},       // the mode selector's list
+      // Numbers beyond the single precision the controls hold.
+      {ItemMode::TrackBarAlt, "", "1", "1e39", "0", "", "Item 1"},       // a track bound
+      {ItemMode::TrackBar, "-3e38|3e38", "", "0", "0", "", "Item 1"},    // a track step
+      {ItemMode::CustomInteger, "a|Custom", "", "", "-1e39", "", "Item 1"},  // a custom bound
   };
   for (const Case& c : cases) {
     VERSION v = Description("0,1,2");

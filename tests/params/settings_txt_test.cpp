@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "params/ParamEditor.h"
+#include "platform/rtl/Streams.h"
 #include "tests/support/ParamFakes.h"
 
 namespace params {
@@ -107,13 +109,82 @@ TEST_F(SettingsTxtTest, ExportWithoutPagesOrChoiceWritesNothing) {
   EXPECT_TRUE(rig.form.infoBoxes.empty());
 }
 
-TEST_F(SettingsTxtTest, ExportThatCannotBeSavedSaysSo) {
+// A file is saved only where it can be written and only when the import
+// reads it back: option texts that take the export past the import's bound,
+// or pages that were not built (a description that could not be read), are
+// refused like a folder that cannot be written, and leave no file.
+TEST_F(SettingsTxtTest, ExportThatCannotBeSavedOrReadBackSaysSo) {
   fs::create_directory(folder / "taken.txt");
-  for (const fs::path& path : {folder / "no" / "such" / "folder.txt", folder / "taken.txt"}) {
+  // Parameter 1's first option, long enough to bring the export to `size` bytes.
+  const std::vector<std::string> shown = rig.controls.Entries("cbItem1");
+  auto optionsOfSize = [&](std::size_t size) {
+    std::vector<std::string> entries = shown;
+    entries[0] = std::string(1000, 'x');
+    rig.controls.SetEntries("cbItem1", entries);
+    entries[0].resize(1000 + size - rig.editor.SettingsTxtText()->size(), 'x');
+    return entries;
+  };
+  const struct {
+    fs::path path;
+    std::vector<std::string> options;
+    bool saved, pagesBuilt = true;
+  } cases[] = {
+      {folder / "no" / "such" / "folder.txt", shown, false},
+      {folder / "taken.txt", shown, false},
+      {folder / "at_the_bound.txt", optionsOfSize(rtl::kTextFileLimit), true},
+      {folder / "past_the_bound.txt", optionsOfSize(rtl::kTextFileLimit + 1), false},
+      {folder / "no_pages.txt", shown, false, false},
+  };
+  for (const auto& c : cases) {
+    if (c.pagesBuilt)
+      rig.controls.SetEntries("cbItem1", c.options);
+    else
+      rig.controls.controls.clear();
     rig.form.infoBoxes.clear();
-    rig.form.saveFile = path.string();
+    rig.form.saveFile = c.path.string();
     rig.editor.Export1Click();
-    EXPECT_EQ(rig.form.infoBoxes, std::vector<std::string>{"The settings file could not be saved: " + path.string()});
+    if (c.saved) {
+      EXPECT_EQ(fs::file_size(c.path), rtl::kTextFileLimit);
+      rig.form.openFile = c.path.string();
+      rig.editor.Import1Click();
+      EXPECT_TRUE(rig.form.infoBoxes.empty()) << c.path;
+    } else {
+      EXPECT_EQ(rig.form.infoBoxes, std::vector<std::string>{"The settings file could not be saved: " + c.path.string()});
+      EXPECT_FALSE(fs::is_regular_file(c.path)) << c.path;
+    }
+  }
+}
+
+// The option rows of lang.ini's "colwidth" and "colnumber", at the shipped
+// 30 and 3 and beyond what a row can use: a column is at most 256 bytes
+// wide and a row has at most 256 columns, at least one of no width.
+TEST_F(SettingsTxtTest, OptionRowsHoldTheLayoutNumbersToWhatARowCanUse) {
+  constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+  auto blanks = [](std::size_t n) { return std::string(n, ' '); };
+  const std::vector<std::string> shown = rig.controls.Entries("cbItem0");  // A, B (selected), C, D
+  const std::string wide(30'000, 'w');  // 255 columns of 256 bytes hold two of these, not three
+  const struct {
+    int colwidth, colnumber;
+    std::vector<std::string> options, rows;  // of parameter 0
+  } cases[] = {
+      {30, 3, shown, {"A" + blanks(29) + "B(+)" + blanks(26) + "C", "D"}},
+      {kMost, 3, shown, {"A" + blanks(255) + "B(+)" + blanks(252) + "C", "D"}},
+      {256, 3, shown, {"A" + blanks(255) + "B(+)" + blanks(252) + "C", "D"}},
+      {kLeast, 3, shown, {"A", "B(+)", "C", "D"}},
+      {30, kMost, shown, {"A" + blanks(29) + "B(+)" + blanks(26) + "C" + blanks(29) + "D"}},
+      {30, kLeast, shown, {"A", "B(+)", "C", "D"}},
+      {256, kMost, {wide, wide, wide, "D"}, {wide + wide + "(+)" + wide, "D"}},
+  };
+  for (const auto& c : cases) {
+    rig.form.layout = {{"colwidth", c.colwidth}, {"colnumber", c.colnumber}};
+    rig.controls.SetEntries("cbItem0", c.options);
+    rig.controls.SetItemIndex("cbItem0", 1);
+    const std::string text = rig.editor.SettingsTxtText().value_or("");
+    const std::size_t first = text.find("1.[Param 0]\r\n") + 13;
+    std::vector<std::string> rows;
+    for (std::size_t at = first, end; (end = text.find("\r\n", at)) != at; at = end + 2)
+      rows.push_back(text.substr(at, end - at));
+    EXPECT_EQ(rows, c.rows) << c.colwidth << " " << c.colnumber;
   }
 }
 

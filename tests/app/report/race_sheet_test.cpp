@@ -210,6 +210,19 @@ TEST_F(RaceSheetTest, FillsCaptionsStartingTextsAndKeptChoices) {
   EXPECT_THROW(FillRaceSheet(*second, inputs, rtl::TMemIniFile()), rtl::EListError);
 }
 
+// A list of the sheet takes the first 256 entries of its text, however
+// many the text stands for (a range of a few bytes stands for thousands).
+TEST_F(RaceSheetTest, ListsTakeAtMost256Entries) {
+  std::string many = "E0";
+  for (int k = 1; k < 300; ++k) many += "|E" + std::to_string(k);
+  texts = {{"export_ecs_items", "1-100000/1"}, {"export_rotor_items", many}};
+  FillRaceSheet(*form, inputs, rtl::TMemIniFile("", "[common]\nexport_ecs_index=255\nexport_rotor_index=256\n"));
+  EXPECT_EQ(form->eEcs->Count(), 256);
+  EXPECT_EQ(form->eEcs->Text(), u"256.0");
+  EXPECT_EQ(form->eRotor->Count(), 256);
+  EXPECT_EQ(form->eRotor->Text(), u"");
+}
+
 TEST_F(RaceSheetTest, StoredChoicesFollowTheCheckedButtons) {
   // No track and no surface button checked.
   FillRaceSheet(*form, inputs, rtl::TMemIniFile("", "[common]\nexport_track_index=5\nexport_surface_index=-1\n"));

@@ -58,6 +58,10 @@ TEST(ReportLayout, TitleAndVersionLines) {
       {"", true, {"Chinese", 12}, {143, 4449}, {143, 4454 - 600}},
       {"export_title_lang=0\nexport_title_size=20\nexport_title_x=40\nexport_version_y=50\n", true,
        {"Arial-BoldItalic", 20}, {178, 4449}, {143, 4454 - 645}},
+      // Numbers far beyond the page count as 100,000 either way.
+      {"export_left=2147483647\nexport_top=-2147483648\nexport_title_x=2147483647\nexport_title_y=2147483647\n"
+       "export_version_y=-2147483648\n",
+       false, {"Arial-BoldItalic", 12}, {200000, 4508}, {100005, 104508 + 100000 - 595}},
   };
   for (const Case& c : cases) {
     const rtl::TMemIniFile ini = Ini(c.keys);
