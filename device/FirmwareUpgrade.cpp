@@ -76,7 +76,7 @@ std::string FirmwareUpgrade::ReadPackageRow(SqliteDb& db, const std::string& ver
 
 std::string FirmwareUpgrade::ReadPackage(const std::string& version, const std::string& title, Bytes& package) {
   SqliteDb db;
-  if (!db.Open(catalogue_.ActiveDatabasePath())) return "Open Database Fail.";
+  if (!catalogue_.OpenActiveDatabase(db)) return "Open Database Fail.";
   std::string stored;
   Bytes blob;
   if (std::string message = ReadPackageRow(db, version, stored, blob); !message.empty()) return message;

@@ -54,11 +54,12 @@ class FirmwareUpgrade final : public IFirmwareUploader {
   /// "Communicate Error.", "Max Fail Error.", "Program Error." and "Program
   /// Error. Please restart the ESC.". A database whose tables are no stored
   /// tables or whose schema is past its bounds gives "SQL parse Error.", a
-  /// query past its bounds or a package longer than kFirmwarePackageBytes
-  /// "Execute Query Fail.". Nothing is sent to the device before
-  /// every check passed. Upgrading is set for the whole run; when no adapter
-  /// is listed at its end, the no-adapter reset it deferred runs. Exceptions
-  /// of the cipher and hash registration propagate.
+  /// query past its bounds (the catalogue's read time among them) or a
+  /// package longer than kFirmwarePackageBytes "Execute Query Fail.".
+  /// Nothing is sent to the device before every check passed. Upgrading is
+  /// set for the whole run; when no adapter is listed at its end, the
+  /// no-adapter reset it deferred runs. Exceptions of the cipher and hash
+  /// registration propagate.
   std::string UpgradeFirmware(const std::string& version, const std::string& title) override;
 
  private:

@@ -3,16 +3,18 @@
 // product family): which one serves the connected controller, its version
 // label, and the firmware versions offered to the device, filtered by the
 // upgrade batches of version_control.ini.
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "device/DeviceState.h"
 #include "device/FirmwareServices.h"
 #include "device/LinkServices.h"
+#include "device/SettingsDatabaseCount.h"
+#include "device/SqliteDb.h"
 
 namespace device {
-
-class SqliteDb;
 
 /// The queries sent to a settings database, as the databases expect them.
 namespace sql {
@@ -45,6 +47,19 @@ inline constexpr int kFirmwareListRowBytes = 256;
 /// controller takes.
 inline constexpr int kFirmwarePackageBytes = 16 << 20;
 
+/// What the catalogue's reading of the settings databases may cost.
+struct CatalogueBounds {
+  /// The most files one scan of the folder reads, in name order.
+  std::size_t mostDatabases = kMostScannedDatabases;
+  /// What one scan's work on all its files may take: the shipped two take a
+  /// millisecond or two, 64 of 70 KB whose views parse to 1.7 MB each about
+  /// 0.35 s.
+  std::chrono::milliseconds scanTime{3'000};
+  /// What reading the active database may take on each road to it: its
+  /// firmware list, a firmware package.
+  std::chrono::milliseconds readTime = kReadTime;
+};
+
 struct CatalogueServices {
   IMessagePump& pump;
   ITexts& texts;
@@ -64,8 +79,13 @@ class SettingsCatalogue {
 
   /// Makes the first database (by file name) whose splash table names the
   /// connected controller the active one, and shows its version in lVersion.
-  /// A file that cannot be opened or queried is skipped with a debug line.
-  /// Does nothing while the controller is unknown; never throws.
+  /// A file that cannot be opened or queried within its bounds is skipped
+  /// with a debug line. The scan as a whole stays within the bounds: the
+  /// files after the first `mostDatabases`, and those left when the scan's
+  /// time is spent, are not opened (one debug line says how many, from
+  /// which), so a controller whose database is among them is not found and
+  /// the active database stays as it was. Does nothing while the controller
+  /// is unknown; never throws.
   void SelectSettingsDatabase();
   /// Lists the firmware versions of the active database for the device's
   /// batch, fills the device fields, sets the LEDs and buttons; never throws.
@@ -73,13 +93,19 @@ class SettingsCatalogue {
 
   /// UTF-8 path of the active database; empty until one is found.
   const std::string& ActiveDatabasePath() const { return activeDatabasePath_; }
+  /// Opens the active database to be read, all its work within the read
+  /// time of the bounds; false when it cannot be opened.
+  bool OpenActiveDatabase(SqliteDb& db) const;
+  /// The bounds of the scans and reads from now on; the program keeps the
+  /// defaults.
+  void SetBounds(const CatalogueBounds& bounds) { bounds_ = bounds; }
   /// Listed versions whose final "A" was removed for display (as listed).
   const std::vector<std::string>& StrippedVersions() const { return strippedVersions_; }
 
  private:
   enum class Search { Unusable, NotHere, Found };
   std::vector<std::string> DatabaseFiles();
-  Search AskDatabase(const std::string& path, std::string& versionName);
+  Search AskDatabase(const std::string& path, WorkClock::duration time, std::string& versionName);
   std::string VersionLabel(const std::string& name);
   bool QueryFirmwareVersions(std::vector<std::string>& versions);
   bool ListFirmware(const std::vector<std::string>& versionsFound, bool link, std::string& display);
@@ -91,6 +117,7 @@ class SettingsCatalogue {
 
   DeviceState& state_;
   CatalogueServices services_;
+  CatalogueBounds bounds_;
   std::string activeDatabasePath_;
   std::vector<std::string> strippedVersions_;
 };

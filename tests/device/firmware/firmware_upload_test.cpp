@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "device/FirmwareUpgrade.h"
 #include "device/SettingsCatalogue.h"
 #include "platform/hid/SimFirmware.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
+#include "tests/support/SharedOverflowRows.h"
 #include "tools/mkfwdb/SettingsDatabaseMaker.h"
 
 namespace device {
@@ -209,6 +211,25 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
       {"a package at its bound", "File Error.", [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes, 0)); }},
       {"a package past its bound", "Execute Query Fail.",
        [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes + 1, 0)); }},
+      // Each row of the version asked for has its controller key (7: a stored
+      // byte, another hardware's) read past its package, walking 2,000
+      // pages: about a second for the query.
+      {"15,000 rows of one package chain of 1 MiB, read within 100 ms", "Execute Query Fail.",
+       [](Upload& u) {
+         const std::string file = u.folder.File("FAMILY0001_settings.db3");
+         ASSERT_TRUE(u.folder.Database(
+             "FAMILY0001_settings.db3",
+             "pragma page_size=512; create table splash (key integer primary key, title text);"
+             "insert into splash values (1, 'CAR_ESC');"
+             "create table controller (key integer primary key, name text, splash_key integer);"
+             "insert into controller values (7, 'VALTORINE_456_B', 1); create table software (key integer primary "
+             "key, version text, bootloader blob, controller_key integer);"
+             "insert into software values (1, 'V1', zeroblob(1048576), 7); create table dbversion (name text);"));
+         ASSERT_TRUE(fakes::RepeatFirstRow(file, "software", 15'000));
+         CatalogueBounds bounds;
+         bounds.readTime = std::chrono::milliseconds(100);
+         u.catalogue.SetBounds(bounds);
+       }},
       {"a schema past its bounds", "SQL parse Error.",
        [](Upload& u) {
          SqliteDb db;
@@ -228,6 +249,7 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
     SCOPED_TRACE(c.name);
     firmware.linkLed = true;
     identity.readMessage.clear();
+    catalogue.SetBounds({});
     Device("CAR_ESC", "VALTORINE_456_A");
     auto device = rig.Attach(std::make_shared<hid::SimRegisterFirmware>());
     rig.link.State().ProtocolSelector = 1;

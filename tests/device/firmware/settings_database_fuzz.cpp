@@ -4,12 +4,14 @@
 // package read. Each input stays within what a database may cost: SQLite's
 // heap grows by no more than a statement's memory bound and a package (its
 // own high-water mark, checked after every input), and the schema's reading
-// and every statement stop within their instruction budgets, far inside the
-// run's time limit per input. The seeds are small databases of the shapes
-// that once cost without bound: long view and CHECK texts, many views of
-// compounds, a package repeated by the joins, a maker's indexes and tables.
+// and every statement stop within their instruction budgets, and each road
+// within a second, far inside the run's time limit per input. The seeds are
+// small databases of the shapes that once cost without bound: long view and
+// CHECK texts, many views of compounds, a package repeated by the joins, a
+// maker's indexes and tables.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +41,9 @@ constexpr const char* kModelKey = "CAR_ESC";
 constexpr const char* kHardwareVersion = "VALTORINE_456_A";
 constexpr const char* kOffered = "V1.1A";
 constexpr std::int64_t kMostMemory = kStatementBounds.memoryBytes + kFirmwarePackageBytes;
+// What each of the three roads may take: with what one instruction may
+// overrun, all three stay far inside the run's ten seconds an input.
+constexpr std::chrono::milliseconds kRoadTime{1000};
 
 fs::path DatabaseFile() { return test_support::InputFolder() / "A_FUZZ0001_settings.db3"; }
 
@@ -87,6 +92,9 @@ void ReadOnEveryRoad() {
   fakes::FakeIdentity identity;
   shell.programFolder = test_support::InputFolder().string();
   SettingsCatalogue catalogue(rig.link.State(), {rig.pump, rig.texts, rig.view, firmware, shell});
+  CatalogueBounds bounds;
+  bounds.scanTime = bounds.readTime = kRoadTime;
+  catalogue.SetBounds(bounds);
   DeviceState& state = rig.link.State();
   state.DeviceInfoStrings = {kModelKey, kHardwareVersion, "V1.0", ""};
   catalogue.SelectSettingsDatabase();
