@@ -66,8 +66,9 @@ SettingsCatalogue::Search SettingsCatalogue::AskDatabase(const std::string& path
                                                          std::string& versionName) {
   SqliteDb db;
   SqliteStatement query;
-  if (!db.Open(path, time) || !HoldsStoredCatalogueTables(db) || !query.Prepare(db, sql::kFindDatabase))
-    return Search::Unusable;
+  if (!db.Open(path, time) || !HoldsStoredCatalogueTables(db)) return Search::Unusable;
+  db.LimitValueBytes(kSplashValueBytes);
+  if (!query.Prepare(db, sql::kFindDatabase)) return Search::Unusable;
   query.BindText(1, state_.DeviceInfoStrings[kController]);
   const int step = query.Step();
   query.Finalize();

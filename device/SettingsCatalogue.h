@@ -46,6 +46,10 @@ inline constexpr int kFirmwareListRowBytes = 256;
 /// The largest firmware package read, in bytes: a few times the largest a
 /// controller takes.
 inline constexpr int kFirmwarePackageBytes = 16 << 20;
+/// The longest value of a splash row read, in bytes: the shipped rows hold a
+/// key and a model name of a few bytes. Every row's title is read to be
+/// compared with the controller, so this is what each row may cost.
+inline constexpr int kSplashValueBytes = 16 << 10;
 
 /// What the catalogue's reading of the settings databases may cost.
 struct CatalogueBounds {

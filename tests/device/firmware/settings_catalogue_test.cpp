@@ -212,13 +212,24 @@ std::string MakerShapedTables() {
          "insert into software" + rows(5000) + "select x, 'V' || x, zeroblob(500), x from n;";
 }
 
+// The tables in pages of 512 bytes, splash holding one row, of a title
+// `bytes` long: repeated (fakes::RepeatFirstRow), every copy's title is that
+// row's one overflow chain. At 1,000,258 bytes a page holds nine copies.
+std::string LongTitleSplash(int bytes) {
+  const std::string n = std::to_string(bytes);
+  return "pragma page_size=512;" + CatalogueTables() + "insert into splash values (1, substr(replace(hex(zeroblob(" +
+         n + ")), '00', 'x'), 1, " + n + "));";
+}
+
 // Databases from outside sort before the cars' one. Each that cannot be read
 // within its bounds (a queried table that is a view, a virtual table or a
 // table that computes a column as it is read; a query past its work budget;
 // a schema entry's text past its length, more entries than its reading may
 // run over, entries whose parsed trees hold more than its memory; a table of
-// too many columns; a value past its length) is skipped as a damaged one is,
-// and the next one serves; the others, a maker's own among them, serve.
+// too many columns; a value past its length, a splash value past the
+// length a splash row is read to, thousands of rows whose titles share one
+// chain of a megabyte) is skipped as a damaged one is, and the next one
+// serves; the others, a maker's own among them, serve.
 TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
   // About three instructions a row: a scan of 60,000 rows fits the budget,
   // one of 100,000 does not.
@@ -232,6 +243,7 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
     const char* name;
     std::string sql;
     bool skipped;
+    int copies = 0;  ///< of the first splash row, sharing its overflow chain
   } cases[] = {
       {"splash an endless view", CatalogueTables({"splash"}) + fakes::EndlessView("splash", "x as key, 'NOPE' || x as title"), true},
       {"splash a view naming the controller", CatalogueTables({"splash"}) + "create view SPLASH as select 1 as key, 'CAR_ESC' as title;", true},
@@ -264,16 +276,20 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
            "insert into splash (key, title) values (1, 'CAR_ESC');", true},
       {"a splash value at its bound", CatalogueTables({"splash"}) +
            "create table splash (key integer primary key, title text, picture blob);"
-           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes) + "));", false},
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kSplashValueBytes) + "));", false},
       {"a splash value past its bound", CatalogueTables({"splash"}) +
            "create table splash (key integer primary key, title text, picture blob);"
-           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes + 1) + "));", true},
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kSplashValueBytes + 1) + "));", true},
+      {"85,000 splash titles of 1,000,258 bytes in one chain", LongTitleSplash(1'000'258), true, 85'000},
       {"a maker's tables, indexes and thousands of rows", MakerShapedTables(), false},
   };
   const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", c.sql));
+    if (c.copies > 0) {
+      ASSERT_TRUE(fakes::RepeatFirstRow(outside, "splash", c.copies));
+    }
     view.debug.clear();
     firmware = FakeFirmwareView();
     Identify("CAR_ESC", "QV4-1BSD", "V3.16A");

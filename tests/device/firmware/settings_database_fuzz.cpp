@@ -8,7 +8,8 @@
 // within a second, far inside the run's time limit per input. The seeds are
 // small databases of the shapes that once cost without bound: long view and
 // CHECK texts, many views of compounds, a package repeated by the joins, a
-// maker's indexes and tables.
+// maker's indexes and tables, splash titles that all share one overflow
+// chain.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
+#include "tests/support/SharedOverflowRows.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tools/mkfwdb/SettingsDatabaseMaker.h"
 
@@ -48,8 +50,9 @@ constexpr std::chrono::milliseconds kRoadTime{1000};
 fs::path DatabaseFile() { return test_support::InputFolder() / "A_FUZZ0001_settings.db3"; }
 
 // A database of the shipped shape offering kOffered to the controller, with
-// `more` run on it afterwards.
-std::string SeedDatabase(const std::string& more) {
+// `more` run on it afterwards, and then its first splash row repeated
+// `copies` times when given (fakes::RepeatFirstRow).
+std::string SeedDatabase(const std::string& more, int copies = 0) {
   const fs::path file = test_support::InputFolder() / "seed.db3";
   {
     fwdb::SettingsDatabaseMaker maker(file.string());
@@ -61,6 +64,7 @@ std::string SeedDatabase(const std::string& more) {
   SqliteDb db;
   if (!more.empty() && !(db.Create(file.string()) && db.Execute(more))) std::abort();
   db.Close();
+  if (copies > 0 && !fakes::RepeatFirstRow(file.string(), "splash", copies)) std::abort();
   const rtl::TBytes bytes = rtl::ReadFileBytes(file.string());
   fs::remove(file);
   return std::string(bytes.begin(), bytes.end());
@@ -122,6 +126,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
        SeedDatabase("create table models (key integer primary key, name text, splash_key integer);"
                     "create index splash_title on splash(title); create index controller_name on controller(name);"
                     "insert into models values (1, 'MODEL1', 1), (2, 'MODEL2', 1);"),
+       // 40 titles of 20,354 bytes, past what a splash row is read to, in
+       // one chain of pages of 512 bytes; then the controller's.
+       SeedDatabase("pragma page_size=512; vacuum; update splash set title = substr(replace(hex(zeroblob(20354)), "
+                    "'00', 'x'), 1, 20354) where key = 1; insert into splash values (2, '" + std::string(kModelKey) +
+                        "'); update controller set splash_key = 41;",
+                    40),
        std::string("SQLite format 3\0", 16) + std::string(84, '\x10')});
   return 0;
 }
