@@ -24,7 +24,35 @@ bool SkippedVersion(const std::string& version) {
   return version.empty() || EndsAtFirst(version, '@') || EndsAtFirst(version, '$');
 }
 
+// The package queries' text before and after the name of a row's number.
+constexpr std::string_view kPackageRowHead = "select a.";
+constexpr std::string_view kPackageRowTail =
+    ", a.version from software a left join controller b on a.controller_key=b.key left join splash c on "
+    "b.splash_key=c.key where b.name=? and c.title=?  and a.version=? order by a.key desc";
+constexpr std::string_view kPackageHead = "select bootloader from software where ";
+
+// The first of the names of a row's number that software does not declare.
+constexpr const char* kUndeclaredRowIdName =
+    "select n from (select 'rowid' as n, 1 as o union all select 'oid', 2 union all select '_rowid_', 3) "
+    "where n not in (select lower(name) from pragma_table_info('software')) order by o limit 1";
+
 }  // namespace
+
+namespace sql {
+
+std::string FirmwarePackageRow(std::string_view rowId) {
+  return std::string(kPackageRowHead).append(rowId).append(kPackageRowTail);
+}
+
+std::string FirmwarePackage(std::string_view rowId) { return std::string(kPackageHead).append(rowId).append("=?"); }
+
+std::string SoftwareRowIdName(const SqliteDb& db) {
+  SqliteStatement query;
+  if (!query.Prepare(db, kUndeclaredRowIdName) || query.Step() != kSqliteRow) return {};
+  return query.ColumnText(0);
+}
+
+}  // namespace sql
 
 bool HoldsStoredCatalogueTables(const SqliteDb& db) {
   return db.HoldsOnlyStoredTables({"splash", "controller", "software", "dbversion"});

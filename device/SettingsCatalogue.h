@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/DeviceState.h"
@@ -24,12 +25,16 @@ inline constexpr const char* kFirmwareList =
     "select a.key, a.version from software a left join controller b on a.controller_key=b.key left join splash c "
     "on b.splash_key=c.key where b.name=? and c.title=? order by a.key desc";
 /// The row of one version's firmware package, found as the firmware list
-/// finds versions: its rowid and version text, without the package.
-inline constexpr const char* kFirmwarePackageRow =
-    "select a.rowid, a.version from software a left join controller b on a.controller_key=b.key left join "
-    "splash c on b.splash_key=c.key where b.name=? and c.title=?  and a.version=? order by a.key desc";
+/// finds versions: its number, by the name `rowId` (rowid, oid or
+/// _rowid_), and its version text, without the package.
+std::string FirmwarePackageRow(std::string_view rowId);
 /// That row's package alone.
-inline constexpr const char* kFirmwarePackage = "select bootloader from software where rowid=?";
+std::string FirmwarePackage(std::string_view rowId);
+/// The name by which the two queries above reach a software row's number:
+/// the first of rowid, oid and _rowid_ that the table does not declare as
+/// a column of its own (one it declares names that column instead). Empty
+/// when it declares all three, or when it cannot be asked.
+std::string SoftwareRowIdName(const SqliteDb& db);
 }  // namespace sql
 
 /// Whether the tables the queries above read are, where `db` holds them,
