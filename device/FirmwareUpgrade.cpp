@@ -54,11 +54,15 @@ void FirmwareUpgrade::AwaitHandshake(bool pauseFirst) {
 
 // Finds the version's row as the firmware list finds versions, then reads
 // that row's package alone: however often the joins repeat the row, its
-// package is read once and never sorted.
+// package is read once and never sorted. The row is named by a number the
+// table cannot redefine; a table that declares every name of it, or has no
+// such number, cannot be read.
 std::string FirmwareUpgrade::ReadPackageRow(SqliteDb& db, const std::string& version, std::string& stored, Bytes& blob) {
   const auto& info = link_.State().DeviceInfoStrings;
+  const std::string rowId = sql::SoftwareRowIdName(db);
   SqliteStatement query;
-  if (!query.Prepare(db, sql::kFirmwarePackageRow) || !HoldsStoredCatalogueTables(db)) return "SQL parse Error.";
+  if (rowId.empty() || !query.Prepare(db, sql::FirmwarePackageRow(rowId)) || !HoldsStoredCatalogueTables(db))
+    return "SQL parse Error.";
   query.BindText(1, info[kHardware]);
   query.BindText(2, info[kController]);
   query.BindText(3, version);
@@ -68,7 +72,7 @@ std::string FirmwareUpgrade::ReadPackageRow(SqliteDb& db, const std::string& ver
   const std::int64_t row = query.ColumnInt(0);
   stored = query.ColumnText(1);
   db.LimitValueBytes(kFirmwarePackageBytes);
-  if (!query.Prepare(db, sql::kFirmwarePackage) || !query.BindInt(1, row)) return "SQL parse Error.";
+  if (!query.Prepare(db, sql::FirmwarePackage(rowId)) || !query.BindInt(1, row)) return "SQL parse Error.";
   if (query.Step() != kSqliteRow) return "Execute Query Fail.";
   blob = query.ColumnBlob(0);
   return {};
@@ -76,7 +80,7 @@ std::string FirmwareUpgrade::ReadPackageRow(SqliteDb& db, const std::string& ver
 
 std::string FirmwareUpgrade::ReadPackage(const std::string& version, const std::string& title, Bytes& package) {
   SqliteDb db;
-  if (!db.Open(catalogue_.ActiveDatabasePath())) return "Open Database Fail.";
+  if (!catalogue_.OpenActiveDatabase(db)) return "Open Database Fail.";
   std::string stored;
   Bytes blob;
   if (std::string message = ReadPackageRow(db, version, stored, blob); !message.empty()) return message;

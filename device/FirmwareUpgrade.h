@@ -53,12 +53,14 @@ class FirmwareUpgrade final : public IFirmwareUploader {
   /// Error.", then the upload's "Connect Error.", "Return Error.",
   /// "Communicate Error.", "Max Fail Error.", "Program Error." and "Program
   /// Error. Please restart the ESC.". A database whose tables are no stored
-  /// tables or whose schema is past its bounds gives "SQL parse Error.", a
-  /// query past its bounds or a package longer than kFirmwarePackageBytes
-  /// "Execute Query Fail.". Nothing is sent to the device before
-  /// every check passed. Upgrading is set for the whole run; when no adapter
-  /// is listed at its end, the no-adapter reset it deferred runs. Exceptions
-  /// of the cipher and hash registration propagate.
+  /// tables, whose schema is past its bounds, or whose software table has
+  /// no row number it does not redefine (it declares rowid, oid and _rowid_
+  /// as columns, or has none) gives "SQL parse Error.", a query past its
+  /// bounds (the catalogue's read time among them) or a package longer than
+  /// kFirmwarePackageBytes "Execute Query Fail.". Nothing is sent to the
+  /// device before every check passed. Upgrading is set for the whole run;
+  /// when no adapter is listed at its end, the no-adapter reset it deferred
+  /// runs. Exceptions of the cipher and hash registration propagate.
   std::string UpgradeFirmware(const std::string& version, const std::string& title) override;
 
  private:

@@ -4,8 +4,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "device/SqliteDb.h"
 #include "device/VersionControl.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextCompare.h"
 
 namespace device {
@@ -24,9 +24,35 @@ bool SkippedVersion(const std::string& version) {
   return version.empty() || EndsAtFirst(version, '@') || EndsAtFirst(version, '$');
 }
 
-bool OpenUsable(SqliteDb& db, const std::string& path) { return db.Open(path) && HoldsStoredCatalogueTables(db); }
+// The package queries' text before and after the name of a row's number.
+constexpr std::string_view kPackageRowHead = "select a.";
+constexpr std::string_view kPackageRowTail =
+    ", a.version from software a left join controller b on a.controller_key=b.key left join splash c on "
+    "b.splash_key=c.key where b.name=? and c.title=?  and a.version=? order by a.key desc";
+constexpr std::string_view kPackageHead = "select bootloader from software where ";
+
+// The first of the names of a row's number that software does not declare.
+constexpr const char* kUndeclaredRowIdName =
+    "select n from (select 'rowid' as n, 1 as o union all select 'oid', 2 union all select '_rowid_', 3) "
+    "where n not in (select lower(name) from pragma_table_info('software')) order by o limit 1";
 
 }  // namespace
+
+namespace sql {
+
+std::string FirmwarePackageRow(std::string_view rowId) {
+  return std::string(kPackageRowHead).append(rowId).append(kPackageRowTail);
+}
+
+std::string FirmwarePackage(std::string_view rowId) { return std::string(kPackageHead).append(rowId).append("=?"); }
+
+std::string SoftwareRowIdName(const SqliteDb& db) {
+  SqliteStatement query;
+  if (!query.Prepare(db, kUndeclaredRowIdName) || query.Step() != kSqliteRow) return {};
+  return query.ColumnText(0);
+}
+
+}  // namespace sql
 
 bool HoldsStoredCatalogueTables(const SqliteDb& db) {
   return db.HoldsOnlyStoredTables({"splash", "controller", "software", "dbversion"});
@@ -59,12 +85,18 @@ std::vector<std::string> SettingsCatalogue::DatabaseFiles() {
   return paths;
 }
 
-// Opens `path` and asks its splash table for the controller; on a match the
-// database becomes the active one and `versionName` its dbversion name.
-SettingsCatalogue::Search SettingsCatalogue::AskDatabase(const std::string& path, std::string& versionName) {
+bool SettingsCatalogue::OpenActiveDatabase(SqliteDb& db) const { return db.Open(activeDatabasePath_, bounds_.readTime); }
+
+// Opens `path` and asks its splash table for the controller, all within
+// `time`; on a match the database becomes the active one and `versionName`
+// its dbversion name.
+SettingsCatalogue::Search SettingsCatalogue::AskDatabase(const std::string& path, WorkClock::duration time,
+                                                         std::string& versionName) {
   SqliteDb db;
   SqliteStatement query;
-  if (!OpenUsable(db, path) || !query.Prepare(db, sql::kFindDatabase)) return Search::Unusable;
+  if (!db.Open(path, time) || !HoldsStoredCatalogueTables(db)) return Search::Unusable;
+  db.LimitValueBytes(kSplashValueBytes);
+  if (!query.Prepare(db, sql::kFindDatabase)) return Search::Unusable;
   query.BindText(1, state_.DeviceInfoStrings[kController]);
   const int step = query.Step();
   query.Finalize();
@@ -91,9 +123,14 @@ void SettingsCatalogue::SelectSettingsDatabase() {
   if (state_.DeviceInfoStrings[kController].empty()) return;
   try {
     services_.firmware.SetVersionLabel("");
-    for (const std::string& path : DatabaseFiles()) {
+    const std::vector<std::string> paths = DatabaseFiles();
+    // One time for the whole scan: a folder of many costly files costs it once.
+    const WorkClock::time_point stopAt = WorkClock::now() + bounds_.scanTime;
+    std::size_t read = 0;
+    for (; read < paths.size() && read < bounds_.mostDatabases && WorkClock::now() < stopAt; ++read) {
+      const std::string& path = paths[read];
       std::string versionName;
-      Search result = AskDatabase(path, versionName);
+      Search result = AskDatabase(path, stopAt - WorkClock::now(), versionName);
       if (result == Search::Unusable) {
         // A stray or half-written file must not hide the databases after it.
         services_.view.DebugOutput("skipped unusable settings database " + path);
@@ -104,6 +141,9 @@ void SettingsCatalogue::SelectSettingsDatabase() {
         return;
       }
     }
+    if (read < paths.size())
+      services_.view.DebugOutput(rtl::Format("skipped the settings databases past the scan's bounds: %zu, from ",
+                                             paths.size() - read) + paths[read]);
   } catch (const std::exception&) {
     // A broken database leaves the previous choice.
   }
@@ -125,7 +165,8 @@ bool SettingsCatalogue::QueryFirmwareVersions(std::vector<std::string>& versions
   const auto& info = state_.DeviceInfoStrings;
   SqliteDb db;
   SqliteStatement query;
-  if (!OpenUsable(db, activeDatabasePath_) || !query.Prepare(db, sql::kFirmwareList)) return false;
+  if (!OpenActiveDatabase(db) || !HoldsStoredCatalogueTables(db) || !query.Prepare(db, sql::kFirmwareList))
+    return false;
   db.LimitValueBytes(kFirmwareListRowBytes);
   query.BindText(1, info[kHardware]);
   query.BindText(2, info[kController]);

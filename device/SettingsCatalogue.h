@@ -3,16 +3,19 @@
 // product family): which one serves the connected controller, its version
 // label, and the firmware versions offered to the device, filtered by the
 // upgrade batches of version_control.ini.
+#include <chrono>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/DeviceState.h"
 #include "device/FirmwareServices.h"
 #include "device/LinkServices.h"
+#include "device/SettingsDatabaseCount.h"
+#include "device/SqliteDb.h"
 
 namespace device {
-
-class SqliteDb;
 
 /// The queries sent to a settings database, as the databases expect them.
 namespace sql {
@@ -22,12 +25,16 @@ inline constexpr const char* kFirmwareList =
     "select a.key, a.version from software a left join controller b on a.controller_key=b.key left join splash c "
     "on b.splash_key=c.key where b.name=? and c.title=? order by a.key desc";
 /// The row of one version's firmware package, found as the firmware list
-/// finds versions: its rowid and version text, without the package.
-inline constexpr const char* kFirmwarePackageRow =
-    "select a.rowid, a.version from software a left join controller b on a.controller_key=b.key left join "
-    "splash c on b.splash_key=c.key where b.name=? and c.title=?  and a.version=? order by a.key desc";
+/// finds versions: its number, by the name `rowId` (rowid, oid or
+/// _rowid_), and its version text, without the package.
+std::string FirmwarePackageRow(std::string_view rowId);
 /// That row's package alone.
-inline constexpr const char* kFirmwarePackage = "select bootloader from software where rowid=?";
+std::string FirmwarePackage(std::string_view rowId);
+/// The name by which the two queries above reach a software row's number:
+/// the first of rowid, oid and _rowid_ that the table does not declare as
+/// a column of its own (one it declares names that column instead). Empty
+/// when it declares all three, or when it cannot be asked.
+std::string SoftwareRowIdName(const SqliteDb& db);
 }  // namespace sql
 
 /// Whether the tables the queries above read are, where `db` holds them,
@@ -44,6 +51,23 @@ inline constexpr int kFirmwareListRowBytes = 256;
 /// The largest firmware package read, in bytes: a few times the largest a
 /// controller takes.
 inline constexpr int kFirmwarePackageBytes = 16 << 20;
+/// The longest value of a splash row read, in bytes: the shipped rows hold a
+/// key and a model name of a few bytes. Every row's title is read to be
+/// compared with the controller, so this is what each row may cost.
+inline constexpr int kSplashValueBytes = 16 << 10;
+
+/// What the catalogue's reading of the settings databases may cost.
+struct CatalogueBounds {
+  /// The most files one scan of the folder reads, in name order.
+  std::size_t mostDatabases = kMostScannedDatabases;
+  /// What one scan's work on all its files may take: the shipped two take a
+  /// millisecond or two, 64 of 70 KB whose views parse to 1.7 MB each about
+  /// 0.35 s.
+  std::chrono::milliseconds scanTime{3'000};
+  /// What reading the active database may take on each road to it: its
+  /// firmware list, a firmware package.
+  std::chrono::milliseconds readTime = kReadTime;
+};
 
 struct CatalogueServices {
   IMessagePump& pump;
@@ -64,8 +88,13 @@ class SettingsCatalogue {
 
   /// Makes the first database (by file name) whose splash table names the
   /// connected controller the active one, and shows its version in lVersion.
-  /// A file that cannot be opened or queried is skipped with a debug line.
-  /// Does nothing while the controller is unknown; never throws.
+  /// A file that cannot be opened or queried within its bounds is skipped
+  /// with a debug line. The scan as a whole stays within the bounds: the
+  /// files after the first `mostDatabases`, and those left when the scan's
+  /// time is spent, are not opened (one debug line says how many, from
+  /// which), so a controller whose database is among them is not found and
+  /// the active database stays as it was. Does nothing while the controller
+  /// is unknown; never throws.
   void SelectSettingsDatabase();
   /// Lists the firmware versions of the active database for the device's
   /// batch, fills the device fields, sets the LEDs and buttons; never throws.
@@ -73,13 +102,19 @@ class SettingsCatalogue {
 
   /// UTF-8 path of the active database; empty until one is found.
   const std::string& ActiveDatabasePath() const { return activeDatabasePath_; }
+  /// Opens the active database to be read, all its work within the read
+  /// time of the bounds; false when it cannot be opened.
+  bool OpenActiveDatabase(SqliteDb& db) const;
+  /// The bounds of the scans and reads from now on; the program keeps the
+  /// defaults.
+  void SetBounds(const CatalogueBounds& bounds) { bounds_ = bounds; }
   /// Listed versions whose final "A" was removed for display (as listed).
   const std::vector<std::string>& StrippedVersions() const { return strippedVersions_; }
 
  private:
   enum class Search { Unusable, NotHere, Found };
   std::vector<std::string> DatabaseFiles();
-  Search AskDatabase(const std::string& path, std::string& versionName);
+  Search AskDatabase(const std::string& path, WorkClock::duration time, std::string& versionName);
   std::string VersionLabel(const std::string& name);
   bool QueryFirmwareVersions(std::vector<std::string>& versions);
   bool ListFirmware(const std::vector<std::string>& versionsFound, bool link, std::string& display);
@@ -91,6 +126,7 @@ class SettingsCatalogue {
 
   DeviceState& state_;
   CatalogueServices services_;
+  CatalogueBounds bounds_;
   std::string activeDatabasePath_;
   std::vector<std::string> strippedVersions_;
 };

@@ -4,8 +4,9 @@ namespace device {
 namespace {
 
 // How many instructions pass between two checks of the work under way:
-// often enough that a sort of large rows is caught within a few of them.
-constexpr int kInstructionsPerCheck = 100;
+// often enough that a sort of large rows, or a time spent on instructions
+// that each walk thousands of overflow pages, is caught within a few of them.
+constexpr int kInstructionsPerCheck = 10;
 
 // A name's entry when it is a view, a virtual table (no pages of its own) or
 // a table with a column computed when it is read (hidden 2).
@@ -32,13 +33,15 @@ bool SqliteDb::OpenWith(const std::string& path, int flags) {
 // or a schema keeps is SQLite's.
 int SqliteDb::StopWorkPastItsBounds(void* work) {
   auto& under = *static_cast<Work*>(work);
-  return --under.checksLeft <= 0 || sqlite3_memory_used() > under.memoryCeiling;
+  return --under.checksLeft <= 0 || sqlite3_memory_used() > under.memoryCeiling ||
+         WorkClock::now() - under.since > under.timeLeft;
 }
 
-bool SqliteDb::Open(const std::string& path) {
+bool SqliteDb::Open(const std::string& path, WorkClock::duration time) {
   if (!OpenWith(path, SQLITE_OPEN_READONLY)) return false;
   phase_ = Phase::SchemaRead;
   valueBytes_ = kValueBytes;
+  work_.timeLeft = time;
   // Until the schema is read, the longest value is its longest text: a
   // longer one stops the reading before it is parsed, or even read whole.
   sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, kSchemaTextBytes);
@@ -58,7 +61,10 @@ void SqliteDb::BeginWork(const WorkBounds& bounds) const {
 int SqliteDb::PrepareWithinBounds(const std::string& sql, sqlite3_stmt** statement) const {
   if (phase_ == Phase::Unbounded) return sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, statement, nullptr);
   BeginWork(phase_ == Phase::SchemaRead ? kSchemaReadBounds : kStatementBounds);
-  const int result = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, statement, nullptr);
+  const int result = [&] {
+    const TimedCall timed(work_);
+    return sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, statement, nullptr);
+  }();
   if (result == SQLITE_OK && phase_ == Phase::SchemaRead) {
     phase_ = Phase::Statements;
     sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, valueBytes_);
@@ -75,6 +81,7 @@ bool SqliteDb::Create(const std::string& path) {
 void SqliteDb::Close() { db_.reset(); }
 
 bool SqliteDb::Execute(const std::string& sql) {
+  const TimedCall timed(work_);
   return db_ && sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
@@ -103,6 +110,7 @@ bool SqliteStatement::Prepare(const SqliteDb& db, const std::string& sql) {
     Finalize();
     return false;
   }
+  db_ = &db;
   return statement_ != nullptr;
 }
 
@@ -124,7 +132,11 @@ bool SqliteStatement::BindInt(int index, std::int64_t value) {
   return statement_ && sqlite3_bind_int64(statement_.get(), index, value) == SQLITE_OK;
 }
 
-int SqliteStatement::Step() { return statement_ ? sqlite3_step(statement_.get()) : SQLITE_MISUSE; }
+int SqliteStatement::Step() {
+  if (!statement_) return SQLITE_MISUSE;
+  const SqliteDb::TimedCall timed(db_->work_);
+  return sqlite3_step(statement_.get());
+}
 
 std::string SqliteStatement::ColumnText(int index) const {
   const unsigned char* text = sqlite3_column_text(statement_.get(), index);
@@ -144,6 +156,7 @@ std::vector<std::uint8_t> SqliteStatement::ColumnBlob(int index) const {
 
 void SqliteStatement::Finalize() {
   statement_.reset();
+  db_ = nullptr;
   texts_.clear();
   blobs_.clear();
 }

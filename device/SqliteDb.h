@@ -3,9 +3,11 @@
 // statements whose bound texts stay alive as long as the statement, so the
 // engine never has to copy them. A database opened to be read may have come
 // from anywhere: what reading its schema, and what one of its statements,
-// may cost is bounded, in work and in memory, and so is every value read.
+// may cost is bounded, in work and in memory, and so is every value read
+// and the time all of it takes.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <list>
@@ -44,6 +46,15 @@ constexpr int kSchemaTextBytes = 16 << 10;
 constexpr int kValueBytes = 1 << 20;
 /// The most columns of a table, an index or a result.
 constexpr int kMostColumns = 100;
+/// The clock that times the work on a database.
+using WorkClock = std::chrono::steady_clock;
+/// What all the work on one database opened to be read may take, unless its
+/// opener gives it another time: a maker-shaped database of 1.5 GB without
+/// indexes lists its firmware in under a second, the shipped ones in a few
+/// milliseconds. Instructions and memory bound work that runs through rows;
+/// this bounds work whose single instructions are costly, such as rows that
+/// all name one long chain of overflow pages.
+inline constexpr std::chrono::milliseconds kReadTime{10'000};
 
 /// One open database file; closed by the destructor.
 class SqliteDb {
@@ -60,8 +71,13 @@ class SqliteDb {
   /// as a damaged one is, and every Prepare fails. Each statement then stops
   /// with SQLITE_INTERRUPT past kStatementBounds, what it sorts or keeps
   /// aside stays in memory (no temporary files), and its values are read up
-  /// to kValueBytes.
-  bool Open(const std::string& path);
+  /// to kValueBytes. All of the work, the schema's reading and every
+  /// Prepare, Execute and Step, stops likewise once it has taken `time` in
+  /// all; what the caller does between them does not count. The time is
+  /// looked at every few instructions, so one instruction that takes long
+  /// (a value copied or skipped across overflow pages) overruns it by no
+  /// more than a few such.
+  bool Open(const std::string& path, WorkClock::duration time = kReadTime);
   /// Opens or creates a file read-write (for the tools that write databases).
   bool Create(const std::string& path);
   void Close();
@@ -81,10 +97,25 @@ class SqliteDb {
 
  private:
   friend class SqliteStatement;
-  // The bounds of the work under way, which the progress handler checks.
+  // The bounds of the work under way, which the progress handler checks:
+  // instructions and memory of the piece under way, and the time left to
+  // all the database's work, of which the piece under way began `since`.
   struct Work {
     int checksLeft = 0;
     std::int64_t memoryCeiling = 0;
+    WorkClock::duration timeLeft{};
+    WorkClock::time_point since;
+  };
+  // Spends the time a call into SQLite takes from the time left.
+  class TimedCall {
+   public:
+    explicit TimedCall(Work& work) : work_(work) { work_.since = WorkClock::now(); }
+    ~TimedCall() { work_.timeLeft -= WorkClock::now() - work_.since; }
+    TimedCall(const TimedCall&) = delete;
+    TimedCall& operator=(const TimedCall&) = delete;
+
+   private:
+    Work& work_;
   };
   // The progress handler, called every few instructions with the work
   // under way: a non-zero answer interrupts it.
@@ -130,6 +161,7 @@ class SqliteStatement {
   void Finalize();
 
  private:
+  const SqliteDb* db_ = nullptr;
   std::list<std::string> texts_;
   std::list<std::vector<std::uint8_t>> blobs_;
   // After the bound values, so that it is finalised before they go.

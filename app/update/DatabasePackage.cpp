@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "device/SettingsDatabaseCount.h"
 #include "platform/net/XmlDocument.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
 namespace app {
@@ -27,9 +31,9 @@ std::int64_t MaxFileBytes(const std::string& path) {
   return INT64_MAX;
 }
 
-net::TZipLimits DatabasePackageLimits() {
+net::TZipLimits DatabasePackageLimits(std::function<bool(const std::string& path, bool folder)> accept) {
   net::TZipLimits limits;
-  limits.accept = IsDatabasePackageEntry;
+  limits.accept = std::move(accept);
   limits.maxEntries = 4000;
   limits.maxFolders = 4000;
   limits.maxUnpackedBytes = std::int64_t{256} << 20;
@@ -50,11 +54,30 @@ bool IsDatabasePackageEntry(const std::string& path, bool folder) {
   return IsSettingsDatabase(name) || std::find(kFiles.begin(), kFiles.end(), name) != kFiles.end();
 }
 
+// The entries are counted as the archive's are checked, before any is staged:
+// a package of thousands of databases is refused at once, not after they
+// were written out.
 TDatabaseInstall::TDatabaseInstall(const std::string& programFolder)
-    : install_(programFolder, DatabasePackageLimits()) {}
+    : install_(programFolder, DatabasePackageLimits([this](const std::string& path, bool folder) {
+        return IsDatabasePackageEntry(path, folder) && (folder || CountDatabase(path));
+      })) {}
+
+bool TDatabaseInstall::CountDatabase(const std::string& path) {
+  if (IsSettingsDatabase(path) && databases_.insert(path).second && databases_.size() > device::kMostInstalledDatabases)
+    throw net::EZipError(rtl::Format("\"%s\": an install brings at most %zu settings databases", path.c_str(),
+                                     device::kMostInstalledDatabases));
+  return true;
+}
 
 void TDatabaseInstall::Add(const std::string& zipFileName) {
-  const std::vector<std::string> files = install_.Add(zipFileName);
+  const std::set<std::string> before = databases_;  // a package refused counts for nothing
+  std::vector<std::string> files;
+  try {
+    files = install_.Add(zipFileName);
+  } catch (...) {
+    databases_ = before;
+    throw;
+  }
   if (std::none_of(files.begin(), files.end(), [](const std::string& path) { return IsSettingsDatabase(path); }))
     throw net::EZipError(zipFileName + ": holds no settings database");
 }

@@ -1,10 +1,11 @@
 // Settings-database updates through Help > Database Update, against a web
 // server on the loopback interface, with a controller connected on the
 // simulated adapter:
-// - Four packages are refused, one with an entry no database package
+// - Five packages are refused, one with an entry no database package
 //   holds, one whose entries collide (lang.ini, help/a and help/a/b), one
-//   whose folders go about 2,000 deep and one whose lang.ini is larger than
-//   the program reads, and then two offers of two packages, a good one
+//   whose folders go about 2,000 deep, one whose lang.ini is larger than
+//   the program reads and one of a settings database more than an install
+//   brings, and then two offers of two packages, a good one
 //   before the colliding one, and two that hold 4,001 entries together:
 //   each time the dialog says the update failed, and so does the box after
 //   Cancel, readable on top: nothing is reloaded, so no reconnect reads the
@@ -46,6 +47,7 @@
 #include <vector>
 
 #include "app/window/MainForm.h"
+#include "device/SettingsDatabaseCount.h"
 #include "device/SqliteDb.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/Streams.h"
@@ -304,7 +306,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   const fs::path scratch = run.folder.parent_path() / ("database_update_scratch_" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::string langBefore = app::testing::ReadLang(run.folder);
-  FailedUpdate refused, colliding, deep, largeTexts, halfGood, manyEntries;
+  FailedUpdate refused, colliding, deep, largeTexts, manyDatabases, halfGood, manyEntries;
   FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", {{"help/new.htm", "<p/>"}, {"esctool", "#!"}}),
                "refused", refused);
   FailAnUpdate(run, *this,
@@ -317,6 +319,10 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
                app_test::ZipBytes(scratch / "db.zip",
                                   {{"lang.ini", langBefore + std::string(20 << 20, ';')}, {"new_settings.db3", "db"}}),
                "large_texts", largeTexts);
+  std::vector<std::pair<std::string, std::string>> databases;
+  for (std::size_t n = 0; n <= device::kMostInstalledDatabases; ++n)
+    databases.emplace_back("A" + std::to_string(1000 + n) + "_settings.db3", "db");
+  FailAnUpdate(run, *this, app_test::ZipBytes(scratch / "db.zip", databases), "many_databases", manyDatabases);
   // A good package offered before a refused one does not go in alone.
   FailAnUpdate(run, *this,
                app_test::ZipBytes(scratch / "db.zip", {{"lang.ini", "[common]\n"}, {"new_settings.db3", "db"}}),
@@ -360,7 +366,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   const auto exitTook = Clock::now() - exitChosen;
   EXPECT_EQ(run.timedOut, "");
 
-  for (const FailedUpdate* seen : {&refused, &colliding, &deep, &largeTexts, &halfGood, &manyEntries}) {
+  for (const FailedUpdate* seen : {&refused, &colliding, &deep, &largeTexts, &manyDatabases, &halfGood, &manyEntries}) {
     EXPECT_EQ(seen->dialogSays, "升级失败，请重新升级！");
     EXPECT_EQ(seen->boxSays, "升级失败，请重新升级！");
     EXPECT_FALSE(seen->progressOverBox);
@@ -388,6 +394,7 @@ TEST_F(DatabaseUpdate, ARefusedPackageChangesNothingAndExitEndsARunningCheck) {
   EXPECT_FALSE(fs::exists(run.folder / "help" / "a"));
   EXPECT_FALSE(fs::exists(run.folder / "help" / "new.htm"));
   EXPECT_FALSE(fs::exists(run.folder / "new_settings.db3"));
+  for (const auto& [name, content] : databases) EXPECT_FALSE(fs::exists(run.folder / name)) << name;
   EXPECT_FALSE(fs::exists(run.folder / "_dbupdate.zip"));
   EXPECT_TRUE(settledShot);
 

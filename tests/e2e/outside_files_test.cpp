@@ -23,7 +23,8 @@
 // Three more databases before the controller's name it, their schemas past
 // their bounds: a view of 300,000 IN items, a splash table with a CHECK list
 // as long, 300 views of 499-way compounds: each is passed over as a damaged
-// one is.
+// one is. So is one more of 5.8 MB, whose 85,000 splash rows share one
+// title of 1,000,258 bytes (each row read would copy it: minutes).
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -42,6 +43,7 @@
 #include "ui/render/vg_layouts.h"
 #include "ui/render/vg_objects.h"
 #include "tests/support/FirmwareFakes.h"
+#include "tests/support/SharedOverflowRows.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
@@ -181,6 +183,12 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
   ChangeDatabase(run.folder / "AAAA000004_settings.db3", namingTheController + device::fakes::LongSplashCheck(600'000));
   ChangeDatabase(run.folder / "AAAA000005_settings.db3",
                  namingTheController + device::fakes::Views(300, device::fakes::Compound(499)));
+  const std::filesystem::path sharedTitles = run.folder / "AAAA000006_settings.db3";
+  ChangeDatabase(sharedTitles, "pragma page_size=512;" + tables +
+                                   "create table splash (key integer primary key, title text);"
+                                   "insert into splash values (1, substr(replace(hex(zeroblob(1000258)), '00', 'x'), "
+                                   "1, 1000258));");
+  ASSERT_TRUE(device::fakes::RepeatFirstRow(sharedTitles.string(), "splash", 85'000));
   const std::filesystem::path controllerDatabase = run.folder / "CARFAMILY1_settings.db3";
   ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1000000))");
 

@@ -17,6 +17,7 @@
 #include "app/update/DatabasePackage.h"
 #include "app/update/UpdateCheck.h"
 #include "app/update/UpdateForm.h"
+#include "device/SettingsDatabaseCount.h"
 #include "platform/gui/Shell.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/WebHost.h"
@@ -49,6 +50,16 @@ std::string VersionFile(const std::string& software, const std::string& database
 }
 
 constexpr const char* kInstalledDatabase = "old settings";
+
+using PackageEntries = std::vector<std::pair<std::string, std::string>>;
+
+// `count` settings databases named `stem` and a number, from `first` on.
+PackageEntries SettingsDatabases(std::size_t count, const char* stem, std::size_t first = 0) {
+  PackageEntries entries;
+  for (std::size_t n = first; n < first + count; ++n)
+    entries.emplace_back(rtl::Format("%s%03zu_settings.db3", stem, n), rtl::Format("database %zu", n));
+  return entries;
+}
 
 class UpdateCheckTest : public WebCommandTest {
  protected:
@@ -232,7 +243,8 @@ TEST_F(UpdateCheckTest, TheLatestNoteShowsThePictureLangIniNames) {
 // The address names a zip archive whatever the letter case of its ".zip".
 // A package as large as they come, its 3,000 pages a few folders deep,
 // installs as a small one does, and so do texts and versions as large as
-// the program reads them.
+// the program reads them, and as many settings databases as an install
+// brings.
 TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgramRestarts) {
   using Entries = std::vector<std::pair<std::string, std::string>>;
   Entries large = {{"esc_settings.db3", "new settings"}, {"lang.ini", "[common]\n"}, {"history/index_en.html", "h"},
@@ -248,6 +260,7 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
       {"/DB.ZIP", {{"esc_settings.db3", "new settings"}, {"help/new.htm", "<p/>"}}},
       {"/db.zip", large},
       {"/db.zip", readAtTheirBounds},
+      {"/db.zip", SettingsDatabases(device::kMostInstalledDatabases, "family")},
   };
   for (const auto& [path, entries] : offers) {
     SCOPED_TRACE(rtl::Format("%s, %zu entries", path, entries.size()));
@@ -272,8 +285,9 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
 // A database package holds databases, texts and pages: one that climbs out
 // of the program folder, would replace the program or any other file, holds
 // entries that collide, names folders thousands deep, brings texts or
-// versions larger than the program reads, or runs past the size its
-// address announced is refused whole, and the dialog says so. So is one
+// versions larger than the program reads, brings more settings databases
+// than an install may, or runs past the size its address announced is
+// refused whole, and the dialog says so. So is one
 // that would install nothing: an address that names no zip archive, no zip
 // behind a ".zip" address, an empty archive, or one without a settings
 // database. Nothing is reloaded: the texts in memory are still those of the
@@ -319,6 +333,12 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
       {"version_control.xml larger than the program reads",
        [&] { Serve("/db.zip", package("version_control.xml", std::string(net::kXmlFileLimit + 1, ' '))); },
        "_dbupdate.zip"},
+      {"more settings databases than an install brings",
+       [&] {
+         Serve("/db.zip",
+               ZipBytes(folder_ / "scratch.zip", SettingsDatabases(device::kMostInstalledDatabases + 1, "family")));
+       },
+       "family000_settings.db3"},
       {"longer than announced", [&] { ServeEndless("/db.zip", 1000); }, "_dbupdate.zip"},
       {"no zip", [&] { Serve("/db.zip", "<html>moved</html>"); }, "_dbupdate.zip"},
       {"an empty zip", [&] { Serve("/db.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')); },
@@ -367,7 +387,8 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
 // The packages of one offer go in together: when the second is refused,
 // the first, good one is not installed either, the failure is said, and
 // nothing is reloaded. So it is when their entries pass 4,000 together,
-// however few each holds. Two good ones both go in, a file of the second
+// however few each holds, and when their settings databases pass the most
+// an install brings. Two good ones both go in, a file of the second
 // winning, and so do two of 2,000 entries each.
 TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
   Serve("/first.zip", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}, {"lang.ini", "1"}}));
@@ -381,6 +402,9 @@ TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
   Serve("/pages2000.zip", pages("car", 2000));
   Serve("/pages2001.zip", pages("air", 2001));
   Serve("/more2000.zip", pages("air", 2000));
+  const std::size_t half = device::kMostInstalledDatabases / 2;
+  Serve("/half.zip", ZipBytes(folder_ / "scratch.zip", SettingsDatabases(half, "family")));
+  Serve("/overhalf.zip", ZipBytes(folder_ / "scratch.zip", SettingsDatabases(half + 1, "family", half)));
   struct Case {
     const char* what;
     std::string urls;
@@ -390,6 +414,8 @@ TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
       {"the second package is refused", server_.Url("/first.zip") + "|" + server_.Url("/second.zip")},
       {"the first package is refused", server_.Url("/second.zip") + "|" + server_.Url("/first.zip")},
       {"4,001 entries in all", server_.Url("/pages2000.zip") + "|" + server_.Url("/pages2001.zip")},
+      {"one settings database more than an install brings, in all",
+       server_.Url("/half.zip") + "|" + server_.Url("/overhalf.zip")},
   };
   for (const Case& c : refused) {
     window_.Calls.clear();
@@ -400,6 +426,7 @@ TEST_F(UpdateCheckTest, AnOfferGoesInWholeOrNotAtAll) {
     EXPECT_EQ(ReadFile(folder_ / "esc_settings.db3"), kInstalledDatabase) << c.what;
     EXPECT_FALSE(fs::exists(folder_ / "lang.ini")) << c.what;
     EXPECT_FALSE(fs::exists(folder_ / "help")) << c.what;
+    EXPECT_FALSE(fs::exists(folder_ / "family000_settings.db3")) << c.what;
     EXPECT_FALSE(app::RestartFlag) << c.what;
   }
   OfferDatabase(server_.Url("/pages2000.zip") + "|" + server_.Url("/more2000.zip"));

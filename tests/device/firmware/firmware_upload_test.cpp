@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "device/FirmwareUpgrade.h"
 #include "device/SettingsCatalogue.h"
 #include "platform/hid/SimFirmware.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
+#include "tests/support/SharedOverflowRows.h"
 #include "tools/mkfwdb/SettingsDatabaseMaker.h"
 
 namespace device {
@@ -68,6 +70,19 @@ struct Upload : ::testing::Test {
     SqliteDb remade;
     ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) && remade.Execute(sql));
   }
+  // Adds to software a column of each of the space-separated `names` (among
+  // rowid, oid and _rowid_), 7 in every row.
+  void DeclareRowNumberColumns(const std::string& names) {
+    db.reset();
+    std::string sql;
+    for (std::size_t at = 0; at < names.size();) {
+      const std::size_t end = std::min(names.find(' ', at), names.size());
+      sql += "alter table software add column " + names.substr(at, end - at) + " integer default 7;";
+      at = end + 1;
+    }
+    SqliteDb altered;
+    ASSERT_TRUE(altered.Create(folder.File("FAMILY0001_settings.db3")) && altered.Execute(sql));
+  }
 };
 
 // The package of parts `a` and `b` for `version`, padded with zeros behind
@@ -87,6 +102,7 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     bool bound;
     std::size_t packageBytes = 0;
     int copies = 1;  ///< of each splash and controller row
+    const char* declares = nullptr;  ///< names of a row's number that software declares, after an older row
   } cases[] = {
       {"classic", true, "CAR_ESC", "VALTORINE_456_A", 1000, 333, false},
       {"classic, XOR model, 40-byte part", true, "Corvanel_V3", "V3", 40, 4096, true},
@@ -95,6 +111,10 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
       // Joined 1,600 times: the package is read once, not sorted with each copy.
       {"classic, a package of 512 KiB repeated by the joins", true, "CAR_ESC", "VALTORINE_456_A", 1000, 333, false,
        512 << 10, 40},
+      // Each declared column names another row than the one chosen.
+      {"classic, software declaring rowid", true, "CAR_ESC", "VALTORINE_456_A", 1000, 333, false, 0, 1, "rowid"},
+      {"register, software declaring rowid and oid", false, "CAR_ESC", "QV4-ASK-2", 3000, 1096, false, 0, 1,
+       "ROWID oid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,9 +122,13 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     Device(c.controller, c.hardware);
     Bytes a = fwdb::SampleFirmware(c.sizeA, "a"), b = fwdb::SampleFirmware(c.sizeB, "b");
     hid::NameSimFirmwareVersion(a, "V1.2A");
+    if (c.declares) Offer("V1.0", fwdb::MakePackage(fwdb::SampleFirmware(c.sizeA, "old"), b, "V1.0"));
     Offer("V1.2A", PackageOfBytes(a, b, "V1.2A", c.packageBytes));
     if (c.copies > 1) {
       ASSERT_NO_FATAL_FAILURE(RepeatJoinedRows(c.copies));
+    }
+    if (c.declares) {
+      ASSERT_NO_FATAL_FAILURE(DeclareRowNumberColumns(c.declares));
     }
     XorMask mask = MakeXorMask(identity.deviceData);
     ASSERT_EQ(IsXorModel(c.controller, c.hardware), c.bound);
@@ -209,6 +233,30 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
       {"a package at its bound", "File Error.", [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes, 0)); }},
       {"a package past its bound", "Execute Query Fail.",
        [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes + 1, 0)); }},
+      // Each row of the version asked for has its controller key (7: a stored
+      // byte, another hardware's) read past its package, walking 2,000
+      // pages: about a second for the query.
+      {"15,000 rows of one package chain of 1 MiB, read within 100 ms", "Execute Query Fail.",
+       [](Upload& u) {
+         const std::string file = u.folder.File("FAMILY0001_settings.db3");
+         ASSERT_TRUE(u.folder.Database(
+             "FAMILY0001_settings.db3",
+             "pragma page_size=512; create table splash (key integer primary key, title text);"
+             "insert into splash values (1, 'CAR_ESC');"
+             "create table controller (key integer primary key, name text, splash_key integer);"
+             "insert into controller values (7, 'VALTORINE_456_B', 1); create table software (key integer primary "
+             "key, version text, bootloader blob, controller_key integer);"
+             "insert into software values (1, 'V1', zeroblob(1048576), 7); create table dbversion (name text);"));
+         ASSERT_TRUE(fakes::RepeatFirstRow(file, "software", 15'000));
+         CatalogueBounds bounds;
+         bounds.readTime = std::chrono::milliseconds(100);
+         u.catalogue.SetBounds(bounds);
+       }},
+      {"software declaring rowid, oid and _rowid_", "SQL parse Error.",
+       [](Upload& u) {
+         u.Offer("V1", fwdb::MakePackage(Bytes(5, 1), Bytes(3, 2), "V1"));
+         ASSERT_NO_FATAL_FAILURE(u.DeclareRowNumberColumns("rowid oid _rowid_"));
+       }},
       {"a schema past its bounds", "SQL parse Error.",
        [](Upload& u) {
          SqliteDb db;
@@ -228,6 +276,7 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
     SCOPED_TRACE(c.name);
     firmware.linkLed = true;
     identity.readMessage.clear();
+    catalogue.SetBounds({});
     Device("CAR_ESC", "VALTORINE_456_A");
     auto device = rig.Attach(std::make_shared<hid::SimRegisterFirmware>());
     rig.link.State().ProtocolSelector = 1;

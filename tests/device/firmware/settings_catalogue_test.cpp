@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "device/FirmwareCrypto.h"
 #include "device/FirmwarePackage.h"
@@ -16,6 +18,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
+#include "tests/support/SharedOverflowRows.h"
 #include "tests/support/file_size_limit.h"
 #include "tools/mkfwdb/SettingsDatabaseMaker.h"
 
@@ -209,13 +212,24 @@ std::string MakerShapedTables() {
          "insert into software" + rows(5000) + "select x, 'V' || x, zeroblob(500), x from n;";
 }
 
+// The tables in pages of 512 bytes, splash holding one row, of a title
+// `bytes` long: repeated (fakes::RepeatFirstRow), every copy's title is that
+// row's one overflow chain. At 1,000,258 bytes a page holds nine copies.
+std::string LongTitleSplash(int bytes) {
+  const std::string n = std::to_string(bytes);
+  return "pragma page_size=512;" + CatalogueTables() + "insert into splash values (1, substr(replace(hex(zeroblob(" +
+         n + ")), '00', 'x'), 1, " + n + "));";
+}
+
 // Databases from outside sort before the cars' one. Each that cannot be read
 // within its bounds (a queried table that is a view, a virtual table or a
 // table that computes a column as it is read; a query past its work budget;
 // a schema entry's text past its length, more entries than its reading may
 // run over, entries whose parsed trees hold more than its memory; a table of
-// too many columns; a value past its length) is skipped as a damaged one is,
-// and the next one serves; the others, a maker's own among them, serve.
+// too many columns; a value past its length, a splash value past the
+// length a splash row is read to, thousands of rows whose titles share one
+// chain of a megabyte) is skipped as a damaged one is, and the next one
+// serves; the others, a maker's own among them, serve.
 TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
   // About three instructions a row: a scan of 60,000 rows fits the budget,
   // one of 100,000 does not.
@@ -229,6 +243,7 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
     const char* name;
     std::string sql;
     bool skipped;
+    int copies = 0;  ///< of the first splash row, sharing its overflow chain
   } cases[] = {
       {"splash an endless view", CatalogueTables({"splash"}) + fakes::EndlessView("splash", "x as key, 'NOPE' || x as title"), true},
       {"splash a view naming the controller", CatalogueTables({"splash"}) + "create view SPLASH as select 1 as key, 'CAR_ESC' as title;", true},
@@ -261,16 +276,20 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
            "insert into splash (key, title) values (1, 'CAR_ESC');", true},
       {"a splash value at its bound", CatalogueTables({"splash"}) +
            "create table splash (key integer primary key, title text, picture blob);"
-           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes) + "));", false},
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kSplashValueBytes) + "));", false},
       {"a splash value past its bound", CatalogueTables({"splash"}) +
            "create table splash (key integer primary key, title text, picture blob);"
-           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes + 1) + "));", true},
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kSplashValueBytes + 1) + "));", true},
+      {"85,000 splash titles of 1,000,258 bytes in one chain", LongTitleSplash(1'000'258), true, 85'000},
       {"a maker's tables, indexes and thousands of rows", MakerShapedTables(), false},
   };
   const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", c.sql));
+    if (c.copies > 0) {
+      ASSERT_TRUE(fakes::RepeatFirstRow(outside, "splash", c.copies));
+    }
     view.debug.clear();
     firmware = FakeFirmwareView();
     Identify("CAR_ESC", "QV4-1BSD", "V3.16A");
@@ -324,15 +343,20 @@ int FirmwareListEnds(const std::string& path) {
 }
 
 // The active database's firmware list read past its bounds (a query past its
-// work budget, a row longer than the list reads, a table that became a view) makes the database unusable: the device is named and nothing else
-// changes. Within them, every row is listed. What the query sorts stays in
-// memory: no file grows past 4 MiB.
+// work budget, a row longer than the list reads, a table that became a view,
+// a list that takes longer than its read time) makes the database unusable:
+// the device is named and nothing else changes. Within them, every row is
+// listed, however long the messages pumped between the rows take. What the
+// query sorts stays in memory: no file grows past 4 MiB.
 TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
   struct Case {
     const char* name;
     std::string sql;
     bool usable;
     std::vector<std::string> items;
+    int copies = 0;  ///< of the first software row, sharing its overflow chain
+    std::chrono::milliseconds readTime = kReadTime;
+    std::chrono::milliseconds pumped{};  ///< what the messages pumped at each row take
   } cases[] = {
       {"9 rows", fakes::RepeatingDatabase(3, "QV4-1BSD", "V3.16A"), true, std::vector<std::string>(18, "V3.16")},  // in the batch twice
       {"62,500 rows", fakes::RepeatingDatabase(250, "QV4-1BSD", "V3.16A"), false, {}},
@@ -342,6 +366,14 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
            "insert into controller values (1, 'QV4-1BSD', 1);" +
            fakes::EndlessView("software", "x as key, 'V3.16A' as version, null as bootloader, 1 as controller_key"),
        false, {}},
+      // Each row's controller key (7: a stored byte) is read past its
+      // package, walking 2,000 pages: about a second for the list.
+      {"15,000 rows of one package chain of 1 MiB, read within 100 ms",
+       "pragma page_size=512;" + CatalogueTables() + kNamesTheCars + "insert into controller values (7, 'QV4-1BSD', 1);"
+       "insert into software values (1, 'V3.16A', zeroblob(1048576), 7);",
+       false, {}, 15'000, std::chrono::milliseconds(100)},
+      {"4 rows, 150 ms of messages after each, read within 100 ms", fakes::RepeatingDatabase(2, "QV4-1BSD", "V3.16A"),
+       true, std::vector<std::string>(8, "V3.16"), 0, std::chrono::milliseconds(100), std::chrono::milliseconds(150)},
   };
   const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
   for (const Case& c : cases) {
@@ -351,6 +383,13 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
     catalogue.SelectSettingsDatabase();
     ASSERT_EQ(catalogue.ActiveDatabasePath(), outside);
     ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", c.sql));  // after the choice
+    if (c.copies > 0) {
+      ASSERT_TRUE(fakes::RepeatFirstRow(outside, "software", c.copies));
+    }
+    CatalogueBounds bounds;
+    bounds.readTime = c.readTime;
+    catalogue.SetBounds(bounds);
+    pump.onPump = [&c] { std::this_thread::sleep_for(c.pumped); };
     firmware = FakeFirmwareView();
     firmware.single.items = {"earlier"};
     view.fill.clear();
@@ -359,6 +398,7 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
     EXPECT_EQ(firmware.single.firmware, "V3.16");
     EXPECT_EQ(firmware.single.items, c.usable ? c.items : std::vector<std::string>{"earlier"});
     EXPECT_EQ(view.fill.count(Led::Link), c.usable ? 1u : 0u);
+    pump.onPump = nullptr;
   }
   ASSERT_TRUE(folder.Database("A_OUTSIDE0_settings.db3", fakes::RepeatingDatabase(250, "QV4-1BSD", std::string(240, 'V'))));
   // A temporary file past the limit fails the query with a write error.
@@ -370,6 +410,58 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
                                                  if (end != SQLITE_INTERRUPT) throw std::runtime_error("unstopped");
                                                }),
             test_support::LimitedRun::Returned);
+}
+
+// A scan reads at most kMostScannedDatabases files, in name order, and all
+// of them within one scan time: the files past either bound are not opened,
+// one debug line says so, and a controller whose database is among them is
+// not found. Within them, every file is read.
+TEST_F(Catalogue, AScanOfTheFolderStaysWithinItsBounds) {
+  // 40,000 rows whose titles follow a picture of 1 MiB, one chain of pages
+  // for all: each title read walks 2,000 pages, seconds for the scan; the
+  // last row names the controller.
+  const std::string chained = folder.File("chained.db3");
+  ASSERT_TRUE(folder.Database("chained.db3", "pragma page_size=512;" + CatalogueTables({"splash"}) +
+                                                 "create table splash (key integer primary key, picture blob, "
+                                                 "title text); insert into splash values (1, zeroblob(1048576), "
+                                                 "'NOPE'), (2, null, 'CAR_ESC');"));
+  ASSERT_TRUE(fakes::RepeatFirstRow(chained, "splash", 40'000));
+  ASSERT_TRUE(folder.Database("empty.db3", CatalogueTables()));
+  const std::string cars = folder.File("B_CARS_SETTINGS.DB3");
+  const auto filler = [&](std::size_t n) { return folder.File(rtl::Format("A_FILL%03zu_settings.db3", n)); };
+  const auto chain = [&](int n) { return folder.File(rtl::Format("A_CHAIN%d_settings.db3", n)); };
+  const std::size_t most = kMostScannedDatabases;
+  struct Case {
+    const char* name;
+    std::size_t fillers;  ///< empty databases first
+    int chains;           ///< then copies of the chained one
+    std::chrono::milliseconds scanTime;
+    std::string active;
+    std::vector<std::string> debug;
+  } cases[] = {
+      {"the cars' the last file read", most - 2, 0, CatalogueBounds().scanTime, cars, {}},
+      {"the cars' the first file past the count", most - 1, 0, CatalogueBounds().scanTime, "",
+       {"skipped the settings databases past the scan's bounds: 1, from " + cars}},
+      {"two slow files, a scan time of 200 ms", 0, 2, std::chrono::milliseconds(200), "",
+       {"skipped unusable settings database " + chain(1),
+        "skipped the settings databases past the scan's bounds: 3, from " + chain(2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t n = 0; n < c.fillers; ++n) std::filesystem::copy_file(folder.File("empty.db3"), filler(n));
+    for (int n = 1; n <= c.chains; ++n) std::filesystem::copy_file(chained, chain(n));
+    view.debug.clear();
+    SettingsCatalogue scan(state, {pump, texts, view, firmware, shell});
+    CatalogueBounds bounds;
+    bounds.scanTime = c.scanTime;
+    scan.SetBounds(bounds);
+    state.DeviceInfoStrings = {"CAR_ESC", "QV4-1BSD", "V3.16A", ""};
+    scan.SelectSettingsDatabase();
+    EXPECT_EQ(scan.ActiveDatabasePath(), c.active);
+    EXPECT_EQ(view.debug, c.debug);
+    for (std::size_t n = 0; n < c.fillers; ++n) std::filesystem::remove(filler(n));
+    for (int n = 1; n <= c.chains; ++n) std::filesystem::remove(chain(n));
+  }
 }
 
 // The version file may arrive over plain HTTP: counts up to 2^31 - 1 are read

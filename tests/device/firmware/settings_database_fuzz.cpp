@@ -4,12 +4,15 @@
 // package read. Each input stays within what a database may cost: SQLite's
 // heap grows by no more than a statement's memory bound and a package (its
 // own high-water mark, checked after every input), and the schema's reading
-// and every statement stop within their instruction budgets, far inside the
-// run's time limit per input. The seeds are small databases of the shapes
-// that once cost without bound: long view and CHECK texts, many views of
-// compounds, a package repeated by the joins, a maker's indexes and tables.
+// and every statement stop within their instruction budgets, and each road
+// within a second, far inside the run's time limit per input. The seeds are
+// small databases of the shapes that once cost without bound: long view and
+// CHECK texts, many views of compounds, a package repeated by the joins, a
+// maker's indexes and tables, splash titles that all share one overflow
+// chain.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +30,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
+#include "tests/support/SharedOverflowRows.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tools/mkfwdb/SettingsDatabaseMaker.h"
 
@@ -39,12 +43,16 @@ constexpr const char* kModelKey = "CAR_ESC";
 constexpr const char* kHardwareVersion = "VALTORINE_456_A";
 constexpr const char* kOffered = "V1.1A";
 constexpr std::int64_t kMostMemory = kStatementBounds.memoryBytes + kFirmwarePackageBytes;
+// What each of the three roads may take: with what one instruction may
+// overrun, all three stay far inside the run's ten seconds an input.
+constexpr std::chrono::milliseconds kRoadTime{1000};
 
 fs::path DatabaseFile() { return test_support::InputFolder() / "A_FUZZ0001_settings.db3"; }
 
 // A database of the shipped shape offering kOffered to the controller, with
-// `more` run on it afterwards.
-std::string SeedDatabase(const std::string& more) {
+// `more` run on it afterwards, and then its first splash row repeated
+// `copies` times when given (fakes::RepeatFirstRow).
+std::string SeedDatabase(const std::string& more, int copies = 0) {
   const fs::path file = test_support::InputFolder() / "seed.db3";
   {
     fwdb::SettingsDatabaseMaker maker(file.string());
@@ -56,6 +64,7 @@ std::string SeedDatabase(const std::string& more) {
   SqliteDb db;
   if (!more.empty() && !(db.Create(file.string()) && db.Execute(more))) std::abort();
   db.Close();
+  if (copies > 0 && !fakes::RepeatFirstRow(file.string(), "splash", copies)) std::abort();
   const rtl::TBytes bytes = rtl::ReadFileBytes(file.string());
   fs::remove(file);
   return std::string(bytes.begin(), bytes.end());
@@ -87,6 +96,9 @@ void ReadOnEveryRoad() {
   fakes::FakeIdentity identity;
   shell.programFolder = test_support::InputFolder().string();
   SettingsCatalogue catalogue(rig.link.State(), {rig.pump, rig.texts, rig.view, firmware, shell});
+  CatalogueBounds bounds;
+  bounds.scanTime = bounds.readTime = kRoadTime;
+  catalogue.SetBounds(bounds);
   DeviceState& state = rig.link.State();
   state.DeviceInfoStrings = {kModelKey, kHardwareVersion, "V1.0", ""};
   catalogue.SelectSettingsDatabase();
@@ -114,6 +126,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
        SeedDatabase("create table models (key integer primary key, name text, splash_key integer);"
                     "create index splash_title on splash(title); create index controller_name on controller(name);"
                     "insert into models values (1, 'MODEL1', 1), (2, 'MODEL2', 1);"),
+       // 40 titles of 20,354 bytes, past what a splash row is read to, in
+       // one chain of pages of 512 bytes; then the controller's.
+       SeedDatabase("pragma page_size=512; vacuum; update splash set title = substr(replace(hex(zeroblob(20354)), "
+                    "'00', 'x'), 1, 20354) where key = 1; insert into splash values (2, '" + std::string(kModelKey) +
+                        "'); update controller set splash_key = 41;",
+                    40),
        std::string("SQLite format 3\0", 16) + std::string(84, '\x10')});
   return 0;
 }
