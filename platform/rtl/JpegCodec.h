@@ -64,7 +64,9 @@ int rtl_jpeg_compress(const unsigned char* rgb, int width, int height, size_t st
 
 /* Reads the file `read` brings up to its first scan, tells `prepare` what
  * its header says and decodes the pixels into the rows it gives, within the
- * bounds above. */
+ * bounds above. The pixels are those plain libjpeg decodes (without block
+ * smoothing); below the rows the data of a single-scan picture holds, when
+ * it ends early, libjpeg's are all alike, and they are copied, not decoded. */
 int rtl_jpeg_decode(rtl_jpeg_read read, void* reader, rtl_jpeg_prepare prepare, void* context, char* error,
                     size_t errorSize);
 
