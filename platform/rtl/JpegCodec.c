@@ -119,13 +119,18 @@ static void read_through(j_decompress_ptr d, rtl_jpeg_read read, void* reader) {
   d->src = &source->base;
 }
 
-/* A decode's errors, the scans it has seen (one past the limit ends it),
- * and, once the data of a single-scan picture has ended for good, the iMCU
- * row it ended in. */
+/* Why a decode was refused past its bounds. */
+typedef enum { within_bounds, too_many_scans, too_many_scan_blocks } refusal;
+
+/* A decode's errors, the scans it has seen and the blocks they cover, and,
+ * once the data of a single-scan picture has ended for good, the iMCU row it
+ * ended in. */
 typedef struct {
   error_manager errors;
   struct jpeg_progress_mgr progress;
-  int too_many_scans;
+  refusal refused;
+  int scans_seen;
+  long scan_blocks;
   int data_ended;
   JDIMENSION data_ended_in;
 } decode_guard;
@@ -154,18 +159,36 @@ static void note_warning(j_common_ptr info, int msg_level) {
   guard->data_ended_in = d->input_iMCU_row;
 }
 
-static void count_scans(j_common_ptr info) {
+static long blocks_of_scan(j_decompress_ptr d) {
+  long blocks = 0;
+  for (int i = 0; i < d->comps_in_scan; ++i)
+    blocks += (long)d->cur_comp_info[i]->width_in_blocks * (long)d->cur_comp_info[i]->height_in_blocks;
+  return blocks;
+}
+
+static void refuse(decode_guard* guard, refusal why) {
+  guard->refused = why;
+  longjmp(guard->errors.jump, 1);
+}
+
+/* Called before each step of the input, so before any of a scan's blocks
+ * are decoded: a scan past the bounds ends the decode where it begins. */
+static void watch_scans(j_common_ptr info) {
   j_decompress_ptr d = (j_decompress_ptr)info;
   decode_guard* guard = (decode_guard*)info->err;
-  if (d->input_scan_number > RTL_JPEG_SCAN_LIMIT) {
-    guard->too_many_scans = 1;
-    longjmp(guard->errors.jump, 1);
-  }
+  if (d->input_scan_number == guard->scans_seen) return;
+  guard->scans_seen = d->input_scan_number;
+  if (guard->scans_seen > RTL_JPEG_SCAN_LIMIT) refuse(guard, too_many_scans);
+  if (!jpeg_has_multiple_scans(d)) return;
+  guard->scan_blocks += blocks_of_scan(d);
+  if (guard->scan_blocks > RTL_JPEG_SCAN_BLOCK_LIMIT) refuse(guard, too_many_scan_blocks);
 }
 
 static void keep_decode_message(j_decompress_ptr d, const decode_guard* guard, char* error, size_t errorSize) {
-  if (guard->too_many_scans)
+  if (guard->refused == too_many_scans)
     snprintf(error, errorSize, "the picture has more than %d scans", RTL_JPEG_SCAN_LIMIT);
+  else if (guard->refused == too_many_scan_blocks)
+    snprintf(error, errorSize, "the scans of the picture cover more than %ld blocks", RTL_JPEG_SCAN_BLOCK_LIMIT);
   else if (guard->errors.base.msg_code == JERR_NO_BACKING_STORE)
     snprintf(error, errorSize, "the picture needs more than %ld MiB to decode", RTL_JPEG_WORK_MEMORY_LIMIT >> 20);
   else
@@ -230,7 +253,7 @@ int rtl_jpeg_decode(rtl_jpeg_read read, void* reader, rtl_jpeg_prepare prepare, 
   rtl_jpeg_rows rows = {1, 0, 0, NULL, 0};
   d.err = jump_on_error(&guard.errors);
   guard.errors.base.emit_message = note_warning;
-  guard.progress.progress_monitor = count_scans;
+  guard.progress.progress_monitor = watch_scans;
   if (setjmp(guard.errors.jump)) {
     keep_decode_message(&d, &guard, error, errorSize);
     jpeg_destroy_decompress(&d);

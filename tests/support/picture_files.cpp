@@ -317,8 +317,8 @@ std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours co
   throw std::runtime_error("no frame header");
 }
 
-std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans) {
-  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, {JpegColours::Gray, JpegScans::Progressive}, {0});
+std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans, int width, int height, JpegColours colours) {
+  std::vector<std::uint8_t> jpeg = JpegHeaderOfSize(width, height, colours, JpegScans::Progressive);
   const std::vector<std::size_t> segments = JpegSegments(jpeg);
   const auto written = int(std::count_if(segments.begin(), segments.end(),
                                          [&jpeg](std::size_t at) { return jpeg[at + 1] == 0xDA; }));

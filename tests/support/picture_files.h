@@ -68,9 +68,12 @@ std::vector<std::uint8_t> LibjpegRows(const std::vector<std::uint8_t>& jpeg, int
 // that size; the file's data ends early.
 std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours colours = JpegColours::Gray,
                                            JpegScans scans = JpegScans::One);
-// A whole progressive JPEG of 16 x 16 black pixels in `scans` scans (at
-// least libjpeg's 6: its last scan is repeated).
-std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans);
+// A progressive JPEG of black pixels in `scans` scans (at least libjpeg's
+// 6 for gray, 10 for colour: its last scan, of the first component, is
+// repeated): whole at 16 x 16; at any other size a JpegHeaderOfSize, whose
+// data ends early.
+std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans, int width = 16, int height = 16,
+                                                 JpegColours colours = JpegColours::Gray);
 // A whole JPEG of one colour, given as CMYK the way Adobe writes it (255
 // is no ink).
 std::vector<std::uint8_t> CmykJpeg(int width, int height, std::uint8_t cyan, std::uint8_t magenta,

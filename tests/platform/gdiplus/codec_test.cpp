@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/rtl/Jpeg.h"
 #include "tests/platform/gdiplus/GdipTestSupport.h"
 #include "tests/support/picture_files.h"
 
@@ -13,6 +14,7 @@ namespace {
 using test_support::JpegColours;
 using test_support::JpegHeaderOfSize;
 using test_support::JpegScans;
+using test_support::ProgressiveJpegOfScans;
 
 // A width x height picture of one colour (RGBA) as gdk-pixbuf's writer of
 // `type` ("bmp", "ico") writes it.
@@ -184,10 +186,12 @@ TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
 // shrinks as it decodes, comes at the half, quarter or eighth of its size
 // that is within the limit, its proportions kept; one still over at an
 // eighth is left out. A progressive or multi-scan JPEG is decoded through
-// the coefficients of its whole size: it is left out when they would take
-// more than rtl::kJpegWorkMemoryLimit (a 48 megapixel photo in 4:2:0 takes
-// less), or when it has more scans than rtl::kJpegScanLimit. A GIF is read
-// no further than its first image, however many frames follow.
+// the coefficients of its whole size, a pass over them for each scan: it is
+// left out when they would take more than rtl::kJpegWorkMemoryLimit (a 48
+// megapixel photo in 4:2:0 takes less), when its scans cover more than
+// rtl::kJpegScanBlockLimit blocks (a 48 megapixel photo's cover 6 million)
+// or when it has more scans than rtl::kJpegScanLimit. A GIF is read no
+// further than its first image, however many frames follow.
 struct SizedPicture {
   const char* name;
   std::vector<BYTE> (*make)();
@@ -227,6 +231,8 @@ TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
   api->GdipDisposeImage(image);
 }
 
+static_assert(rtl::kJpegScanBlockLimit == 64 * 262144, "the rows at and past the scan block bound are made for it");
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, PixelBoundTest,
     ::testing::Values(
@@ -260,8 +266,25 @@ INSTANTIATE_TEST_SUITE_P(
         SizedPicture{"cmyk_of_a_scan_a_component_past_the_work_bound",
                      [] { return JpegHeaderOfSize(5200, 5200, JpegColours::Cmyk, JpegScans::PerComponent); }, 0, 0,
                      0},
-        SizedPicture{"progressive_of_100_scans", [] { return test_support::ProgressiveJpegOfScans(100); }, 16, 16, 0},
-        SizedPicture{"progressive_of_101_scans", [] { return test_support::ProgressiveJpegOfScans(101); }, 0, 0, 0}),
+        // 69 MiB; its 10 scans cover 3 million blocks in all.
+        SizedPicture{"progressive_photo_of_6000_by_4000",
+                     [] { return JpegHeaderOfSize(6000, 4000, JpegColours::Colour420, JpegScans::Progressive); },
+                     3000, 2000, 0},
+        // Gray scans of 4096 x 4096 pixels cover 262,144 blocks each, so 64
+        // of them reach the scan block bound. libjpeg's 10 scans of 4:2:0
+        // colour cover 2,097,152 blocks (its two scans of all three
+        // components 393,216 each), and each scan of the first component
+        // repeated after them 262,144: 66 reach it.
+        SizedPicture{"progressive_gray_of_64_scans_at_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(64, 4096, 4096); }, 4096, 4096, 0},
+        SizedPicture{"progressive_gray_of_65_scans_past_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(65, 4096, 4096); }, 0, 0, 0},
+        SizedPicture{"progressive_colour_of_66_scans_at_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(66, 4096, 4096, JpegColours::Colour420); }, 4096, 4096, 0},
+        SizedPicture{"progressive_colour_of_67_scans_past_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(67, 4096, 4096, JpegColours::Colour420); }, 0, 0, 0},
+        SizedPicture{"progressive_of_100_scans", [] { return ProgressiveJpegOfScans(100); }, 16, 16, 0},
+        SizedPicture{"progressive_of_101_scans", [] { return ProgressiveJpegOfScans(101); }, 0, 0, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A picture asked for at a size is decoded scaled down to fit it, its

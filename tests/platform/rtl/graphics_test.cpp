@@ -160,9 +160,10 @@ TEST(Jpeg, ReductionsBringPicturesWithinThePixelLimit) {
 // and decodes reduced, its proportions kept, and one over it even at an
 // eighth (or whose 32-bit product of sides would wrap round) is refused. A
 // progressive or multi-scan picture loads by its size, but its decode is
-// refused when the coefficients of its whole size would take more than
-// kJpegWorkMemoryLimit, or its scans are more than kJpegScanLimit. CMYK comes
-// out as RGB.
+// refused, saying why, when the coefficients of its whole size would take
+// more than kJpegWorkMemoryLimit, its scans cover more than
+// kJpegScanBlockLimit blocks or are more than kJpegScanLimit. CMYK comes out
+// as RGB.
 TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
   using test_support::JpegColours;
   using test_support::JpegHeaderOfSize;
@@ -173,6 +174,7 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
     TBytes file;
     int width, height;  // as loaded; 0 x 0: refused
     Decode decode;
+    const char* refusal = "";  // what a refused decode's message says
   };
   const Case cases[] = {
       {"4096 x 4096", test_support::BlankJpeg(4096, 4096), 4096, 4096, Decode::Skipped},
@@ -184,11 +186,14 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
       {"progressive 8000 x 6000 in 4:2:0", JpegHeaderOfSize(8000, 6000, JpegColours::Colour420, JpegScans::Progressive),
        4000, 3000, Decode::Any},
       {"progressive 10400 x 10400 gray", JpegHeaderOfSize(10400, 10400, JpegColours::Gray, JpegScans::Progressive),
-       2600, 2600, Decode::Refused},
+       2600, 2600, Decode::Refused, "needs more than 192 MiB to decode"},
       {"a scan for each of 3 components, 8000 x 6000 in 4:4:4",
-       JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::PerComponent), 4000, 3000, Decode::Refused},
+       JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::PerComponent), 4000, 3000, Decode::Refused,
+       "needs more than 192 MiB to decode"},
+      {"65 scans of 262,144 blocks", test_support::ProgressiveJpegOfScans(65, 4096, 4096), 4096, 4096, Decode::Refused,
+       "the scans of the picture cover more than 16777216 blocks"},
       {"100 scans", test_support::ProgressiveJpegOfScans(100), 16, 16, Decode::Any},
-      {"101 scans", test_support::ProgressiveJpegOfScans(101), 16, 16, Decode::Refused}};
+      {"101 scans", test_support::ProgressiveJpegOfScans(101), 16, 16, Decode::Refused, "has more than 100 scans"}};
   for (const Case& c : cases) {
     TBytesViewStream stream(c.file.data(), std::int64_t(c.file.size()));
     TJPEGImage jpeg;
@@ -204,7 +209,12 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
     TBitmap decoded;
     if (c.decode == Decode::Skipped) continue;
     if (c.decode == Decode::Refused) {
-      EXPECT_THROW(decoded.Assign(jpeg), EJPEG) << c.what;
+      try {
+        decoded.Assign(jpeg);
+        ADD_FAILURE() << c.what << ": decoded";
+      } catch (const EJPEG& refused) {
+        EXPECT_NE(refused.Message().find(c.refusal), std::string::npos) << c.what << ": " << refused.Message();
+      }
       continue;
     }
     decoded.Assign(jpeg);
