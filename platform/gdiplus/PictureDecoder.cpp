@@ -112,7 +112,8 @@ class BoundedLoader : rtl::TNonCopyable {
   bool Write(const std::uint8_t* data, std::size_t size) {
     if (!gif_) return Feed(data, size);
     const bool fed = Feed(data, gif_->Before(data, size));
-    if (!gif_->Ended()) return fed;
+    refused_ = refused_ || gif_->Refused();
+    if (!gif_->Ended()) return fed && !refused_;
     Feed(&GifFirstImage::kTrailer, 1);
     return false;
   }

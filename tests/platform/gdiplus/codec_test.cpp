@@ -191,7 +191,8 @@ TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
 // megapixel photo in 4:2:0 takes less), when its scans cover more than
 // rtl::kJpegScanBlockLimit blocks (a 48 megapixel photo's cover 6 million)
 // or when it has more scans than rtl::kJpegScanLimit. A GIF is read no
-// further than its first image, however many frames follow.
+// further than its first image, however many frames follow, and is left out
+// when that image is over the bound, whatever the size of its screen.
 struct SizedPicture {
   const char* name;
   std::vector<BYTE> (*make)();
@@ -240,6 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
         SizedPicture{"png_one_row_over", [] { return test_support::BlankPng(4096, 4097); }, 0, 0, 0},
         SizedPicture{"gif_of_40_by_30", [] { return test_support::BlankGif(40, 30); }, 40, 30, 0},
         SizedPicture{"gif_one_column_over", [] { return test_support::BlankGif(4097, 4096); }, 0, 0, 0},
+        // A first image of 4,097 x 4,096 pixels on a screen of 40 x 30.
+        SizedPicture{"gif_of_a_first_image_over_the_bound",
+                     [] {
+                       std::vector<BYTE> gif = test_support::BlankGif(40, 30);
+                       const BYTE size[] = {0x01, 0x10, 0x00, 0x10};  // after the place of the image
+                       std::copy(std::begin(size), std::end(size), gif.begin() + 24);
+                       return gif;
+                     },
+                     0, 0, 0},
         // 1.1 MB of frames after the first.
         SizedPicture{"gif_of_50000_frames", [] { return test_support::BlankGif(4096, 4096, 50000); }, 4096, 4096,
                      65536},
