@@ -293,8 +293,32 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return ProgressiveJpegOfScans(66, 4096, 4096, JpegColours::Colour420); }, 4096, 4096, 0},
         SizedPicture{"progressive_colour_of_67_scans_past_the_scan_block_bound",
                      [] { return ProgressiveJpegOfScans(67, 4096, 4096, JpegColours::Colour420); }, 0, 0, 0},
+        // CMYK coefficients of 176 MiB; libjpeg's 18 scans cover 8.6 million blocks.
+        SizedPicture{"progressive_cmyk_of_4800_by_4800",
+                     [] { return JpegHeaderOfSize(4800, 4800, JpegColours::Cmyk, JpegScans::Progressive); }, 2400,
+                     2400, 0},
         SizedPicture{"progressive_of_100_scans", [] { return ProgressiveJpegOfScans(100); }, 16, 16, 0},
-        SizedPicture{"progressive_of_101_scans", [] { return ProgressiveJpegOfScans(101); }, 0, 0, 0}),
+        SizedPicture{"progressive_of_101_scans", [] { return ProgressiveJpegOfScans(101); }, 0, 0, 0},
+        // The largest baseline JPEGs decoded, at an eighth; their data ends
+        // after a few hundred bytes.
+        SizedPicture{"gray_jpeg_of_32760_square", [] { return JpegHeaderOfSize(32760, 32760); }, 4095, 4095, 0},
+        SizedPicture{"colour_jpeg_of_32760_square",
+                     [] { return JpegHeaderOfSize(32760, 32760, JpegColours::Colour420); }, 4095, 4095, 0},
+        SizedPicture{"cmyk_jpeg_of_32760_square", [] { return JpegHeaderOfSize(32760, 32760, JpegColours::Cmyk); },
+                     4095, 4095, 0},
+        SizedPicture{"interlaced_png_at_the_bound", [] { return test_support::BlankPng(4096, 4096, true); }, 4096,
+                     4096, 0},
+        SizedPicture{"tiff_of_16_pages_at_the_bound", [] { return test_support::BlankTiff(4096, 4096, 16); }, 4096,
+                     4096, 0},
+        SizedPicture{"icon_of_1000_entries", [] { return test_support::IconOfEntries(1000); }, 2, 2, 0},
+        // Its directory claims 65,535 entries where it lists 16.
+        SizedPicture{"icon_claiming_65535_entries",
+                     [] {
+                       std::vector<BYTE> icon = test_support::IconOfEntries(16);
+                       icon[4] = icon[5] = 0xFF;
+                       return icon;
+                     },
+                     0, 0, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A picture asked for at a size is decoded scaled down to fit it, its
