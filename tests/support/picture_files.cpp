@@ -121,19 +121,33 @@ std::vector<std::size_t> JpegSegments(const std::vector<std::uint8_t>& jpeg) {
 }
 
 // The samples of row y of a picture of `pattern` (gray, RGB or CMYK, as
-// many a pixel as `plain` has): stripes of 8 rows alternately dark and
-// light, or a gradient from dark at the top to light at the bottom, each
-// component set off from the first; a plain picture is `plain` throughout.
+// many a pixel as `plain` has), each component set off from the first; a
+// plain picture is `plain` throughout.
 std::vector<JSAMPLE> PatternRow(int width, int height, int y, std::optional<JpegPattern> pattern,
                                 const std::vector<JSAMPLE>& plain) {
-  std::vector<JSAMPLE> pixel = plain;
-  if (pattern) {
-    const int level = *pattern == JpegPattern::Stripes ? (y / 8 % 2 ? 200 : 60) : y * 255 / std::max(1, height - 1);
-    for (std::size_t component = 0; component < pixel.size(); ++component)
-      pixel[component] = JSAMPLE(component % 2 ? 255 - level : (level + 40 * int(component)) % 256);
-  }
+  const auto level = [&](int x) {
+    switch (*pattern) {
+      case JpegPattern::Stripes:
+        return y / 8 % 2 ? 200 : 60;
+      case JpegPattern::Gradient:
+        return y * 255 / std::max(1, height - 1);
+      case JpegPattern::Photo:
+        break;
+    }
+    const std::uint32_t noise = (std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u) >> 27;
+    return std::clamp(40 + x * 160 / std::max(1, width) + y * 40 / std::max(1, height) + int(noise) - 16, 0, 255);
+  };
   std::vector<JSAMPLE> row;
-  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+  for (int x = 0; x < width; ++x) {
+    for (std::size_t component = 0; component < plain.size(); ++component) {
+      if (!pattern) {
+        row.push_back(plain[component]);
+        continue;
+      }
+      const int value = level(x);
+      row.push_back(JSAMPLE(component % 2 ? 255 - value : (value + 40 * int(component)) % 256));
+    }
+  }
   return row;
 }
 

@@ -54,6 +54,7 @@ struct JpegCompression {
 enum class JpegPattern {
   Stripes,   // bands of 8 rows, alternately dark and light
   Gradient,  // from dark at the top to light at the bottom
+  Photo,     // a gradient across with noise in every sample, as a camera's picture is
 };
 // A whole JPEG of width x height pixels showing `pattern`, its colour
 // components each set off from the first.
