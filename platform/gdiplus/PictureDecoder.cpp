@@ -35,23 +35,27 @@ constexpr Signature kSignatures[] = {
     {"tiff", std::string_view("MM\0*", 4)},
     {"ico", std::string_view("\0\0\1\0", 4)},
 };
-// The signatures and, for a BMP, the size of its second header.
-constexpr std::size_t kSignatureBytes = 18;
+// The signatures and, for a BMP, its headers up to the count of its colours.
+constexpr std::size_t kSignatureBytes = 50;
 
 std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
 }
 
 // Whether a BMP's headers are such that its loader may read them: it
-// reserves as many bytes as they say its second header and its whole head
-// (up to the pixels) take, before it reads them. The second header has one
-// of the sizes its versions have; the pixels start within the bytes a
-// loader is fed before the size is known.
+// reserves as many bytes as they say its second header, its whole head (up
+// to the pixels) and its colour table take, before it reads them. The
+// second header has one of the sizes its versions have; the pixels start
+// within the bytes a loader is fed before the size is known; the colour
+// table holds at most 256 colours (the loader takes a count past 2^31 for a
+// negative one, which its own check lets through).
 bool BmpHeadersReadable(const std::uint8_t* bytes, std::size_t size) {
   if (size < 18) return false;
   const std::uint32_t header = LittleEndian32(bytes + 14);
   const bool known = header == 12 || header == 16 || header == 40 || header == 52 || header == 56 || header == 64 ||
                      header == 108 || header == 124;
+  const bool colourCount = header >= 40;  // the smaller headers have none
+  if (colourCount && (size < 50 || LittleEndian32(bytes + 46) > 256)) return false;
   return known && LittleEndian32(bytes + 10) <= kBytesBeforeSize;
 }
 

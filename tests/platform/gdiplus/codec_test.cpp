@@ -149,8 +149,9 @@ TEST_F(CodecTest, PicturesOfOtherFormatsAreLeftOut) {
 }
 
 // gdk-pixbuf's BMP loader reserves as many bytes as the headers say its
-// second header and everything before the pixels take, and waits for them:
-// a BMP whose headers name gigabytes is left out at its first bytes.
+// second header, everything before the pixels and its colour table take,
+// and waits for them: a BMP whose headers name gigabytes is left out at its
+// first bytes.
 TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
   const std::vector<BYTE> bmp = SavedPlainPicture("bmp", false, 4, 3, 0x2873C7FF);
   ASSERT_FALSE(bmp.empty());
@@ -166,7 +167,8 @@ TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
     bool decodes;
   } cases[] = {{"as written", bmp, true},
                {"a second header of 2.4 GB", patched(14, 2400478061u), false},
-               {"pixels at 4 GB", patched(10, 0xF8000036u), false}};
+               {"pixels at 4 GB", patched(10, 0xF8000036u), false},
+               {"a colour table of 3.3 billion colours", patched(46, 0xC72873C7u), false}};
   for (const auto& c : cases) {
     auto* stream = new VectorStream;
     stream->bytes = c.bytes;
