@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/gdiplus/GifFirstImage.h"
+#include "platform/gdiplus/IconDirectory.h"
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Handle.h"
 #include "platform/rtl/Jpeg.h"
@@ -98,8 +99,9 @@ std::optional<Size> DecodedSize(std::string_view format, int width, int height, 
 
 // A loader of one format that stops at a size it does not decode, and at
 // more bytes than kBytesBeforeSize before it knows the size; a GIF's is fed
-// no further than its first image (GifFirstImage). Fed with Write, then
-// Close.
+// no further than its first image (GifFirstImage), an icon's not at all
+// once its directory places an image past those bytes (IconDirectory). Fed
+// with Write, then Close.
 class BoundedLoader : rtl::TNonCopyable {
  public:
   BoundedLoader(const char* format, TPictureBox box)
@@ -109,11 +111,13 @@ class BoundedLoader : rtl::TNonCopyable {
     else
       written_ = false;
     if (format_ == "gif") gif_.emplace();
+    if (format_ == "ico") icon_.emplace(kBytesBeforeSize);
   }
 
   // False once the loader has failed or stopped, or has all the bytes it
   // decodes: more bytes are of no use.
   bool Write(const std::uint8_t* data, std::size_t size) {
+    if (icon_ && !icon_->Take(data, size)) refused_ = true;
     if (!gif_) return Feed(data, size);
     const bool fed = Feed(data, gif_->Before(data, size));
     refused_ = refused_ || gif_->Refused();
@@ -157,6 +161,7 @@ class BoundedLoader : rtl::TNonCopyable {
   std::string format_;
   TPictureBox box_;
   std::optional<GifFirstImage> gif_;
+  std::optional<IconDirectory> icon_;
   std::size_t fed_ = 0;
   bool sized_ = false;
   bool written_ = true;

@@ -150,13 +150,14 @@ TEST_F(CodecTest, PicturesOfOtherFormatsAreLeftOut) {
 
 // gdk-pixbuf's BMP loader reserves as many bytes as the headers say its
 // second header, everything before the pixels and its colour table take,
-// and waits for them: a BMP whose headers name gigabytes is left out at its
-// first bytes.
-TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
+// and its icon loader as many as the directory's place of the image it
+// picks, and each waits for them: a BMP whose headers name gigabytes, or an
+// icon placing an image gigabytes in, is left out at its first bytes.
+TEST_F(CodecTest, HeadersNamingGigabytesAreLeftOut) {
   const std::vector<BYTE> bmp = SavedPlainPicture("bmp", false, 4, 3, 0x2873C7FF);
+  const std::vector<BYTE> icon = test_support::IconOfEntries(1);
   ASSERT_FALSE(bmp.empty());
-  const auto patched = [&bmp](std::size_t at, std::uint32_t value) {
-    std::vector<BYTE> bytes = bmp;
+  const auto patched = [](std::vector<BYTE> bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = BYTE(value >> (8 * i));
     bytes.resize(bytes.size() + (std::size_t{16} << 20));
     return bytes;
@@ -165,10 +166,12 @@ TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
     const char* what;
     std::vector<BYTE> bytes;
     bool decodes;
-  } cases[] = {{"as written", bmp, true},
-               {"a second header of 2.4 GB", patched(14, 2400478061u), false},
-               {"pixels at 4 GB", patched(10, 0xF8000036u), false},
-               {"a colour table of 3.3 billion colours", patched(46, 0xC72873C7u), false}};
+  } cases[] = {{"a BMP as written", bmp, true},
+               {"a second header of 2.4 GB", patched(bmp, 14, 2400478061u), false},
+               {"pixels at 4 GB", patched(bmp, 10, 0xF8000036u), false},
+               {"a colour table of 3.3 billion colours", patched(bmp, 46, 0xC72873C7u), false},
+               {"an icon as written", icon, true},
+               {"an icon's image at 1.2 GB", patched(icon, 18, 0x48490D00u), false}};
   for (const auto& c : cases) {
     auto* stream = new VectorStream;
     stream->bytes = c.bytes;
