@@ -151,8 +151,8 @@ TEST_F(CodecTest, PicturesOfOtherFormatsAreLeftOut) {
 // gdk-pixbuf's BMP loader reserves as many bytes as the headers say its
 // second header, everything before the pixels and its colour table take,
 // and its icon loader as many as the directory's place of the image it
-// picks, and each waits for them: a BMP whose headers name gigabytes, or an
-// icon placing an image gigabytes in, is left out at its first bytes.
+// picks and that image's colour table take, and each waits for them: a BMP
+// or an icon whose headers name gigabytes is left out at its first bytes.
 TEST_F(CodecTest, HeadersNamingGigabytesAreLeftOut) {
   const std::vector<BYTE> bmp = SavedPlainPicture("bmp", false, 4, 3, 0x2873C7FF);
   const std::vector<BYTE> icon = test_support::IconOfEntries(1);
@@ -171,7 +171,8 @@ TEST_F(CodecTest, HeadersNamingGigabytesAreLeftOut) {
                {"pixels at 4 GB", patched(bmp, 10, 0xF8000036u), false},
                {"a colour table of 3.3 billion colours", patched(bmp, 46, 0xC72873C7u), false},
                {"an icon as written", icon, true},
-               {"an icon's image at 1.2 GB", patched(icon, 18, 0x48490D00u), false}};
+               {"an icon's image at 1.2 GB", patched(icon, 18, 0x48490D00u), false},
+               {"an icon's colour table of 258 million colours", patched(icon, 22 + 32, 0x0F613938u), false}};
   for (const auto& c : cases) {
     auto* stream = new VectorStream;
     stream->bytes = c.bytes;
