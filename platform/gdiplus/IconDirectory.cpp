@@ -33,14 +33,14 @@ void IconDirectory::SortImages() {
   images_.erase(std::unique(images_.begin(), images_.end()), images_.end());
   // A header within the directory or over another one is not a bitmap's.
   for (std::size_t i = 0; i < images_.size() && !refused_; ++i)
-    refused_ = images_[i] < DirectoryEnd() || (i > 0 && images_[i] - images_[i - 1] < kHeaderBytes);
+    refused_ = images_[i] < DirectoryEnd() || (i > 0 && images_[i] - images_[i - 1] < kBitmapHeaderBytes);
 }
 
 void IconDirectory::TakeHeaderByte(std::uint8_t byte) {
   if (image_ >= images_.size() || taken_ < images_[image_]) return;
   const std::uint64_t at = taken_ - images_[image_];
   header_[at] = byte;
-  if (at < kHeaderBytes - 1) return;
+  if (at < kBitmapHeaderBytes - 1) return;
   refused_ = HeaderRefused();
   ++image_;
 }

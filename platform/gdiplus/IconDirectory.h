@@ -28,7 +28,7 @@ class IconDirectory {
  private:
   static constexpr std::uint64_t kEntriesAt = 6;
   static constexpr std::uint64_t kEntryBytes = 16;
-  static constexpr std::uint64_t kHeaderBytes = 40;
+  static constexpr std::uint64_t kBitmapHeaderBytes = 40;
 
   // Where the entries end (while the count is not yet taken, its end).
   std::uint64_t DirectoryEnd() const { return kEntriesAt + entries_ * kEntryBytes; }
@@ -44,7 +44,7 @@ class IconDirectory {
   std::uint32_t place_ = 0;    // of the entry being taken
   std::vector<std::uint64_t> images_;
   std::size_t image_ = 0;  // the one whose header comes next
-  std::uint8_t header_[kHeaderBytes]{};
+  std::uint8_t header_[kBitmapHeaderBytes]{};
   bool refused_ = false;
 };
 
