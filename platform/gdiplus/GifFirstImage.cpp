@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Graphics.h"
+
 namespace gdip {
 namespace {
 
@@ -27,6 +29,11 @@ bool GifFirstImage::Take(std::uint8_t byte) {
     case State::Descriptor: {
       fields_[fieldCount_++] = byte;
       const bool header = state_ == State::Header;
+      if (!header && fieldCount_ == kDescriptorBytes &&
+          !rtl::WithinPicturePixelLimit(fields_[4] | fields_[5] << 8, fields_[6] | fields_[7] << 8)) {
+        state_ = State::Refused;
+        return false;
+      }
       if (fieldCount_ == (header ? kHeaderBytes : kDescriptorBytes)) {
         skip_ = ColourTableBytes(fields_[fieldCount_ - (header ? 3 : 1)]);
         fieldCount_ = 0;
@@ -50,6 +57,7 @@ bool GifFirstImage::Take(std::uint8_t byte) {
       if (byte == 0) state_ = imageBlocks_ ? State::Ended : State::Introducer;
       return true;
     case State::Ended:
+    case State::Refused:
       break;
   }
   return false;
@@ -57,7 +65,7 @@ bool GifFirstImage::Take(std::uint8_t byte) {
 
 std::size_t GifFirstImage::Before(const std::uint8_t* bytes, std::size_t size) {
   std::size_t at = 0;
-  while (at < size && state_ != State::Ended) {
+  while (at < size && state_ != State::Ended && state_ != State::Refused) {
     const std::size_t passed = std::min(skip_, size - at);
     skip_ -= passed;
     at += passed;

@@ -6,7 +6,10 @@
 // keeps every frame it reads in a list whose appends cost more with each
 // frame, so a file of many small frames would cost time growing with the
 // square of their number. The loader is fed no further than the first
-// image, then the trailer.
+// image, then the trailer. It also allocates the size the image's
+// descriptor names, whatever the size of the picture: a first image of more
+// pixels than rtl::kPicturePixelLimit is refused before the last byte of
+// its descriptor.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,9 +25,12 @@ class GifFirstImage {
   std::size_t Before(const std::uint8_t* bytes, std::size_t size);
   // Whether the first image has ended (or the blocks ended without one).
   bool Ended() const { return state_ == State::Ended; }
+  // Whether the first image is larger than the pixel limit; no byte is
+  // passed after that.
+  bool Refused() const { return state_ == State::Refused; }
 
  private:
-  enum class State { Header, Introducer, ExtensionLabel, Descriptor, CodeSize, BlockSize, Ended };
+  enum class State { Header, Introducer, ExtensionLabel, Descriptor, CodeSize, BlockSize, Ended, Refused };
 
   // Takes one byte in the current state; false when the byte comes after
   // the end.

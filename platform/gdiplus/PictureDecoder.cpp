@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/gdiplus/GifFirstImage.h"
+#include "platform/gdiplus/IconDirectory.h"
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Handle.h"
 #include "platform/rtl/Jpeg.h"
@@ -35,23 +36,27 @@ constexpr Signature kSignatures[] = {
     {"tiff", std::string_view("MM\0*", 4)},
     {"ico", std::string_view("\0\0\1\0", 4)},
 };
-// The signatures and, for a BMP, the size of its second header.
-constexpr std::size_t kSignatureBytes = 18;
+// The signatures and, for a BMP, its headers up to the count of its colours.
+constexpr std::size_t kSignatureBytes = 50;
 
 std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
 }
 
 // Whether a BMP's headers are such that its loader may read them: it
-// reserves as many bytes as they say its second header and its whole head
-// (up to the pixels) take, before it reads them. The second header has one
-// of the sizes its versions have; the pixels start within the bytes a
-// loader is fed before the size is known.
+// reserves as many bytes as they say its second header, its whole head (up
+// to the pixels) and its colour table take, before it reads them. The
+// second header has one of the sizes its versions have; the pixels start
+// within the bytes a loader is fed before the size is known; the colour
+// table holds at most 256 colours (the loader takes a count past 2^31 for a
+// negative one, which its own check lets through).
 bool BmpHeadersReadable(const std::uint8_t* bytes, std::size_t size) {
   if (size < 18) return false;
   const std::uint32_t header = LittleEndian32(bytes + 14);
   const bool known = header == 12 || header == 16 || header == 40 || header == 52 || header == 56 || header == 64 ||
                      header == 108 || header == 124;
+  const bool colourCount = header >= 40;  // the smaller headers have none
+  if (colourCount && (size < 50 || LittleEndian32(bytes + 46) > 256)) return false;
   return known && LittleEndian32(bytes + 10) <= kBytesBeforeSize;
 }
 
@@ -94,8 +99,9 @@ std::optional<Size> DecodedSize(std::string_view format, int width, int height, 
 
 // A loader of one format that stops at a size it does not decode, and at
 // more bytes than kBytesBeforeSize before it knows the size; a GIF's is fed
-// no further than its first image (GifFirstImage). Fed with Write, then
-// Close.
+// no further than its first image (GifFirstImage), an icon's not at all
+// once its directory places an image past those bytes (IconDirectory). Fed
+// with Write, then Close.
 class BoundedLoader : rtl::TNonCopyable {
  public:
   BoundedLoader(const char* format, TPictureBox box)
@@ -105,14 +111,17 @@ class BoundedLoader : rtl::TNonCopyable {
     else
       written_ = false;
     if (format_ == "gif") gif_.emplace();
+    if (format_ == "ico") icon_.emplace(kBytesBeforeSize);
   }
 
   // False once the loader has failed or stopped, or has all the bytes it
   // decodes: more bytes are of no use.
   bool Write(const std::uint8_t* data, std::size_t size) {
+    if (icon_ && !icon_->Take(data, size)) refused_ = true;
     if (!gif_) return Feed(data, size);
     const bool fed = Feed(data, gif_->Before(data, size));
-    if (!gif_->Ended()) return fed;
+    refused_ = refused_ || gif_->Refused();
+    if (!gif_->Ended()) return fed && !refused_;
     Feed(&GifFirstImage::kTrailer, 1);
     return false;
   }
@@ -152,6 +161,7 @@ class BoundedLoader : rtl::TNonCopyable {
   std::string format_;
   TPictureBox box_;
   std::optional<GifFirstImage> gif_;
+  std::optional<IconDirectory> icon_;
   std::size_t fed_ = 0;
   bool sized_ = false;
   bool written_ = true;

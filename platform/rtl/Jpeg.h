@@ -6,8 +6,8 @@
 //
 // Every JPEG decode, of a header or of pixels, here or by the picture
 // loader, is DecodeJpeg: within kJpegWorkMemoryLimit of libjpeg's work
-// memory and kJpegScanLimit scans, whatever the header claims (see
-// JpegCodec.h).
+// memory, kJpegScanBlockLimit blocks over its scans and kJpegScanLimit
+// scans, whatever the header claims (see JpegCodec.h).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +42,7 @@ struct TJPEGHeader {
 TJPEGHeader ReadJPEGHeader(const TBytes& data);
 
 inline constexpr std::size_t kJpegWorkMemoryLimit = RTL_JPEG_WORK_MEMORY_LIMIT;
+inline constexpr long kJpegScanBlockLimit = RTL_JPEG_SCAN_BLOCK_LIMIT;
 inline constexpr int kJpegScanLimit = RTL_JPEG_SCAN_LIMIT;
 
 // Fills up to `size` bytes at `into` with the next bytes of a JPEG file and

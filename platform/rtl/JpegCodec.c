@@ -119,27 +119,76 @@ static void read_through(j_decompress_ptr d, rtl_jpeg_read read, void* reader) {
   d->src = &source->base;
 }
 
-/* A decode's errors, and the scans it has seen: one past the limit ends it. */
+/* Why a decode was refused past its bounds. */
+typedef enum { within_bounds, too_many_scans, too_many_scan_blocks } refusal;
+
+/* A decode's errors, the scans it has seen and the blocks they cover, and,
+ * once the data of a single-scan picture has ended for good, the iMCU row it
+ * ended in. */
 typedef struct {
   error_manager errors;
   struct jpeg_progress_mgr progress;
-  int too_many_scans;
+  refusal refused;
+  int scans_seen;
+  long scan_blocks;
+  int data_ended;
+  JDIMENSION data_ended_in;
 } decode_guard;
 
-static void quiet(j_common_ptr info) { (void)info; }
+/* Whether the entropy decoder, stopped at `marker`, reads no more of the
+ * scan: with restarts, a restart marker (or one before the frame markers,
+ * which libjpeg skips to look for one) may bring more data; any other marker
+ * stays unread, and so does every marker when there are no restarts. */
+static int ends_scan_for_good(j_decompress_ptr d, int marker) {
+  const int restart = marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+  return d->restart_interval == 0 || (marker >= 0xC0 && !restart);
+}
 
-static void count_scans(j_common_ptr info) {
+/* libjpeg's warnings are not shown. One of them it gives, once a data
+ * segment, when its entropy decoder needs bits past the marker that ends the
+ * data (never for bits it only reads ahead); from then on it leaves every
+ * block empty until a restart brings data again. Where that happens for good
+ * is noted. */
+static void note_warning(j_common_ptr info, int msg_level) {
   j_decompress_ptr d = (j_decompress_ptr)info;
   decode_guard* guard = (decode_guard*)info->err;
-  if (d->input_scan_number > RTL_JPEG_SCAN_LIMIT) {
-    guard->too_many_scans = 1;
-    longjmp(guard->errors.jump, 1);
-  }
+  if (msg_level >= 0) return; /* a trace */
+  ++info->err->num_warnings;
+  if (guard->data_ended || info->err->msg_code != JWRN_HIT_MARKER || !ends_scan_for_good(d, d->unread_marker)) return;
+  guard->data_ended = 1;
+  guard->data_ended_in = d->input_iMCU_row;
+}
+
+static long blocks_of_scan(j_decompress_ptr d) {
+  long blocks = 0;
+  for (int i = 0; i < d->comps_in_scan; ++i)
+    blocks += (long)d->cur_comp_info[i]->width_in_blocks * (long)d->cur_comp_info[i]->height_in_blocks;
+  return blocks;
+}
+
+static void refuse(decode_guard* guard, refusal why) {
+  guard->refused = why;
+  longjmp(guard->errors.jump, 1);
+}
+
+/* Called before each step of the input, so before any of a scan's blocks
+ * are decoded: a scan past the bounds ends the decode where it begins. */
+static void watch_scans(j_common_ptr info) {
+  j_decompress_ptr d = (j_decompress_ptr)info;
+  decode_guard* guard = (decode_guard*)info->err;
+  if (d->input_scan_number == guard->scans_seen) return;
+  guard->scans_seen = d->input_scan_number;
+  if (guard->scans_seen > RTL_JPEG_SCAN_LIMIT) refuse(guard, too_many_scans);
+  if (!jpeg_has_multiple_scans(d)) return;
+  guard->scan_blocks += blocks_of_scan(d);
+  if (guard->scan_blocks > RTL_JPEG_SCAN_BLOCK_LIMIT) refuse(guard, too_many_scan_blocks);
 }
 
 static void keep_decode_message(j_decompress_ptr d, const decode_guard* guard, char* error, size_t errorSize) {
-  if (guard->too_many_scans)
+  if (guard->refused == too_many_scans)
     snprintf(error, errorSize, "the picture has more than %d scans", RTL_JPEG_SCAN_LIMIT);
+  else if (guard->refused == too_many_scan_blocks)
+    snprintf(error, errorSize, "the scans of the picture cover more than %ld blocks", RTL_JPEG_SCAN_BLOCK_LIMIT);
   else if (guard->errors.base.msg_code == JERR_NO_BACKING_STORE)
     snprintf(error, errorSize, "the picture needs more than %ld MiB to decode", RTL_JPEG_WORK_MEMORY_LIMIT >> 20);
   else
@@ -169,27 +218,24 @@ static void cmyk_to_rgb(const JSAMPLE* cmyk, unsigned char* rgb, JDIMENSION widt
   }
 }
 
-/* Where the rows of a single-scan picture whose data has ended early stop
- * changing. libjpeg decodes a scan's blocks past the end of its data (an end
- * of image, or the end of the file, which reads as one) as empty, so the rows
- * of those a few block rows after the ones it was decoding, context rows
- * included, are all alike: they are copied, not decoded to the height the
+/* The first row from which all rows of a single-scan picture whose data
+ * ended for good are alike: its blocks past the iMCU row it ended in are
+ * empty, and a row takes from its own iMCU row and the rows next to it
+ * (fancy upsampling's context), so every row from two iMCU rows on is the
+ * same. The rows after it are copied from it, not decoded to the height the
  * header claims. */
-static JDIMENSION rows_alike_from(j_decompress_ptr d, const rtl_jpeg_rows* rows) {
-  const JDIMENSION block_rows = (JDIMENSION)(d->max_v_samp_factor * (8 / rows->scale_denom));
-  return d->output_scanline + 5 * (block_rows > 0 ? block_rows : 1);
+static JDIMENSION first_row_alike(j_decompress_ptr d, const decode_guard* guard) {
+  return (guard->data_ended_in + 2) * (JDIMENSION)(d->max_v_samp_factor * d->min_DCT_scaled_size);
 }
 
-static void decode_rows(j_decompress_ptr d, const rtl_jpeg_rows* rows) {
+static void decode_rows(j_decompress_ptr d, const rtl_jpeg_rows* rows, const decode_guard* guard) {
   const int single_scan = !jpeg_has_multiple_scans(d);
   const int cmyk = d->out_color_space == JCS_CMYK;
   const size_t row_bytes = (size_t)d->output_width * 3;
   JSAMPARRAY line = cmyk ? (*d->mem->alloc_sarray)((j_common_ptr)d, JPOOL_IMAGE, d->output_width * 4, 1) : NULL;
-  JDIMENSION alike = 0;
   while (d->output_scanline < d->output_height) {
     unsigned char* rgb = rows->rgb + (size_t)d->output_scanline * rows->stride;
-    if (single_scan && d->unread_marker == JPEG_EOI && alike == 0) alike = rows_alike_from(d, rows);
-    if (alike != 0 && d->output_scanline >= alike) {
+    if (single_scan && guard->data_ended && d->output_scanline > first_row_alike(d, guard)) {
       for (JDIMENSION y = d->output_scanline; y < d->output_height; ++y, rgb += rows->stride)
         memcpy(rgb, rgb - rows->stride, row_bytes);
       return;
@@ -206,8 +252,8 @@ int rtl_jpeg_decode(rtl_jpeg_read read, void* reader, rtl_jpeg_prepare prepare, 
   rtl_jpeg_info info;
   rtl_jpeg_rows rows = {1, 0, 0, NULL, 0};
   d.err = jump_on_error(&guard.errors);
-  guard.errors.base.output_message = quiet;
-  guard.progress.progress_monitor = count_scans;
+  guard.errors.base.emit_message = note_warning;
+  guard.progress.progress_monitor = watch_scans;
   if (setjmp(guard.errors.jump)) {
     keep_decode_message(&d, &guard, error, errorSize);
     jpeg_destroy_decompress(&d);
@@ -237,7 +283,7 @@ int rtl_jpeg_decode(rtl_jpeg_read read, void* reader, rtl_jpeg_prepare prepare, 
       return -1;
     }
     jpeg_start_decompress(&d);
-    decode_rows(&d, &rows);
+    decode_rows(&d, &rows, &guard);
   }
   jpeg_destroy_decompress(&d);
   return 0;

@@ -18,11 +18,32 @@ extern "C" {
  * megapixel photo (8000 x 6000 in 4:2:0 or 4:2:2 colour, 137 and 183 MiB)
  * stays within and a header claiming tens of thousands of pixels a side does
  * not; libjpeg refuses such a picture before it allocates the coefficients.
- * Each scan is a pass over those coefficients: a picture of more scans than
- * RTL_JPEG_SCAN_LIMIT is refused where that scan begins (libjpeg's own
- * progressive scripts write 6 to 18; libtiff stops a JPEG at the same 100 by
- * default). */
+ *
+ * Each scan is a pass over the blocks of its components (8 x 8 samples of
+ * one component), which costs about the same whether its data holds
+ * anything or not, so a few kilobytes of empty scans over a picture that
+ * fills the work memory would cost seconds. The blocks of a multi-scan
+ * picture's scans, added up (each component of each scan counted whole),
+ * may not pass RTL_JPEG_SCAN_BLOCK_LIMIT: the scan that would pass it is
+ * refused where it begins, before any of its blocks is decoded, with the
+ * message "the scans of the picture cover more than 16777216 blocks". The
+ * work memory holds at most 1.5 Mi blocks (128 bytes each), and libjpeg's
+ * own progression covers a picture's blocks at most 6 times over (gray and
+ * CMYK; 5.3 times in 4:2:0 colour): its scans of a picture filling the
+ * work memory cover 9 Mi blocks, those of a 48 megapixel photo in 4:2:0
+ * 6.0 million and of a 24 megapixel one 3.0 million. The limit, 16 Mi,
+ * refuses scans covering a picture's blocks more than 10.7 times over at
+ * the work memory's ceiling, about 15 times at 48 megapixels in 4:2:0 and
+ * 30 times at 24. An empty pass costs a few nanoseconds a block, so the
+ * scans' work stays within about a tenth of a second. A single-scan picture
+ * is not counted: its pixels are decoded as its data goes, and the rows past
+ * its data's end are copied (rtl_jpeg_decode).
+ *
+ * A picture of more scans than RTL_JPEG_SCAN_LIMIT is refused where that scan
+ * begins (libjpeg's own progressive scripts write 6 to 18; libtiff stops a
+ * JPEG at the same 100 by default). */
 #define RTL_JPEG_WORK_MEMORY_LIMIT (192L << 20)
+#define RTL_JPEG_SCAN_BLOCK_LIMIT (16L << 20)
 #define RTL_JPEG_SCAN_LIMIT 100
 
 typedef struct {
@@ -64,7 +85,9 @@ int rtl_jpeg_compress(const unsigned char* rgb, int width, int height, size_t st
 
 /* Reads the file `read` brings up to its first scan, tells `prepare` what
  * its header says and decodes the pixels into the rows it gives, within the
- * bounds above. */
+ * bounds above. The pixels are those plain libjpeg decodes (without block
+ * smoothing); below the rows the data of a single-scan picture holds, when
+ * it ends early, libjpeg's are all alike, and they are copied, not decoded. */
 int rtl_jpeg_decode(rtl_jpeg_read read, void* reader, rtl_jpeg_prepare prepare, void* context, char* error,
                     size_t errorSize);
 

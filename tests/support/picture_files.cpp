@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -119,10 +120,42 @@ std::vector<std::size_t> JpegSegments(const std::vector<std::uint8_t>& jpeg) {
   throw std::runtime_error("not a JPEG of segments");
 }
 
-// A JPEG of width x height pixels, each of the samples `pixel` (one gray,
-// three RGB or four CMYK ones).
-std::vector<std::uint8_t> CompressedJpeg(int width, int height, JpegColours colours, JpegScans scans,
-                                         const std::vector<JSAMPLE>& pixel) {
+// The samples of row y of a picture of `pattern` (gray, RGB or CMYK, as
+// many a pixel as `plain` has), each component set off from the first; a
+// plain picture is `plain` throughout.
+std::vector<JSAMPLE> PatternRow(int width, int height, int y, std::optional<JpegPattern> pattern,
+                                const std::vector<JSAMPLE>& plain) {
+  const auto level = [&](int x) {
+    switch (*pattern) {
+      case JpegPattern::Stripes:
+        return y / 8 % 2 ? 200 : 60;
+      case JpegPattern::Gradient:
+        return y * 255 / std::max(1, height - 1);
+      case JpegPattern::Photo:
+        break;
+    }
+    const std::uint32_t noise = (std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u) >> 27;
+    return std::clamp(40 + x * 160 / std::max(1, width) + y * 40 / std::max(1, height) + int(noise) - 16, 0, 255);
+  };
+  std::vector<JSAMPLE> row;
+  for (int x = 0; x < width; ++x) {
+    for (std::size_t component = 0; component < plain.size(); ++component) {
+      if (!pattern) {
+        row.push_back(plain[component]);
+        continue;
+      }
+      const int value = level(x);
+      row.push_back(JSAMPLE(component % 2 ? 255 - value : (value + 40 * int(component)) % 256));
+    }
+  }
+  return row;
+}
+
+// A JPEG of width x height pixels showing `pattern`, or each of the samples
+// `plain` (one gray, three RGB or four CMYK ones) when there is none.
+std::vector<std::uint8_t> CompressedJpeg(int width, int height, const JpegCompression& how,
+                                         const std::vector<JSAMPLE>& plain,
+                                         std::optional<JpegPattern> pattern = std::nullopt) {
   jpeg_compress_struct c{};
   jpeg_error_mgr errors{};
   c.err = jpeg_std_error(&errors);
@@ -132,13 +165,18 @@ std::vector<std::uint8_t> CompressedJpeg(int width, int height, JpegColours colo
   jpeg_mem_dest(&c, &file, &size);
   c.image_width = JDIMENSION(width);
   c.image_height = JDIMENSION(height);
-  c.input_components = int(pixel.size());
-  c.in_color_space = colours == JpegColours::Gray ? JCS_GRAYSCALE : colours == JpegColours::Cmyk ? JCS_CMYK : JCS_RGB;
+  c.input_components = int(plain.size());
+  c.in_color_space = how.colours == JpegColours::Gray   ? JCS_GRAYSCALE
+                     : how.colours == JpegColours::Cmyk ? JCS_CMYK
+                                                        : JCS_RGB;
   jpeg_set_defaults(&c);
-  if (colours == JpegColours::Colour444) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+  jpeg_set_quality(&c, how.quality, TRUE);
+  c.optimize_coding = how.optimisedTables;
+  c.restart_in_rows = how.restartRows;
+  if (how.colours == JpegColours::Colour444) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
   jpeg_scan_info perComponent[MAX_COMPONENTS];
-  if (scans == JpegScans::Progressive) jpeg_simple_progression(&c);
-  if (scans == JpegScans::PerComponent) {
+  if (how.scans == JpegScans::Progressive) jpeg_simple_progression(&c);
+  if (how.scans == JpegScans::PerComponent) {
     for (int component = 0; component < c.num_components; ++component)
       perComponent[component] = {1, {component}, 0, 63, 0, 0};
     c.scan_info = perComponent;
@@ -146,15 +184,19 @@ std::vector<std::uint8_t> CompressedJpeg(int width, int height, JpegColours colo
   }
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row;
-  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
-  JSAMPROW rows[] = {row.data()};
-  while (c.next_scanline < c.image_height) jpeg_write_scanlines(&c, rows, 1);
+  while (c.next_scanline < c.image_height) {
+    if (row.empty() || pattern) row = PatternRow(width, height, int(c.next_scanline), pattern, plain);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
   jpeg_finish_compress(&c);
   jpeg_destroy_compress(&c);
   std::vector<std::uint8_t> jpeg(file, file + size);
   free(file);
   return jpeg;
 }
+
+void QuietWarnings(j_common_ptr, int) {}
 
 void AppendRiffChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
   out.insert(out.end(), type, type + 4);
@@ -195,13 +237,13 @@ std::vector<std::uint8_t> BlankJpeg(int width, int height) { return PlainJpeg(wi
 
 std::vector<std::uint8_t> PlainJpeg(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const bool gray = red == green && green == blue;
-  return CompressedJpeg(width, height, gray ? JpegColours::Gray : JpegColours::Colour420, JpegScans::One,
+  return CompressedJpeg(width, height, {gray ? JpegColours::Gray : JpegColours::Colour420},
                         gray ? std::vector<JSAMPLE>{red} : std::vector<JSAMPLE>{red, green, blue});
 }
 
 std::vector<std::uint8_t> CmykJpeg(int width, int height, std::uint8_t cyan, std::uint8_t magenta,
                                    std::uint8_t yellow, std::uint8_t black) {
-  return CompressedJpeg(width, height, JpegColours::Cmyk, JpegScans::One, {cyan, magenta, yellow, black});
+  return CompressedJpeg(width, height, {JpegColours::Cmyk}, {cyan, magenta, yellow, black});
 }
 
 std::vector<std::uint8_t> BlankGif(int width, int height, int frames) {
@@ -278,7 +320,7 @@ std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours co
   const std::vector<JSAMPLE> pixel = colours == JpegColours::Gray   ? std::vector<JSAMPLE>{0}
                                      : colours == JpegColours::Cmyk ? std::vector<JSAMPLE>{255, 255, 255, 0}
                                                                     : std::vector<JSAMPLE>{0, 0, 0};
-  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, colours, scans, pixel);
+  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, {colours, scans}, pixel);
   for (const std::size_t at : JpegSegments(jpeg)) {
     if (jpeg[at + 1] != 0xC0 && jpeg[at + 1] != 0xC2) continue;
     const std::size_t sizes = at + 5;  // after the marker, the length and the precision: height, width
@@ -289,8 +331,8 @@ std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours co
   throw std::runtime_error("no frame header");
 }
 
-std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans) {
-  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, JpegColours::Gray, JpegScans::Progressive, {0});
+std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans, int width, int height, JpegColours colours) {
+  std::vector<std::uint8_t> jpeg = JpegHeaderOfSize(width, height, colours, JpegScans::Progressive);
   const std::vector<std::size_t> segments = JpegSegments(jpeg);
   const auto written = int(std::count_if(segments.begin(), segments.end(),
                                          [&jpeg](std::size_t at) { return jpeg[at + 1] == 0xDA; }));
@@ -299,6 +341,35 @@ std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans) {
   const std::vector<std::uint8_t> scan(at(lastScan), at(end));
   for (int more = written; more < scans; ++more) jpeg.insert(at(end), scan.begin(), scan.end());
   return jpeg;
+}
+
+std::vector<std::uint8_t> PatternedJpeg(int width, int height, JpegPattern pattern, const JpegCompression& how) {
+  const std::size_t components = how.colours == JpegColours::Gray ? 1 : how.colours == JpegColours::Cmyk ? 4 : 3;
+  return CompressedJpeg(width, height, how, std::vector<JSAMPLE>(components, 0), pattern);
+}
+
+std::vector<std::uint8_t> LibjpegRows(const std::vector<std::uint8_t>& jpeg, int reduction) {
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr errors{};
+  d.err = jpeg_std_error(&errors);
+  errors.emit_message = QuietWarnings;
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_RGB;
+  d.scale_num = 1;
+  d.scale_denom = static_cast<unsigned int>(reduction);
+  d.do_block_smoothing = FALSE;
+  jpeg_start_decompress(&d);
+  const std::size_t rowBytes = std::size_t(d.output_width) * 3;
+  std::vector<std::uint8_t> rgb(rowBytes * d.output_height);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = rgb.data() + rowBytes * d.output_scanline;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_abort_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return rgb;
 }
 
 }  // namespace test_support

@@ -42,13 +42,39 @@ enum class JpegScans {
   PerComponent,  // baseline, a scan for each component
   Progressive,   // libjpeg's progressive scans
 };
+// How a made JPEG is compressed.
+struct JpegCompression {
+  JpegColours colours = JpegColours::Gray;
+  JpegScans scans = JpegScans::One;
+  int quality = 75;
+  bool optimisedTables = false;  // Huffman tables made for the picture, not the standard ones
+  int restartRows = 0;           // a restart marker every so many rows of blocks; 0: none
+};
+// What a made JPEG shows.
+enum class JpegPattern {
+  Stripes,   // bands of 8 rows, alternately dark and light
+  Gradient,  // from dark at the top to light at the bottom
+  Photo,     // a gradient across with noise in every sample, as a camera's picture is
+};
+// A whole JPEG of width x height pixels showing `pattern`, its colour
+// components each set off from the first.
+std::vector<std::uint8_t> PatternedJpeg(int width, int height, JpegPattern pattern, const JpegCompression& how);
+// What plain libjpeg decodes from `jpeg` at 1/`reduction` of its size, as
+// the program decodes (RGB, 3 bytes a pixel, rows without padding; no block
+// smoothing), as far as its data goes and, past its end, as libjpeg fills
+// the blocks it lacks. A header libjpeg cannot read ends the program with
+// its message.
+std::vector<std::uint8_t> LibjpegRows(const std::vector<std::uint8_t>& jpeg, int reduction = 1);
 // A small JPEG whose frame header names width x height: a header reader sees
 // that size; the file's data ends early.
 std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours colours = JpegColours::Gray,
                                            JpegScans scans = JpegScans::One);
-// A whole progressive JPEG of 16 x 16 black pixels in `scans` scans (at
-// least libjpeg's 6: its last scan is repeated).
-std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans);
+// A progressive JPEG of black pixels in `scans` scans (at least libjpeg's
+// 6 for gray, 10 for colour: its last scan, of the first component, is
+// repeated): whole at 16 x 16; at any other size a JpegHeaderOfSize, whose
+// data ends early.
+std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans, int width = 16, int height = 16,
+                                                 JpegColours colours = JpegColours::Gray);
 // A whole JPEG of one colour, given as CMYK the way Adobe writes it (255
 // is no ink).
 std::vector<std::uint8_t> CmykJpeg(int width, int height, std::uint8_t cyan, std::uint8_t magenta,

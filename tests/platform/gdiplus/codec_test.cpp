@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/rtl/Jpeg.h"
 #include "tests/platform/gdiplus/GdipTestSupport.h"
 #include "tests/support/picture_files.h"
 
@@ -13,6 +14,7 @@ namespace {
 using test_support::JpegColours;
 using test_support::JpegHeaderOfSize;
 using test_support::JpegScans;
+using test_support::ProgressiveJpegOfScans;
 
 // A width x height picture of one colour (RGBA) as gdk-pixbuf's writer of
 // `type` ("bmp", "ico") writes it.
@@ -147,13 +149,15 @@ TEST_F(CodecTest, PicturesOfOtherFormatsAreLeftOut) {
 }
 
 // gdk-pixbuf's BMP loader reserves as many bytes as the headers say its
-// second header and everything before the pixels take, and waits for them:
-// a BMP whose headers name gigabytes is left out at its first bytes.
-TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
+// second header, everything before the pixels and its colour table take,
+// and its icon loader as many as the directory's place of the image it
+// picks and that image's colour table take, and each waits for them: a BMP
+// or an icon whose headers name gigabytes is left out at its first bytes.
+TEST_F(CodecTest, HeadersNamingGigabytesAreLeftOut) {
   const std::vector<BYTE> bmp = SavedPlainPicture("bmp", false, 4, 3, 0x2873C7FF);
+  const std::vector<BYTE> icon = test_support::IconOfEntries(1);
   ASSERT_FALSE(bmp.empty());
-  const auto patched = [&bmp](std::size_t at, std::uint32_t value) {
-    std::vector<BYTE> bytes = bmp;
+  const auto patched = [](std::vector<BYTE> bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = BYTE(value >> (8 * i));
     bytes.resize(bytes.size() + (std::size_t{16} << 20));
     return bytes;
@@ -162,9 +166,13 @@ TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
     const char* what;
     std::vector<BYTE> bytes;
     bool decodes;
-  } cases[] = {{"as written", bmp, true},
-               {"a second header of 2.4 GB", patched(14, 2400478061u), false},
-               {"pixels at 4 GB", patched(10, 0xF8000036u), false}};
+  } cases[] = {{"a BMP as written", bmp, true},
+               {"a second header of 2.4 GB", patched(bmp, 14, 2400478061u), false},
+               {"pixels at 4 GB", patched(bmp, 10, 0xF8000036u), false},
+               {"a colour table of 3.3 billion colours", patched(bmp, 46, 0xC72873C7u), false},
+               {"an icon as written", icon, true},
+               {"an icon's image at 1.2 GB", patched(icon, 18, 0x48490D00u), false},
+               {"an icon's colour table of 258 million colours", patched(icon, 22 + 32, 0x0F613938u), false}};
   for (const auto& c : cases) {
     auto* stream = new VectorStream;
     stream->bytes = c.bytes;
@@ -184,10 +192,13 @@ TEST_F(CodecTest, BmpHeadersNamingGigabytesAreLeftOut) {
 // shrinks as it decodes, comes at the half, quarter or eighth of its size
 // that is within the limit, its proportions kept; one still over at an
 // eighth is left out. A progressive or multi-scan JPEG is decoded through
-// the coefficients of its whole size: it is left out when they would take
-// more than rtl::kJpegWorkMemoryLimit (a 48 megapixel photo in 4:2:0 takes
-// less), or when it has more scans than rtl::kJpegScanLimit. A GIF is read
-// no further than its first image, however many frames follow.
+// the coefficients of its whole size, a pass over them for each scan: it is
+// left out when they would take more than rtl::kJpegWorkMemoryLimit (a 48
+// megapixel photo in 4:2:0 takes less), when its scans cover more than
+// rtl::kJpegScanBlockLimit blocks (a 48 megapixel photo's cover 6 million)
+// or when it has more scans than rtl::kJpegScanLimit. A GIF is read no
+// further than its first image, however many frames follow, and is left out
+// when that image is over the bound, whatever the size of its screen.
 struct SizedPicture {
   const char* name;
   std::vector<BYTE> (*make)();
@@ -227,6 +238,8 @@ TEST_P(PixelBoundTest, PicturesDecodeUpToTheBound) {
   api->GdipDisposeImage(image);
 }
 
+static_assert(rtl::kJpegScanBlockLimit == 64 * 262144, "the rows at and past the scan block bound are made for it");
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, PixelBoundTest,
     ::testing::Values(
@@ -234,6 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
         SizedPicture{"png_one_row_over", [] { return test_support::BlankPng(4096, 4097); }, 0, 0, 0},
         SizedPicture{"gif_of_40_by_30", [] { return test_support::BlankGif(40, 30); }, 40, 30, 0},
         SizedPicture{"gif_one_column_over", [] { return test_support::BlankGif(4097, 4096); }, 0, 0, 0},
+        // A first image of 4,097 x 4,096 pixels on a screen of 40 x 30.
+        SizedPicture{"gif_of_a_first_image_over_the_bound",
+                     [] {
+                       std::vector<BYTE> gif = test_support::BlankGif(40, 30);
+                       const BYTE size[] = {0x01, 0x10, 0x00, 0x10};  // after the place of the image
+                       std::copy(std::begin(size), std::end(size), gif.begin() + 24);
+                       return gif;
+                     },
+                     0, 0, 0},
         // 1.1 MB of frames after the first.
         SizedPicture{"gif_of_50000_frames", [] { return test_support::BlankGif(4096, 4096, 50000); }, 4096, 4096,
                      65536},
@@ -260,8 +282,49 @@ INSTANTIATE_TEST_SUITE_P(
         SizedPicture{"cmyk_of_a_scan_a_component_past_the_work_bound",
                      [] { return JpegHeaderOfSize(5200, 5200, JpegColours::Cmyk, JpegScans::PerComponent); }, 0, 0,
                      0},
-        SizedPicture{"progressive_of_100_scans", [] { return test_support::ProgressiveJpegOfScans(100); }, 16, 16, 0},
-        SizedPicture{"progressive_of_101_scans", [] { return test_support::ProgressiveJpegOfScans(101); }, 0, 0, 0}),
+        // 69 MiB; its 10 scans cover 3 million blocks in all.
+        SizedPicture{"progressive_photo_of_6000_by_4000",
+                     [] { return JpegHeaderOfSize(6000, 4000, JpegColours::Colour420, JpegScans::Progressive); },
+                     3000, 2000, 0},
+        // Gray scans of 4096 x 4096 pixels cover 262,144 blocks each, so 64
+        // of them reach the scan block bound. libjpeg's 10 scans of 4:2:0
+        // colour cover 2,097,152 blocks (its two scans of all three
+        // components 393,216 each), and each scan of the first component
+        // repeated after them 262,144: 66 reach it.
+        SizedPicture{"progressive_gray_of_64_scans_at_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(64, 4096, 4096); }, 4096, 4096, 0},
+        SizedPicture{"progressive_gray_of_65_scans_past_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(65, 4096, 4096); }, 0, 0, 0},
+        SizedPicture{"progressive_colour_of_66_scans_at_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(66, 4096, 4096, JpegColours::Colour420); }, 4096, 4096, 0},
+        SizedPicture{"progressive_colour_of_67_scans_past_the_scan_block_bound",
+                     [] { return ProgressiveJpegOfScans(67, 4096, 4096, JpegColours::Colour420); }, 0, 0, 0},
+        // CMYK coefficients of 176 MiB; libjpeg's 18 scans cover 8.6 million blocks.
+        SizedPicture{"progressive_cmyk_of_4800_by_4800",
+                     [] { return JpegHeaderOfSize(4800, 4800, JpegColours::Cmyk, JpegScans::Progressive); }, 2400,
+                     2400, 0},
+        SizedPicture{"progressive_of_100_scans", [] { return ProgressiveJpegOfScans(100); }, 16, 16, 0},
+        SizedPicture{"progressive_of_101_scans", [] { return ProgressiveJpegOfScans(101); }, 0, 0, 0},
+        // The largest baseline JPEGs decoded, at an eighth; their data ends
+        // after a few hundred bytes.
+        SizedPicture{"gray_jpeg_of_32760_square", [] { return JpegHeaderOfSize(32760, 32760); }, 4095, 4095, 0},
+        SizedPicture{"colour_jpeg_of_32760_square",
+                     [] { return JpegHeaderOfSize(32760, 32760, JpegColours::Colour420); }, 4095, 4095, 0},
+        SizedPicture{"cmyk_jpeg_of_32760_square", [] { return JpegHeaderOfSize(32760, 32760, JpegColours::Cmyk); },
+                     4095, 4095, 0},
+        SizedPicture{"interlaced_png_at_the_bound", [] { return test_support::BlankPng(4096, 4096, true); }, 4096,
+                     4096, 0},
+        SizedPicture{"tiff_of_16_pages_at_the_bound", [] { return test_support::BlankTiff(4096, 4096, 16); }, 4096,
+                     4096, 0},
+        SizedPicture{"icon_of_1000_entries", [] { return test_support::IconOfEntries(1000); }, 2, 2, 0},
+        // Its directory claims 65,535 entries where it lists 16.
+        SizedPicture{"icon_claiming_65535_entries",
+                     [] {
+                       std::vector<BYTE> icon = test_support::IconOfEntries(16);
+                       icon[4] = icon[5] = 0xFF;
+                       return icon;
+                     },
+                     0, 0, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A picture asked for at a size is decoded scaled down to fit it, its

@@ -6,18 +6,19 @@
 // limit, and one of up to a million pixels decodes at the size it reports
 // (larger ones, which a few bytes can claim, are only loaded: their decode
 // would take most of a run in this build). The seeds are small pictures of
-// each format the loader reads, and of some it leaves out, and headers of a
-// few KB claiming the largest sizes each format and mode may have: baseline,
-// progressive, gray and CMYK JPEG, a JPEG of a scan for each component and
-// one of as many scans as it may have, an interlaced PNG, a TIFF of many
-// pages, a GIF of many frames and icons of many entries.
+// each format the loader reads, JPEGs of each kind of scans, colours and
+// restarts among them, and of some formats it leaves out, so that the run
+// spends its time mutating pictures of a few hundred bytes; the headers
+// claiming the largest sizes each format and mode may have are rows of the
+// decoder's tests (codec_test.cpp), not seeds, as each takes a second or
+// more to decode in this build.
 //
 // What one input may cost is bounded by the decoders, whatever its header
-// claims: a picture's pixels by the pixel limit, a JPEG's work memory and
-// scans by the bounds of rtl::DecodeJpeg, a GIF by its first image. So that
-// a decode past them is a finding, the run's malloc limit is the JPEG work
-// bound plus a picture at the pixel limit (its CMake entry): a single
-// allocation over it ends the run as out of memory.
+// claims: a picture's pixels by the pixel limit, a JPEG's work memory, the
+// blocks its scans cover and its scans by the bounds of rtl::DecodeJpeg, a
+// GIF by its first image. So that a decode past them is a finding, the run's
+// malloc limit is the JPEG work bound plus a picture at the pixel limit (its
+// CMake entry): a single allocation over it ends the run as out of memory.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -77,28 +78,18 @@ void CheckJpegReader(const std::uint8_t* data, std::size_t size) {
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-// Headers claiming the largest sizes of each format and mode, a few KB each.
-std::vector<std::string> LargestClaims() {
+// Small JPEGs of the kinds a header can name: progressive gray, CMYK,
+// 4:2:0 of tables made for it with a restart every row of blocks, 4:4:4 of
+// a scan for each component.
+std::vector<std::string> SmallJpegs() {
   using test_support::JpegColours;
-  using test_support::JpegHeaderOfSize;
+  using test_support::JpegPattern;
   using test_support::JpegScans;
-  std::vector<std::uint8_t> manyEntries = test_support::IconOfEntries(16);
-  manyEntries[4] = manyEntries[5] = 0xFF;  // the directory claims 65,535 entries
-  return {AsText(JpegHeaderOfSize(32760, 32760)),
-          AsText(JpegHeaderOfSize(32760, 32760, JpegColours::Colour420)),
-          AsText(JpegHeaderOfSize(32760, 32760, JpegColours::Cmyk)),
-          AsText(JpegHeaderOfSize(9600, 9600, JpegColours::Gray, JpegScans::Progressive)),
-          AsText(JpegHeaderOfSize(23000, 23000, JpegColours::Gray, JpegScans::Progressive)),
-          AsText(JpegHeaderOfSize(8000, 6000, JpegColours::Colour420, JpegScans::Progressive)),
-          AsText(JpegHeaderOfSize(16000, 16000, JpegColours::Colour420, JpegScans::Progressive)),
-          AsText(JpegHeaderOfSize(4800, 4800, JpegColours::Cmyk, JpegScans::Progressive)),
-          AsText(JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::PerComponent)),
-          AsText(test_support::ProgressiveJpegOfScans(rtl::kJpegScanLimit)),
-          AsText(test_support::BlankPng(4096, 4096, true)),
-          AsText(test_support::BlankTiff(4096, 4096, 16)),
-          AsText(test_support::BlankGif(4096, 4096, 1000)),
-          AsText(test_support::IconOfEntries(1000)),
-          AsText(manyEntries)};
+  return {AsText(test_support::ProgressiveJpegOfScans(8)), AsText(test_support::CmykJpeg(16, 16, 40, 80, 160, 200)),
+          AsText(test_support::PatternedJpeg(32, 32, JpegPattern::Gradient,
+                                             {JpegColours::Colour420, JpegScans::One, 50, true, 1})),
+          AsText(test_support::PatternedJpeg(16, 24, JpegPattern::Stripes,
+                                             {JpegColours::Colour444, JpegScans::PerComponent}))};
 }
 
 std::string Saved(GdkPixbuf* pixbuf, const char* type) {
@@ -123,7 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   seeds.emplace_back(gif.begin(), gif.end());
   seeds.push_back("<svg width=\"30\" height=\"20\"><rect width=\"30\" height=\"20\"/></svg>");
   seeds.push_back("P6\n2 2\n255\n" + std::string(12, '\x7F'));
-  for (std::string& claim : LargestClaims()) seeds.push_back(std::move(claim));
+  for (std::string& jpeg : SmallJpegs()) seeds.push_back(std::move(jpeg));
   test_support::WriteSeedsIfEmpty(*argc, *argv, seeds);
   return 0;
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "platform/rtl/Jpeg.h"
 #include "tests/support/picture_files.h"
 
@@ -44,6 +48,45 @@ TEST(Bitmap, RowsArePaddedAndFormatsConvert) {
   TPaletteEntry entries[4];
   EXPECT_EQ(bitmap.GetPaletteEntries(1, 4, entries), 1);
   EXPECT_EQ(entries[0].Green, 2);
+}
+
+// The pixels DecodeJpeg gives for `jpeg` at 1/`reduction` of its size, in
+// the rows test_support::LibjpegRows gives them.
+TBytes DecodedRows(const TBytes& jpeg, int reduction) {
+  const TJPEGHeader header = ReadJPEGHeader(jpeg);
+  const auto rowBytes = std::size_t(ReducedSide(header.Width, reduction)) * 3;
+  TBytes rgb(rowBytes * std::size_t(ReducedSide(header.Height, reduction)));
+  std::size_t at = 0;
+  DecodeJpeg(
+      [&](std::uint8_t* into, std::size_t size) {
+        const std::size_t count = std::min(size, jpeg.size() - at);
+        std::copy_n(jpeg.data() + at, count, into);
+        at += count;
+        return std::optional<std::size_t>(count);
+      },
+      [&](const TJPEGHeader&) { return TJpegRows{reduction, rgb.data(), rowBytes}; });
+  return rgb;
+}
+
+// DecodeJpeg and plain libjpeg give `jpeg` the same pixels, row for row.
+void ExpectDecodedAsLibjpegDecodes(const TBytes& jpeg, int reduction, const std::string& what) {
+  const TBytes expected = test_support::LibjpegRows(jpeg, reduction);
+  const TBytes decoded = DecodedRows(jpeg, reduction);
+  ASSERT_EQ(decoded.size(), expected.size()) << what;
+  const auto differs = std::mismatch(decoded.begin(), decoded.end(), expected.begin()).first;
+  if (differs == decoded.end()) return;
+  const auto rowBytes = std::size_t(ReducedSide(ReadJPEGHeader(jpeg).Width, reduction)) * 3;
+  int worst = 0;
+  for (std::size_t i = 0; i < decoded.size(); ++i) worst = std::max(worst, std::abs(decoded[i] - expected[i]));
+  ADD_FAILURE() << what << " at 1/" << reduction << ": row " << std::size_t(differs - decoded.begin()) / rowBytes
+                << " of " << decoded.size() / rowBytes << " differs, by up to " << worst;
+}
+
+// Where the data of a JPEG's first scan begins.
+std::size_t FirstScanData(const TBytes& jpeg) {
+  const std::uint8_t startOfScan[] = {0xFF, 0xDA};
+  const auto scan = std::search(jpeg.begin(), jpeg.end(), std::begin(startOfScan), std::end(startOfScan));
+  return std::size_t(scan - jpeg.begin()) + 2 + std::size_t(scan[2] << 8 | scan[3]);
 }
 
 TEST(Jpeg, CompressesBaselineAndReadsBack) {
@@ -117,9 +160,10 @@ TEST(Jpeg, ReductionsBringPicturesWithinThePixelLimit) {
 // and decodes reduced, its proportions kept, and one over it even at an
 // eighth (or whose 32-bit product of sides would wrap round) is refused. A
 // progressive or multi-scan picture loads by its size, but its decode is
-// refused when the coefficients of its whole size would take more than
-// kJpegWorkMemoryLimit, or its scans are more than kJpegScanLimit. CMYK comes
-// out as RGB.
+// refused, saying why, when the coefficients of its whole size would take
+// more than kJpegWorkMemoryLimit, its scans cover more than
+// kJpegScanBlockLimit blocks or are more than kJpegScanLimit. CMYK comes out
+// as RGB.
 TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
   using test_support::JpegColours;
   using test_support::JpegHeaderOfSize;
@@ -130,6 +174,7 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
     TBytes file;
     int width, height;  // as loaded; 0 x 0: refused
     Decode decode;
+    const char* refusal = "";  // what a refused decode's message says
   };
   const Case cases[] = {
       {"4096 x 4096", test_support::BlankJpeg(4096, 4096), 4096, 4096, Decode::Skipped},
@@ -141,11 +186,14 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
       {"progressive 8000 x 6000 in 4:2:0", JpegHeaderOfSize(8000, 6000, JpegColours::Colour420, JpegScans::Progressive),
        4000, 3000, Decode::Any},
       {"progressive 10400 x 10400 gray", JpegHeaderOfSize(10400, 10400, JpegColours::Gray, JpegScans::Progressive),
-       2600, 2600, Decode::Refused},
+       2600, 2600, Decode::Refused, "needs more than 192 MiB to decode"},
       {"a scan for each of 3 components, 8000 x 6000 in 4:4:4",
-       JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::PerComponent), 4000, 3000, Decode::Refused},
+       JpegHeaderOfSize(8000, 6000, JpegColours::Colour444, JpegScans::PerComponent), 4000, 3000, Decode::Refused,
+       "needs more than 192 MiB to decode"},
+      {"65 scans of 262,144 blocks", test_support::ProgressiveJpegOfScans(65, 4096, 4096), 4096, 4096, Decode::Refused,
+       "the scans of the picture cover more than 16777216 blocks"},
       {"100 scans", test_support::ProgressiveJpegOfScans(100), 16, 16, Decode::Any},
-      {"101 scans", test_support::ProgressiveJpegOfScans(101), 16, 16, Decode::Refused}};
+      {"101 scans", test_support::ProgressiveJpegOfScans(101), 16, 16, Decode::Refused, "has more than 100 scans"}};
   for (const Case& c : cases) {
     TBytesViewStream stream(c.file.data(), std::int64_t(c.file.size()));
     TJPEGImage jpeg;
@@ -161,7 +209,12 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
     TBitmap decoded;
     if (c.decode == Decode::Skipped) continue;
     if (c.decode == Decode::Refused) {
-      EXPECT_THROW(decoded.Assign(jpeg), EJPEG) << c.what;
+      try {
+        decoded.Assign(jpeg);
+        ADD_FAILURE() << c.what << ": decoded";
+      } catch (const EJPEG& refused) {
+        EXPECT_NE(refused.Message().find(c.refusal), std::string::npos) << c.what << ": " << refused.Message();
+      }
       continue;
     }
     decoded.Assign(jpeg);
@@ -170,6 +223,68 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
     if (c.decode == Decode::Green160) {
       EXPECT_NEAR(decoded.PixelColor(c.width - 1, c.height - 1).Green, 160, 4) << c.what;
     }
+  }
+}
+
+// A whole picture decodes to exactly the pixels plain libjpeg gives, at
+// full size and at the eighth the program shows large pictures at, however
+// few bits its last rows take: in a narrow, smooth or striped picture
+// compressed hard with tables made for it, the end of image follows the
+// last rows' data so closely that libjpeg has read it while those rows are
+// still to be decoded.
+TEST(Jpeg, WholePicturesDecodeAsLibjpegDecodesThem) {
+  using test_support::JpegColours;
+  using test_support::JpegPattern;
+  for (const JpegColours colours : {JpegColours::Gray, JpegColours::Colour420})
+    for (const JpegPattern pattern : {JpegPattern::Stripes, JpegPattern::Gradient})
+      for (const int width : {8, 16, 24, 32, 48, 96})
+        for (const int height : {512, 1024})
+          for (const int quality : {5, 10, 20, 30, 50, 90}) {
+            const TBytes jpeg = test_support::PatternedJpeg(width, height, pattern, {colours, {}, quality, true});
+            const std::string what = std::string(colours == JpegColours::Gray ? "gray " : "4:2:0 ") +
+                                     (pattern == JpegPattern::Stripes ? "stripes " : "gradient ") +
+                                     std::to_string(width) + " x " + std::to_string(height) + " at quality " +
+                                     std::to_string(quality);
+            for (const int reduction : {1, 8}) ExpectDecodedAsLibjpegDecodes(jpeg, reduction, what);
+          }
+}
+
+// A picture whose data ends early decodes to the rows its data holds and,
+// below them, the rows libjpeg makes of the blocks it lacks, as plain
+// libjpeg decodes it: gray and 4:2:0, with and without restart markers, cut
+// at several points, the data followed by nothing (the file's end), an end
+// of image or another marker; so does one claiming 65,500 rows. The data of
+// a restart interval cut short goes on after its restart marker.
+TEST(Jpeg, PicturesWhoseDataEndsEarlyDecodeAsLibjpegDecodesThem) {
+  using test_support::JpegColours;
+  const std::vector<std::uint8_t> endings[] = {{}, {0xFF, 0xD9}, {0xFF, 0xC4, 0x00, 0x02, 0x12}};
+  for (const JpegColours colours : {JpegColours::Gray, JpegColours::Colour420}) {
+    for (const int restartRows : {0, 1}) {
+      const TBytes whole = test_support::PatternedJpeg(48, 256, test_support::JpegPattern::Gradient,
+                                                       {colours, {}, 75, false, restartRows});
+      const std::string what = std::string(colours == JpegColours::Gray ? "gray" : "4:2:0") +
+                               (restartRows ? " with restarts" : "") + " of " + std::to_string(whole.size()) + " bytes";
+      const std::size_t data = FirstScanData(whole), dataBytes = whole.size() - 2 - data;
+      for (std::size_t quarters = 1; quarters <= 4; ++quarters) {
+        const std::size_t cut = data + dataBytes * quarters / 4;
+        for (const auto& ending : endings) {
+          TBytes jpeg(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+          jpeg.insert(jpeg.end(), ending.begin(), ending.end());
+          for (const int reduction : {1, 8})
+            ExpectDecodedAsLibjpegDecodes(
+                jpeg, reduction,
+                what + " cut at " + std::to_string(cut) + " then " + std::to_string(ending.size()) + " bytes");
+        }
+      }
+      if (!restartRows) continue;
+      TBytes shortInterval = whole;
+      const auto restart =
+          std::adjacent_find(shortInterval.begin() + std::ptrdiff_t(data), shortInterval.end(),
+                             [](std::uint8_t a, std::uint8_t b) { return a == 0xFF && b >= 0xD0 && b <= 0xD7; });
+      shortInterval.erase(restart - 3, restart);
+      ExpectDecodedAsLibjpegDecodes(shortInterval, 1, what + ", an interval cut short");
+    }
+    ExpectDecodedAsLibjpegDecodes(test_support::JpegHeaderOfSize(64, 65500, colours), 1, "64 x 65500");
   }
 }
 
