@@ -11,8 +11,6 @@
 namespace device {
 namespace {
 
-constexpr std::string_view kDatabaseSuffix = "_settings.db3";
-
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 bool EndsAtFirst(const std::string& text, char mark) {
@@ -73,8 +71,7 @@ std::vector<std::string> SettingsCatalogue::DatabaseFiles() {
   std::vector<std::filesystem::path> found;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(services_.shell.ProgramFolder(), error)) {
-    std::string name = rtl::LowerCase(entry.path().filename().string());
-    if (name.ends_with(kDatabaseSuffix) && entry.is_regular_file(error))
+    if (IsSettingsDatabaseName(entry.path().filename().string()) && entry.is_regular_file(error))
       found.push_back(entry.path());
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

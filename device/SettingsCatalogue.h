@@ -12,7 +12,7 @@
 #include "device/DeviceState.h"
 #include "device/FirmwareServices.h"
 #include "device/LinkServices.h"
-#include "device/SettingsDatabaseCount.h"
+#include "device/SettingsDatabaseFiles.h"
 #include "device/SqliteDb.h"
 
 namespace device {

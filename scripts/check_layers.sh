@@ -30,7 +30,7 @@ app/common: platform/rtl platform/gui ui/core ui/controls ui/window device
 app/editors: platform/rtl ui/core ui/render ui/controls params app/common
 app/calculators: platform/rtl ui/core ui/controls app/common
 app/report: platform/rtl ui/core ui/render ui/controls params pdf app/common
-app/update: platform/rtl platform/gui platform/net ui/core ui/render ui/controls params app/common device/SettingsDatabaseCount.h
+app/update: platform/rtl platform/gui platform/net ui/core ui/render ui/controls params app/common device/SettingsDatabaseFiles.h
 app/help: platform/rtl platform/gui platform/net ui/core ui/render ui/controls params app/common app/update
 app/recorder: platform/rtl ui/core ui/controls app/common
 app/pages: platform/rtl ui/core ui/render ui/controls device params

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "device/SettingsDatabaseCount.h"
+#include "device/SettingsDatabaseFiles.h"
 #include "platform/net/XmlDocument.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -42,6 +43,17 @@ net::TZipLimits DatabasePackageLimits(std::function<bool(const std::string& path
   return limits;
 }
 
+// The names of the settings databases the folder holds now.
+std::set<std::string> SettingsDatabasesIn(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (device::IsSettingsDatabaseName(name) && entry.is_regular_file(error)) names.insert(name);
+  }
+  return names;
+}
+
 }  // namespace
 
 bool IsDatabasePackageEntry(const std::string& path, bool folder) {
@@ -58,14 +70,23 @@ bool IsDatabasePackageEntry(const std::string& path, bool folder) {
 // a package of thousands of databases is refused at once, not after they
 // were written out.
 TDatabaseInstall::TDatabaseInstall(const std::string& programFolder)
-    : install_(programFolder, DatabasePackageLimits([this](const std::string& path, bool folder) {
+    : folder_(programFolder),
+      install_(programFolder, DatabasePackageLimits([this](const std::string& path, bool folder) {
         return IsDatabasePackageEntry(path, folder) && (folder || CountDatabase(path));
       })) {}
 
 bool TDatabaseInstall::CountDatabase(const std::string& path) {
-  if (IsSettingsDatabase(path) && databases_.insert(path).second && databases_.size() > device::kMostInstalledDatabases)
+  if (!IsSettingsDatabase(path) || !databases_.insert(path).second) return true;
+  if (databases_.size() > device::kMostInstalledDatabases)
     throw net::EZipError(rtl::Format("\"%s\": an install brings at most %zu settings databases", path.c_str(),
                                      device::kMostInstalledDatabases));
+  // Listed once the install holds the folder's turn, so no other copy adds to it meanwhile.
+  if (!inFolder_) inFolder_ = SettingsDatabasesIn(folder_);
+  const auto added = std::count_if(databases_.begin(), databases_.end(),
+                                   [this](const std::string& name) { return !inFolder_->contains(name); });
+  if (inFolder_->size() + static_cast<std::size_t>(added) > device::kMostScannedDatabases)
+    throw net::EZipError(rtl::Format("\"%s\": the program folder would hold more than %zu settings databases",
+                                     path.c_str(), device::kMostScannedDatabases));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a settings-database package may bring into the program folder, and
 // its unpacking there.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,7 +19,9 @@ bool IsDatabasePackageEntry(const std::string& path, bool folder);
 // The database packages of one offer, installed into the program folder as
 // one (net::TZipInstall) within the entries above, 4000 entries, 4000
 // folders and 256 MiB in all, at most device::kMostInstalledDatabases
-// settings databases (by name) in all, and lang.ini, version_control.ini and
+// settings databases (by name) in all, leaving the folder with no more than
+// device::kMostScannedDatabases (those it holds counted too, a database of
+// the same name once), and lang.ini, version_control.ini and
 // version_control.xml no larger than the program reads them
 // (rtl::kTextFileLimit, net::kXmlFileLimit). version_control.xml goes in last, so the
 // installed version changes only with the files it describes. From the
@@ -33,9 +36,9 @@ class TDatabaseInstall {
   // package refused as net::ExtractZipFile refuses one; for one that holds
   // no settings database (an empty archive, texts only), which would
   // install no database; and for one that brings the install's settings
-  // databases past their most, before any of its files is staged. Raises
-  // the turn's errors too (another copy keeps the turn, an install cut
-  // short cannot be settled). Nothing is replaced yet.
+  // databases, or the folder's, past their most, before any of its files is
+  // staged. Raises the turn's errors too (another copy keeps the turn, an
+  // install cut short cannot be settled). Nothing is replaced yet.
   void Add(const std::string& zipFileName);
   // Puts every staged file in; raises the atomic writer's errors, and then
   // the program folder is as it was.
@@ -45,7 +48,9 @@ class TDatabaseInstall {
   // Counts an accepted entry that is a settings database; raises past the most.
   bool CountDatabase(const std::string& path);
 
-  std::set<std::string> databases_;  // the settings databases of the packages so far
+  std::string folder_;
+  std::optional<std::set<std::string>> inFolder_;  // the settings databases the folder held before
+  std::set<std::string> databases_;                // the settings databases of the packages so far
   net::TZipInstall install_;
 };
 

@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "app/window/MainForm.h"
-#include "device/SettingsDatabaseCount.h"
+#include "device/SettingsDatabaseFiles.h"
 #include "device/SqliteDb.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/Streams.h"

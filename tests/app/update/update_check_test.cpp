@@ -17,7 +17,7 @@
 #include "app/update/DatabasePackage.h"
 #include "app/update/UpdateCheck.h"
 #include "app/update/UpdateForm.h"
-#include "device/SettingsDatabaseCount.h"
+#include "device/SettingsDatabaseFiles.h"
 #include "platform/gui/Shell.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/WebHost.h"
@@ -286,7 +286,8 @@ TEST_F(UpdateCheckTest, ANewerDatabaseIsUnpackedIntoTheProgramFolderAndTheProgra
 // of the program folder, would replace the program or any other file, holds
 // entries that collide, names folders thousands deep, brings texts or
 // versions larger than the program reads, brings more settings databases
-// than an install may, or runs past the size its address announced is
+// than an install may or than the folder is then read with, or runs past
+// the size its address announced is
 // refused whole, and the dialog says so. So is one
 // that would install nothing: an address that names no zip archive, no zip
 // behind a ".zip" address, an empty archive, or one without a settings
@@ -349,6 +350,13 @@ TEST_F(UpdateCheckTest, ADatabasePackageWithAnythingButDatabaseFilesIsRefusedWho
       {"an address without an extension",
        [&] { Serve("/package", ZipBytes(folder_ / "scratch.zip", {{"esc_settings.db3", "new settings"}})); },
        "_dbupdate_package", "/package"},
+      {"a folder then holding more settings databases than it is read with",
+       [&] {
+         for (const auto& [name, content] : SettingsDatabases(device::kMostScannedDatabases - 1, "kept"))
+           rtl::WriteFileBytes(folder_ / name, content);
+         Serve("/db.zip", ZipBytes(folder_ / "scratch.zip", SettingsDatabases(1, "family")));
+       },
+       "family000_settings.db3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
