@@ -56,7 +56,7 @@ class FirmwareUpgrade final : public IFirmwareUploader {
   /// tables, whose schema is past its bounds, or whose software table has
   /// no row number it does not redefine (it declares rowid, oid and _rowid_
   /// as columns, or has none) gives "SQL parse Error.", a query past its
-  /// bounds (the catalogue's read time among them) or a package longer than
+  /// bounds (what it may read among them) or a package longer than
   /// kFirmwarePackageBytes "Execute Query Fail.". Nothing is sent to the
   /// device before every check passed. Upgrading is set for the whole run;
   /// when no adapter is listed at its end, the no-adapter reset it deferred

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <unordered_set>
 
 #include "device/VersionControl.h"
 #include "platform/rtl/Exceptions.h"
@@ -82,17 +83,14 @@ std::vector<std::string> SettingsCatalogue::DatabaseFiles() {
   return paths;
 }
 
-bool SettingsCatalogue::OpenActiveDatabase(SqliteDb& db) const { return db.Open(activeDatabasePath_, bounds_.readTime); }
+bool SettingsCatalogue::OpenActiveDatabase(SqliteDb& db) const { return db.Open(activeDatabasePath_); }
 
-// Opens `path` and asks its splash table for the controller, all within
-// `time`; on a match the database becomes the active one and `versionName`
-// its dbversion name.
-SettingsCatalogue::Search SettingsCatalogue::AskDatabase(const std::string& path, WorkClock::duration time,
-                                                         std::string& versionName) {
+// Opens `path` and asks its splash table for the controller; on a match the
+// database becomes the active one and `versionName` its dbversion name.
+SettingsCatalogue::Search SettingsCatalogue::AskDatabase(const std::string& path, std::string& versionName) {
   SqliteDb db;
   SqliteStatement query;
-  if (!db.Open(path, time) || !HoldsStoredCatalogueTables(db)) return Search::Unusable;
-  db.LimitValueBytes(kSplashValueBytes);
+  if (!db.Open(path) || !HoldsStoredCatalogueTables(db)) return Search::Unusable;
   if (!query.Prepare(db, sql::kFindDatabase)) return Search::Unusable;
   query.BindText(1, state_.DeviceInfoStrings[kController]);
   const int step = query.Step();
@@ -119,15 +117,14 @@ std::string SettingsCatalogue::VersionLabel(const std::string& name) {
 void SettingsCatalogue::SelectSettingsDatabase() {
   if (state_.DeviceInfoStrings[kController].empty()) return;
   try {
+    firmwareRows_.reset();
     services_.firmware.SetVersionLabel("");
     const std::vector<std::string> paths = DatabaseFiles();
-    // One time for the whole scan: a folder of many costly files costs it once.
-    const WorkClock::time_point stopAt = WorkClock::now() + bounds_.scanTime;
     std::size_t read = 0;
-    for (; read < paths.size() && read < bounds_.mostDatabases && WorkClock::now() < stopAt; ++read) {
+    for (; read < paths.size() && read < kMostScannedDatabases; ++read) {
       const std::string& path = paths[read];
       std::string versionName;
-      Search result = AskDatabase(path, stopAt - WorkClock::now(), versionName);
+      Search result = AskDatabase(path, versionName);
       if (result == Search::Unusable) {
         // A stray or half-written file must not hide the databases after it.
         services_.view.DebugOutput("skipped unusable settings database " + path);
@@ -155,9 +152,22 @@ void SettingsCatalogue::AddListedVersion(bool link, const std::string& version, 
   services_.firmware.AddFirmwareItem(link, beta ? shown + " (Beta)" : shown);
 }
 
+// The device's firmware rows of the active database, read at the first call
+// of an identification.
+const SettingsCatalogue::FirmwareRows& SettingsCatalogue::FirmwareRowsOfTheDevice() {
+  const auto& info = state_.DeviceInfoStrings;
+  if (!firmwareRows_ || firmwareRows_->database != activeDatabasePath_ || firmwareRows_->hardware != info[kHardware] ||
+      firmwareRows_->controller != info[kController]) {
+    firmwareRows_ = FirmwareRows{activeDatabasePath_, info[kHardware], info[kController], false, {}};
+    firmwareRows_->usable = QueryFirmwareVersions(firmwareRows_->versions);
+  }
+  return *firmwareRows_;
+}
+
 // Reads the firmware list of the active database to its end, pumping
-// messages at each row; false when the database is unusable (missing,
-// damaged, its schema or a query past its bounds).
+// messages at each row, and keeps each version once, where it first comes;
+// false when the database is unusable (missing, damaged, its schema or a
+// query past its bounds).
 bool SettingsCatalogue::QueryFirmwareVersions(std::vector<std::string>& versions) {
   const auto& info = state_.DeviceInfoStrings;
   SqliteDb db;
@@ -167,32 +177,39 @@ bool SettingsCatalogue::QueryFirmwareVersions(std::vector<std::string>& versions
   db.LimitValueBytes(kFirmwareListRowBytes);
   query.BindText(1, info[kHardware]);
   query.BindText(2, info[kController]);
+  std::unordered_set<std::string> seen;
   int step;
   while ((step = query.Step()) == kSqliteRow) {
     services_.pump.ProcessMessages();
-    versions.push_back(query.ColumnText(1));
+    std::string version = query.ColumnText(1);
+    if (seen.insert(version).second) versions.push_back(std::move(version));
   }
   return step == kSqliteDone;
 }
 
-// Lists the versions that belong to the device's batch. Returns whether any
-// version was listed; `display` becomes the firmware display text when the
-// device's own version is a beta.
+// Lists the versions that belong to the device's batch, each once (as its
+// first entry in the batch marks it). Returns whether any version was
+// listed; `display` becomes the firmware display text when the device's own
+// version is a beta.
 bool SettingsCatalogue::ListFirmware(const std::vector<std::string>& versionsFound, bool link, std::string& display) {
   const auto& info = state_.DeviceInfoStrings;
   const std::string& firmware = info[kFirmware];
   VersionControl versions(activeDatabasePath_, info[kController], info[kHardware]);
-  int deviceBatch = versions.BatchOf(firmware);
+  const int deviceBatch = versions.BatchOf(firmware);
+  const std::vector<VersionControl::Entry>& batch = versions.VersionsOf(deviceBatch);
+  const auto entryOf = [&batch](const std::string& version) {
+    return std::find_if(batch.begin(), batch.end(), [&](const auto& entry) { return entry.version == version; });
+  };
   bool listed = false;
   for (const std::string& version : versionsFound) {
     if (SkippedVersion(version)) continue;
     listed = true;
-    if (deviceBatch == 0) continue;
-    for (const VersionControl::Entry& entry : versions.VersionsOf(deviceBatch)) {
-      if (entry.version == version) AddListedVersion(link, version, entry.beta);
-      if (entry.version == firmware && entry.beta) display = WithoutFinalA(firmware) + " (Beta)";
-    }
+    if (const auto entry = entryOf(version); entry != batch.end()) AddListedVersion(link, version, entry->beta);
   }
+  const bool ownVersionABeta = std::any_of(batch.begin(), batch.end(), [&](const auto& entry) {
+    return entry.version == firmware && entry.beta;
+  });
+  if (listed && ownVersionABeta) display = WithoutFinalA(firmware) + " (Beta)";
   return listed;
 }
 
@@ -259,11 +276,11 @@ void SettingsCatalogue::FillFirmwareList() {
   strippedVersions_.clear();
   try {
     services_.pump.ProcessMessages();
-    std::vector<std::string> versions;
+    const FirmwareRows& rows = FirmwareRowsOfTheDevice();
     // Without a database to open (a device no database knows, such as the
     // link adapter itself) the device is still named, as with one that
     // cannot be queried.
-    if (!QueryFirmwareVersions(versions)) {
+    if (!rows.usable) {
       if (!info[kController].empty() && !info[kHardware].empty() && !info[kFirmware].empty()) {
         ShowDeviceFields(link);
         ShowFirmwareField(link, info[kFirmware]);
@@ -272,7 +289,7 @@ void SettingsCatalogue::FillFirmwareList() {
     }
     services_.firmware.ClearFirmwareCombo(link);
     std::string display = info[kFirmware];
-    bool listed = ListFirmware(versions, link, display);
+    bool listed = ListFirmware(rows.versions, link, display);
     ShowPageAndFields(linkMode);
     ShowFirmwareField(link, display);
     SetLedsAndButtons(link, listed);

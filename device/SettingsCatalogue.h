@@ -3,8 +3,8 @@
 // product family): which one serves the connected controller, its version
 // label, and the firmware versions offered to the device, filtered by the
 // upgrade batches of version_control.ini.
-#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,23 +51,6 @@ inline constexpr int kFirmwareListRowBytes = 256;
 /// The largest firmware package read, in bytes: a few times the largest a
 /// controller takes.
 inline constexpr int kFirmwarePackageBytes = 16 << 20;
-/// The longest value of a splash row read, in bytes: the shipped rows hold a
-/// key and a model name of a few bytes. Every row's title is read to be
-/// compared with the controller, so this is what each row may cost.
-inline constexpr int kSplashValueBytes = 16 << 10;
-
-/// What the catalogue's reading of the settings databases may cost.
-struct CatalogueBounds {
-  /// The most files one scan of the folder reads, in name order.
-  std::size_t mostDatabases = kMostScannedDatabases;
-  /// What one scan's work on all its files may take: the shipped two take a
-  /// millisecond or two, 64 of 70 KB whose views parse to 1.7 MB each about
-  /// 0.35 s.
-  std::chrono::milliseconds scanTime{3'000};
-  /// What reading the active database may take on each road to it: its
-  /// firmware list, a firmware package.
-  std::chrono::milliseconds readTime = kReadTime;
-};
 
 struct CatalogueServices {
   IMessagePump& pump;
@@ -88,34 +71,41 @@ class SettingsCatalogue {
 
   /// Makes the first database (by file name) whose splash table names the
   /// connected controller the active one, and shows its version in lVersion.
-  /// A file that cannot be opened or queried within its bounds is skipped
-  /// with a debug line. The scan as a whole stays within the bounds: the
-  /// files after the first `mostDatabases`, and those left when the scan's
-  /// time is spent, are not opened (one debug line says how many, from
-  /// which), so a controller whose database is among them is not found and
-  /// the active database stays as it was. Does nothing while the controller
-  /// is unknown; never throws.
+  /// A file that cannot be opened or queried within its bounds (SqliteDb's,
+  /// each file its own) is skipped with a debug line. The files after the
+  /// first kMostScannedDatabases are not opened (one debug line says how
+  /// many, from which), so a controller whose database is among them is not
+  /// found and the active database stays as it was. Begins a new
+  /// identification's firmware list. Does nothing while the controller is
+  /// unknown; never throws.
   void SelectSettingsDatabase();
   /// Lists the firmware versions of the active database for the device's
-  /// batch, fills the device fields, sets the LEDs and buttons; never throws.
+  /// batch, each version once, fills the device fields, sets the LEDs and
+  /// buttons; never throws. The database's list is read once for each
+  /// identification: called again for the same device and database, it
+  /// lists what the first call read.
   void FillFirmwareList();
 
   /// UTF-8 path of the active database; empty until one is found.
   const std::string& ActiveDatabasePath() const { return activeDatabasePath_; }
-  /// Opens the active database to be read, all its work within the read
-  /// time of the bounds; false when it cannot be opened.
+  /// Opens the active database to be read; false when it cannot be opened.
   bool OpenActiveDatabase(SqliteDb& db) const;
-  /// The bounds of the scans and reads from now on; the program keeps the
-  /// defaults.
-  void SetBounds(const CatalogueBounds& bounds) { bounds_ = bounds; }
   /// Listed versions whose final "A" was removed for display (as listed).
   const std::vector<std::string>& StrippedVersions() const { return strippedVersions_; }
 
  private:
   enum class Search { Unusable, NotHere, Found };
+  // The versions a database lists for one device, each once, newest row
+  // first; `usable` false when the list could not be read.
+  struct FirmwareRows {
+    std::string database, hardware, controller;
+    bool usable = false;
+    std::vector<std::string> versions;
+  };
   std::vector<std::string> DatabaseFiles();
-  Search AskDatabase(const std::string& path, WorkClock::duration time, std::string& versionName);
+  Search AskDatabase(const std::string& path, std::string& versionName);
   std::string VersionLabel(const std::string& name);
+  const FirmwareRows& FirmwareRowsOfTheDevice();
   bool QueryFirmwareVersions(std::vector<std::string>& versions);
   bool ListFirmware(const std::vector<std::string>& versionsFound, bool link, std::string& display);
   void AddListedVersion(bool link, const std::string& version, bool beta);
@@ -126,8 +116,8 @@ class SettingsCatalogue {
 
   DeviceState& state_;
   CatalogueServices services_;
-  CatalogueBounds bounds_;
   std::string activeDatabasePath_;
+  std::optional<FirmwareRows> firmwareRows_;
   std::vector<std::string> strippedVersions_;
 };
 

@@ -1,12 +1,31 @@
 #include "device/SqliteDb.h"
 
+#include <filesystem>
+
+#include "device/ReadCountingVfs.h"
+
 namespace device {
 namespace {
 
 // How many instructions pass between two checks of the work under way:
-// often enough that a sort of large rows, or a time spent on instructions
-// that each walk thousands of overflow pages, is caught within a few of them.
+// often enough that a sort of large rows, or instructions that each walk
+// thousands of overflow pages, are caught within a few of them.
 constexpr int kInstructionsPerCheck = 10;
+
+// The smallest page a database file may have: a file of N bytes holds at
+// most N / 512 pages.
+constexpr std::int64_t kSmallestPageBytes = 512;
+
+// The bytes of the file at `path`, and of its write-ahead log when it has
+// one (whose pages are read in place of the file's); -1 when the file
+// cannot be looked at.
+std::int64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error) return -1;
+  const std::uintmax_t log = std::filesystem::file_size(path + "-wal", error);
+  return static_cast<std::int64_t>(bytes + (error ? 0 : log));
+}
 
 // A name's entry when it is a view, a virtual table (no pages of its own) or
 // a table with a column computed when it is read (hidden 2).
@@ -16,11 +35,11 @@ constexpr const char* kNotStoredTable =
 
 }  // namespace
 
-bool SqliteDb::OpenWith(const std::string& path, int flags) {
+bool SqliteDb::OpenWith(const std::string& path, int flags, const char* vfs) {
   Close();
   if (path.empty()) return false;
   sqlite3* opened = nullptr;
-  const int result = sqlite3_open_v2(path.c_str(), &opened, flags, nullptr);
+  const int result = sqlite3_open_v2(path.c_str(), &opened, flags, vfs);
   db_.reset(opened);
   if (result != SQLITE_OK) {
     Close();  // a failed open still hands out a handle to release
@@ -29,19 +48,36 @@ bool SqliteDb::OpenWith(const std::string& path, int flags) {
   return true;
 }
 
+std::int64_t SqliteDb::CachedPagesFound(sqlite3* db) {
+  int found = 0, highest = 0;
+  sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &found, &highest, 0);
+  return found;
+}
+
 // SQLite's own count of its heap serves for memory: what a statement sorts
 // or a schema keeps is SQLite's.
 int SqliteDb::StopWorkPastItsBounds(void* work) {
   auto& under = *static_cast<Work*>(work);
   return --under.checksLeft <= 0 || sqlite3_memory_used() > under.memoryCeiling ||
-         WorkClock::now() - under.since > under.timeLeft;
+         under.bytesRead > under.readCeiling || CachedPagesFound(under.db) > under.cachedPageCeiling;
 }
 
-bool SqliteDb::Open(const std::string& path, WorkClock::duration time) {
-  if (!OpenWith(path, SQLITE_OPEN_READONLY)) return false;
+bool SqliteDb::BoundReadsByTheFile(const std::string& path) {
+  const std::int64_t bytes = FileBytes(path);
+  if (bytes < 0) return false;
+  work_.readPerPiece = 2 * bytes + kReadBeyondTwiceTheFile;
+  work_.cachedPagesPerPiece = 2 * (bytes / kSmallestPageBytes) + kCachedPagesBeyondTwiceTheFile;
+  return true;
+}
+
+bool SqliteDb::Open(const std::string& path) {
+  if (!OpenWith(path, SQLITE_OPEN_READONLY, ReadCountingVfsName()) || !BoundReadsByTheFile(path)) {
+    Close();
+    return false;
+  }
   phase_ = Phase::SchemaRead;
   valueBytes_ = kValueBytes;
-  work_.timeLeft = time;
+  work_.db = db_.get();
   // Until the schema is read, the longest value is its longest text: a
   // longer one stops the reading before it is parsed, or even read whole.
   sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, kSchemaTextBytes);
@@ -56,13 +92,15 @@ bool SqliteDb::Open(const std::string& path, WorkClock::duration time) {
 void SqliteDb::BeginWork(const WorkBounds& bounds) const {
   work_.checksLeft = bounds.instructions / kInstructionsPerCheck;
   work_.memoryCeiling = sqlite3_memory_used() + bounds.memoryBytes;
+  work_.readCeiling = work_.bytesRead + work_.readPerPiece;
+  work_.cachedPageCeiling = CachedPagesFound(work_.db) + work_.cachedPagesPerPiece;
 }
 
 int SqliteDb::PrepareWithinBounds(const std::string& sql, sqlite3_stmt** statement) const {
   if (phase_ == Phase::Unbounded) return sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, statement, nullptr);
   BeginWork(phase_ == Phase::SchemaRead ? kSchemaReadBounds : kStatementBounds);
   const int result = [&] {
-    const TimedCall timed(work_);
+    const ReadsCountedIn counted(work_.bytesRead);
     return sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, statement, nullptr);
   }();
   if (result == SQLITE_OK && phase_ == Phase::SchemaRead) {
@@ -75,13 +113,13 @@ int SqliteDb::PrepareWithinBounds(const std::string& sql, sqlite3_stmt** stateme
 
 bool SqliteDb::Create(const std::string& path) {
   phase_ = Phase::Unbounded;
-  return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
 }
 
 void SqliteDb::Close() { db_.reset(); }
 
 bool SqliteDb::Execute(const std::string& sql) {
-  const TimedCall timed(work_);
+  const ReadsCountedIn counted(work_.bytesRead);
   return db_ && sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
@@ -134,7 +172,7 @@ bool SqliteStatement::BindInt(int index, std::int64_t value) {
 
 int SqliteStatement::Step() {
   if (!statement_) return SQLITE_MISUSE;
-  const SqliteDb::TimedCall timed(db_->work_);
+  const ReadsCountedIn counted(db_->work_.bytesRead);
   return sqlite3_step(statement_.get());
 }
 

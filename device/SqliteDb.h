@@ -3,11 +3,12 @@
 // statements whose bound texts stay alive as long as the statement, so the
 // engine never has to copy them. A database opened to be read may have come
 // from anywhere: what reading its schema, and what one of its statements,
-// may cost is bounded, in work and in memory, and so is every value read
-// and the time all of it takes.
+// may cost is bounded in the work SQLite does (its instructions, the pages
+// it reads and its memory), never in time, so that what a database can be
+// read for does not depend on the disk or the machine; so is every value
+// read.
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <list>
@@ -46,15 +47,18 @@ constexpr int kSchemaTextBytes = 16 << 10;
 constexpr int kValueBytes = 1 << 20;
 /// The most columns of a table, an index or a result.
 constexpr int kMostColumns = 100;
-/// The clock that times the work on a database.
-using WorkClock = std::chrono::steady_clock;
-/// What all the work on one database opened to be read may take, unless its
-/// opener gives it another time: a maker-shaped database of 1.5 GB without
-/// indexes lists its firmware in under a second, the shipped ones in a few
-/// milliseconds. Instructions and memory bound work that runs through rows;
-/// this bounds work whose single instructions are costly, such as rows that
-/// all name one long chain of overflow pages.
-inline constexpr std::chrono::milliseconds kReadTime{10'000};
+/// What one piece of work may read from the database's files, in bytes,
+/// beyond twice their size: a query reads each page about once (a query
+/// that must read past every firmware package to join its rows reads the
+/// whole file), while rows that all name one long chain of overflow pages
+/// read it again for each row.
+constexpr std::int64_t kReadBeyondTwiceTheFile = std::int64_t{16} << 20;
+/// The pages one piece of work may find in SQLite's page cache, beyond
+/// twice the most pages the file can hold (one for each 512 bytes): each row
+/// a query joins looks up a few pages that stay cached, while a chain of
+/// overflow pages that fits the cache is found there again for each row
+/// that names it.
+constexpr std::int64_t kCachedPagesBeyondTwiceTheFile = 1'000'000;
 
 /// One open database file; closed by the destructor.
 class SqliteDb {
@@ -71,13 +75,14 @@ class SqliteDb {
   /// as a damaged one is, and every Prepare fails. Each statement then stops
   /// with SQLITE_INTERRUPT past kStatementBounds, what it sorts or keeps
   /// aside stays in memory (no temporary files), and its values are read up
-  /// to kValueBytes. All of the work, the schema's reading and every
-  /// Prepare, Execute and Step, stops likewise once it has taken `time` in
-  /// all; what the caller does between them does not count. The time is
-  /// looked at every few instructions, so one instruction that takes long
-  /// (a value copied or skipped across overflow pages) overruns it by no
-  /// more than a few such.
-  bool Open(const std::string& path, WorkClock::duration time = kReadTime);
+  /// to kValueBytes. Each piece of work (the schema's reading, a statement)
+  /// also stops once it has read twice the size of the file and
+  /// kReadBeyondTwiceTheFile more, or found twice the pages the file can
+  /// hold and kCachedPagesBeyondTwiceTheFile more in the page cache. The work is
+  /// looked at every few instructions, so one instruction that reads much
+  /// (a value copied or skipped across overflow pages) overruns its bounds
+  /// by no more than a few such.
+  bool Open(const std::string& path);
   /// Opens or creates a file read-write (for the tools that write databases).
   bool Create(const std::string& path);
   void Close();
@@ -97,30 +102,30 @@ class SqliteDb {
 
  private:
   friend class SqliteStatement;
-  // The bounds of the work under way, which the progress handler checks:
-  // instructions and memory of the piece under way, and the time left to
-  // all the database's work, of which the piece under way began `since`.
+  // The bounds of the piece of work under way, which the progress handler
+  // checks: its instructions, the ceilings of SQLite's heap, of the bytes
+  // read from the files (counted in `bytesRead` while SQLite works for this
+  // database) and of the pages found in the cache.
   struct Work {
+    sqlite3* db = nullptr;
     int checksLeft = 0;
     std::int64_t memoryCeiling = 0;
-    WorkClock::duration timeLeft{};
-    WorkClock::time_point since;
+    std::int64_t bytesRead = 0;
+    std::int64_t readCeiling = 0;
+    std::int64_t cachedPageCeiling = 0;
+    // What each piece may read and find cached; set by the file's size.
+    std::int64_t readPerPiece = 0;
+    std::int64_t cachedPagesPerPiece = 0;
   };
-  // Spends the time a call into SQLite takes from the time left.
-  class TimedCall {
-   public:
-    explicit TimedCall(Work& work) : work_(work) { work_.since = WorkClock::now(); }
-    ~TimedCall() { work_.timeLeft -= WorkClock::now() - work_.since; }
-    TimedCall(const TimedCall&) = delete;
-    TimedCall& operator=(const TimedCall&) = delete;
-
-   private:
-    Work& work_;
-  };
+  // The pages this database's work has found in SQLite's page cache.
+  static std::int64_t CachedPagesFound(sqlite3* db);
   // The progress handler, called every few instructions with the work
   // under way: a non-zero answer interrupts it.
   static int StopWorkPastItsBounds(void* work);
-  bool OpenWith(const std::string& path, int flags);
+  // Sets what each piece of work may read by the size of the file; false
+  // when the file cannot be looked at.
+  bool BoundReadsByTheFile(const std::string& path);
+  bool OpenWith(const std::string& path, int flags, const char* vfs);
   // Prepares `sql` within the bounds of reading the schema until that has
   // succeeded once, then within a statement's.
   int PrepareWithinBounds(const std::string& sql, sqlite3_stmt** statement) const;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "device/FirmwareUpgrade.h"
 #include "device/SettingsCatalogue.h"
@@ -234,9 +233,9 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
       {"a package past its bound", "Execute Query Fail.",
        [](Upload& u) { u.Offer("V1", Bytes(kFirmwarePackageBytes + 1, 0)); }},
       // Each row of the version asked for has its controller key (7: a stored
-      // byte, another hardware's) read past its package, walking 2,000
-      // pages: about a second for the query.
-      {"15,000 rows of one package chain of 1 MiB, read within 100 ms", "Execute Query Fail.",
+      // byte, another hardware's) read past its package, walking the same
+      // 2,000 pages again: past the query's reading bounds.
+      {"15,000 rows of one package chain of 1 MiB", "Execute Query Fail.",
        [](Upload& u) {
          const std::string file = u.folder.File("FAMILY0001_settings.db3");
          ASSERT_TRUE(u.folder.Database(
@@ -248,9 +247,6 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
              "key, version text, bootloader blob, controller_key integer);"
              "insert into software values (1, 'V1', zeroblob(1048576), 7); create table dbversion (name text);"));
          ASSERT_TRUE(fakes::RepeatFirstRow(file, "software", 15'000));
-         CatalogueBounds bounds;
-         bounds.readTime = std::chrono::milliseconds(100);
-         u.catalogue.SetBounds(bounds);
        }},
       {"software declaring rowid, oid and _rowid_", "SQL parse Error.",
        [](Upload& u) {
@@ -276,7 +272,6 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
     SCOPED_TRACE(c.name);
     firmware.linkLed = true;
     identity.readMessage.clear();
-    catalogue.SetBounds({});
     Device("CAR_ESC", "VALTORINE_456_A");
     auto device = rig.Attach(std::make_shared<hid::SimRegisterFirmware>());
     rig.link.State().ProtocolSelector = 1;

@@ -114,10 +114,9 @@ TEST_F(Catalogue, DatabaseVersionWithADashShowsTheLocalVersion) {
 TEST_F(Catalogue, ListsTheDeviceBatchWithoutFinalAAndMarksBetas) {
   Identify("CAR_ESC", "QV4-1BSD", "V3.16A");
   // Newest row first; "@" or "$" closing a version hides it; V3.16A is in the
-  // batch twice and listed twice; batch 1's V3.10 and other hardware stay out.
-  EXPECT_EQ(firmware.single.items, (std::vector<std::string>{"V3.4@1", "V3.30 (Beta)", "V3.20BETA", "V3.16", "V3.16",
-                                                             "V3.15"}));
-  EXPECT_EQ(catalogue.StrippedVersions(), (std::vector<std::string>{"V3.30", "V3.16", "V3.16", "V3.15"}));
+  // batch twice and listed once; batch 1's V3.10 and other hardware stay out.
+  EXPECT_EQ(firmware.single.items, (std::vector<std::string>{"V3.4@1", "V3.30 (Beta)", "V3.20BETA", "V3.16", "V3.15"}));
+  EXPECT_EQ(catalogue.StrippedVersions(), (std::vector<std::string>{"V3.30", "V3.16", "V3.15"}));
   EXPECT_EQ(firmware.single.firmware, "V3.16");
   EXPECT_EQ(firmware.single.controller, "CAR_ESC");
   EXPECT_EQ(firmware.single.itemIndex, 0);
@@ -226,10 +225,10 @@ std::string LongTitleSplash(int bytes) {
 // table that computes a column as it is read; a query past its work budget;
 // a schema entry's text past its length, more entries than its reading may
 // run over, entries whose parsed trees hold more than its memory; a table of
-// too many columns; a value past its length, a splash value past the
-// length a splash row is read to, thousands of rows whose titles share one
-// chain of a megabyte) is skipped as a damaged one is, and the next one
-// serves; the others, a maker's own among them, serve.
+// too many columns; a value past its length; thousands of rows whose titles
+// share one chain of a megabyte, read again for each row) is skipped as a
+// damaged one is, and the next one serves; the others, a maker's own among
+// them, serve, whatever else the controller's row holds.
 TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
   // About three instructions a row: a scan of 60,000 rows fits the budget,
   // one of 100,000 does not.
@@ -274,12 +273,15 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
            "insert into splash (key, title) values (1, 'CAR_ESC');", false},
       {"splash of 101 columns", CatalogueTables({"splash"}) + SplashOfColumns(101) +
            "insert into splash (key, title) values (1, 'CAR_ESC');", true},
+      {"a splash picture of 20 KiB", CatalogueTables({"splash"}) +
+           "create table splash (key integer primary key, title text, picture blob);"
+           "insert into splash values (1, 'CAR_ESC', zeroblob(20480));", false},
       {"a splash value at its bound", CatalogueTables({"splash"}) +
            "create table splash (key integer primary key, title text, picture blob);"
-           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kSplashValueBytes) + "));", false},
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes) + "));", false},
       {"a splash value past its bound", CatalogueTables({"splash"}) +
            "create table splash (key integer primary key, title text, picture blob);"
-           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kSplashValueBytes + 1) + "));", true},
+           "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes + 1) + "));", true},
       {"85,000 splash titles of 1,000,258 bytes in one chain", LongTitleSplash(1'000'258), true, 85'000},
       {"a maker's tables, indexes and thousands of rows", MakerShapedTables(), false},
   };
@@ -297,7 +299,7 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
       EXPECT_EQ(view.debug, std::vector<std::string>{"skipped unusable settings database " + outside});
       EXPECT_EQ(catalogue.ActiveDatabasePath(), folder.File("B_CARS_SETTINGS.DB3"));
       EXPECT_EQ(firmware.versionLabel, "<Version> V2.5");
-      EXPECT_EQ(firmware.single.items.size(), 6u);
+      EXPECT_EQ(firmware.single.items.size(), 5u);
     } else {
       EXPECT_TRUE(view.debug.empty());
       EXPECT_EQ(catalogue.ActiveDatabasePath(), outside);
@@ -342,23 +344,41 @@ int FirmwareListEnds(const std::string& path) {
   return step;
 }
 
+// The tables naming the cars' controller 7 (QV4-1BSD), whose key, stored
+// after its package, the firmware list reads past the package; `software`
+// rows to add.
+std::string PackagesOfController7(const std::string& software, int pageBytes = 4096) {
+  return "pragma page_size=" + std::to_string(pageBytes) + ";" + CatalogueTables() + kNamesTheCars +
+         "insert into controller values (7, 'QV4-1BSD', 1); insert into software " + software + ";";
+}
+
 // The active database's firmware list read past its bounds (a query past its
 // work budget, a row longer than the list reads, a table that became a view,
-// a list that takes longer than its read time) makes the database unusable:
-// the device is named and nothing else changes. Within them, every row is
-// listed, however long the messages pumped between the rows take. What the
-// query sorts stays in memory: no file grows past 4 MiB.
+// rows that read one chain of package pages again and again, from the file
+// or from the page cache) makes the database unusable: the device is named
+// and nothing else changes. Within them, each version is listed once,
+// however many rows repeat it, however long the messages pumped between the
+// rows take, and however much of the file the list reads (a maker's
+// database without indexes is read whole). What the query sorts stays in
+// memory: no file grows past 4 MiB.
 TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
+  const std::string packages40 = PackagesOfController7(
+      "with recursive n(x) as (select 1 union all select x+1 from n limit 40) "
+      "select x, 'V3.16A', zeroblob(262144), 7 from n");
+  // One package, repeated by fakes::RepeatFirstRow: 4 MiB in pages of 4 KiB
+  // is more than the page cache holds, so every row reads it from the file;
+  // 1 MiB in pages of 512 bytes stays cached.
+  const std::string chainOf4MiB = PackagesOfController7("values (1, 'V3.16A', zeroblob(4194304), 7)");
+  const std::string chainOf1MiB = PackagesOfController7("values (1, 'V3.16A', zeroblob(1048576), 7)", 512);
   struct Case {
     const char* name;
     std::string sql;
     bool usable;
     std::vector<std::string> items;
     int copies = 0;  ///< of the first software row, sharing its overflow chain
-    std::chrono::milliseconds readTime = kReadTime;
     std::chrono::milliseconds pumped{};  ///< what the messages pumped at each row take
   } cases[] = {
-      {"9 rows", fakes::RepeatingDatabase(3, "QV4-1BSD", "V3.16A"), true, std::vector<std::string>(18, "V3.16")},  // in the batch twice
+      {"9 rows", fakes::RepeatingDatabase(3, "QV4-1BSD", "V3.16A"), true, {"V3.16"}},
       {"62,500 rows", fakes::RepeatingDatabase(250, "QV4-1BSD", "V3.16A"), false, {}},
       {"a version of 240 bytes", fakes::RepeatingDatabase(1, "QV4-1BSD", std::string(240, 'V')), true, {}},
       {"a version of 256 bytes", fakes::RepeatingDatabase(1, "QV4-1BSD", std::string(256, 'V')), false, {}},
@@ -366,14 +386,13 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
            "insert into controller values (1, 'QV4-1BSD', 1);" +
            fakes::EndlessView("software", "x as key, 'V3.16A' as version, null as bootloader, 1 as controller_key"),
        false, {}},
-      // Each row's controller key (7: a stored byte) is read past its
-      // package, walking 2,000 pages: about a second for the list.
-      {"15,000 rows of one package chain of 1 MiB, read within 100 ms",
-       "pragma page_size=512;" + CatalogueTables() + kNamesTheCars + "insert into controller values (7, 'QV4-1BSD', 1);"
-       "insert into software values (1, 'V3.16A', zeroblob(1048576), 7);",
-       false, {}, 15'000, std::chrono::milliseconds(100)},
-      {"4 rows, 150 ms of messages after each, read within 100 ms", fakes::RepeatingDatabase(2, "QV4-1BSD", "V3.16A"),
-       true, std::vector<std::string>(8, "V3.16"), 0, std::chrono::milliseconds(100), std::chrono::milliseconds(150)},
+      {"40 packages of 256 KiB, each read past", packages40, true, {"V3.16"}},
+      {"3 rows sharing a package chain of 4 MiB", chainOf4MiB, true, {"V3.16"}, 3},
+      {"8 rows sharing a package chain of 4 MiB", chainOf4MiB, false, {}, 8},
+      {"300 rows sharing a cached package chain of 1 MiB", chainOf1MiB, true, {"V3.16"}, 300},
+      {"15,000 rows sharing a cached package chain of 1 MiB", chainOf1MiB, false, {}, 15'000},
+      {"4 rows, 150 ms of messages after each", fakes::RepeatingDatabase(2, "QV4-1BSD", "V3.16A"), true, {"V3.16"}, 0,
+       std::chrono::milliseconds(150)},
   };
   const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
   for (const Case& c : cases) {
@@ -386,9 +405,6 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
     if (c.copies > 0) {
       ASSERT_TRUE(fakes::RepeatFirstRow(outside, "software", c.copies));
     }
-    CatalogueBounds bounds;
-    bounds.readTime = c.readTime;
-    catalogue.SetBounds(bounds);
     pump.onPump = [&c] { std::this_thread::sleep_for(c.pumped); };
     firmware = FakeFirmwareView();
     firmware.single.items = {"earlier"};
@@ -412,14 +428,34 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
             test_support::LimitedRun::Returned);
 }
 
-// A scan reads at most kMostScannedDatabases files, in name order, and all
-// of them within one scan time: the files past either bound are not opened,
-// one debug line says so, and a controller whose database is among them is
-// not found. Within them, every file is read.
+// An identification lists the firmware twice (after the settings are read
+// as well): the database is read once, at the first list; the next
+// identification reads it again.
+TEST_F(Catalogue, AnIdentificationReadsTheFirmwareListOnce) {
+  Identify("CAR_ESC", "QV4-1BSD", "V3.16A");
+  const std::vector<std::string> listed = firmware.single.items;
+  ASSERT_FALSE(listed.empty());
+  std::filesystem::rename(folder.File("B_CARS_SETTINGS.DB3"), folder.File("moved.db3"));
+  firmware = FakeFirmwareView();
+  catalogue.FillFirmwareList();
+  EXPECT_EQ(firmware.single.items, listed);
+  EXPECT_TRUE(firmware.settingsButtonsEnabled);
+
+  catalogue.SelectSettingsDatabase();
+  firmware = FakeFirmwareView();
+  catalogue.FillFirmwareList();
+  EXPECT_TRUE(firmware.single.items.empty()) << "the next identification finds the database gone";
+  EXPECT_FALSE(firmware.single.upgradeEnabled);
+}
+
+// A scan reads at most kMostScannedDatabases files, in name order, each
+// within its own bounds: the files past the count are not opened, one debug
+// line says so, and a controller whose database is among them is not found.
+// Within it, every file is read, however costly the files before it were.
 TEST_F(Catalogue, AScanOfTheFolderStaysWithinItsBounds) {
   // 40,000 rows whose titles follow a picture of 1 MiB, one chain of pages
-  // for all: each title read walks 2,000 pages, seconds for the scan; the
-  // last row names the controller.
+  // for all: each title read walks 2,000 pages, past a file's bounds long
+  // before the last row, which names the controller.
   const std::string chained = folder.File("chained.db3");
   ASSERT_TRUE(folder.Database("chained.db3", "pragma page_size=512;" + CatalogueTables({"splash"}) +
                                                  "create table splash (key integer primary key, picture blob, "
@@ -435,16 +471,15 @@ TEST_F(Catalogue, AScanOfTheFolderStaysWithinItsBounds) {
     const char* name;
     std::size_t fillers;  ///< empty databases first
     int chains;           ///< then copies of the chained one
-    std::chrono::milliseconds scanTime;
     std::string active;
     std::vector<std::string> debug;
   } cases[] = {
-      {"the cars' the last file read", most - 2, 0, CatalogueBounds().scanTime, cars, {}},
-      {"the cars' the first file past the count", most - 1, 0, CatalogueBounds().scanTime, "",
+      {"the cars' the last file read", most - 2, 0, cars, {}},
+      {"the cars' the first file past the count", most - 1, 0, "",
        {"skipped the settings databases past the scan's bounds: 1, from " + cars}},
-      {"two slow files, a scan time of 200 ms", 0, 2, std::chrono::milliseconds(200), "",
-       {"skipped unusable settings database " + chain(1),
-        "skipped the settings databases past the scan's bounds: 3, from " + chain(2)}},
+      {"three costly files before the cars'", 0, 3, cars,
+       {"skipped unusable settings database " + chain(1), "skipped unusable settings database " + chain(2),
+        "skipped unusable settings database " + chain(3)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,9 +487,6 @@ TEST_F(Catalogue, AScanOfTheFolderStaysWithinItsBounds) {
     for (int n = 1; n <= c.chains; ++n) std::filesystem::copy_file(chained, chain(n));
     view.debug.clear();
     SettingsCatalogue scan(state, {pump, texts, view, firmware, shell});
-    CatalogueBounds bounds;
-    bounds.scanTime = c.scanTime;
-    scan.SetBounds(bounds);
     state.DeviceInfoStrings = {"CAR_ESC", "QV4-1BSD", "V3.16A", ""};
     scan.SelectSettingsDatabase();
     EXPECT_EQ(scan.ActiveDatabasePath(), c.active);

@@ -12,7 +12,6 @@
 // chain.
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,9 +42,6 @@ constexpr const char* kModelKey = "CAR_ESC";
 constexpr const char* kHardwareVersion = "VALTORINE_456_A";
 constexpr const char* kOffered = "V1.1A";
 constexpr std::int64_t kMostMemory = kStatementBounds.memoryBytes + kFirmwarePackageBytes;
-// What each of the three roads may take: with what one instruction may
-// overrun, all three stay far inside the run's ten seconds an input.
-constexpr std::chrono::milliseconds kRoadTime{1000};
 
 fs::path DatabaseFile() { return test_support::InputFolder() / "A_FUZZ0001_settings.db3"; }
 
@@ -96,9 +92,6 @@ void ReadOnEveryRoad() {
   fakes::FakeIdentity identity;
   shell.programFolder = test_support::InputFolder().string();
   SettingsCatalogue catalogue(rig.link.State(), {rig.pump, rig.texts, rig.view, firmware, shell});
-  CatalogueBounds bounds;
-  bounds.scanTime = bounds.readTime = kRoadTime;
-  catalogue.SetBounds(bounds);
   DeviceState& state = rig.link.State();
   state.DeviceInfoStrings = {kModelKey, kHardwareVersion, "V1.0", ""};
   catalogue.SelectSettingsDatabase();
