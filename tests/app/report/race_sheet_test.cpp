@@ -215,7 +215,7 @@ TEST_F(RaceSheetTest, FillsCaptionsStartingTextsAndKeptChoices) {
 TEST_F(RaceSheetTest, ListsTakeAtMost256Entries) {
   std::string many = "E0";
   for (int k = 1; k < 300; ++k) many += "|E" + std::to_string(k);
-  texts = {{"export_ecs_items", "1-100000/1"}, {"export_rotor_items", many}};
+  texts = {{"export_ecs_items", "1-1000/1"}, {"export_rotor_items", many}};
   FillRaceSheet(*form, inputs, rtl::TMemIniFile("", "[common]\nexport_ecs_index=255\nexport_rotor_index=256\n"));
   EXPECT_EQ(form->eEcs->Count(), 256);
   EXPECT_EQ(form->eEcs->Text(), u"256.0");
