@@ -3,10 +3,10 @@
 // statements whose bound texts stay alive as long as the statement, so the
 // engine never has to copy them. A database opened to be read may have come
 // from anywhere: what reading its schema, and what one of its statements,
-// may cost is bounded in the work SQLite does (its instructions, the pages
-// it reads and its memory), never in time, so that what a database can be
-// read for does not depend on the disk or the machine; so is every value
-// read.
+// may cost is bounded in the work SQLite does (its instructions, what it
+// reads and its memory), and so is every value read. Nothing is bounded in
+// time: whether a database can be read never depends on the disk, the
+// machine or its load.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -78,10 +78,10 @@ class SqliteDb {
   /// to kValueBytes. Each piece of work (the schema's reading, a statement)
   /// also stops once it has read twice the size of the file and
   /// kReadBeyondTwiceTheFile more, or found twice the pages the file can
-  /// hold and kCachedPagesBeyondTwiceTheFile more in the page cache. The work is
-  /// looked at every few instructions, so one instruction that reads much
-  /// (a value copied or skipped across overflow pages) overruns its bounds
-  /// by no more than a few such.
+  /// hold and kCachedPagesBeyondTwiceTheFile more in the page cache. The
+  /// work is looked at every few instructions, so one instruction that
+  /// reads much (a value copied or skipped across overflow pages, no longer
+  /// than the file) overruns its bounds by no more than a few such.
   bool Open(const std::string& path);
   /// Opens or creates a file read-write (for the tools that write databases).
   bool Create(const std::string& path);
