@@ -275,7 +275,13 @@ void TvgComboBox::DoContentPaint(rtl::TObject* sender, TvgCanvas* canvas, const 
   item->ApplyResource();
   const float width = item->Width(), height = item->Height();
   LayOutAt(*item, vgRectWidth(rect), vgRectHeight(rect));
-  item->PaintTo(*canvas, rect, dynamic_cast<TvgObject*>(sender));
+  {
+    // A text shape draws a line wider than itself past its ends: the face
+    // keeps it off the arrow and whatever lies around the box.
+    TvgSavedCanvasState saved(*canvas);
+    canvas->IntersectClipRect(rect);
+    item->PaintTo(*canvas, rect, dynamic_cast<TvgObject*>(sender));
+  }
   LayOutAt(*item, width, height);
 }
 

@@ -101,7 +101,8 @@ class TvgComboBox : public TvgControl {
   void ApplyStyle() override;
   void FreeStyle() override;
   void GetChildren(const rtl::TGetChildProc& proc, rtl::TComponent* root) override;
-  // Paints the current item into the style's "Content" part.
+  // Paints the current item into the style's "Content" part, cut at its
+  // edges.
   virtual void DoContentPaint(rtl::TObject* sender, TvgCanvas* canvas, const TvgRect& rect);
 
  private:
