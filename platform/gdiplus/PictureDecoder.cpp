@@ -81,13 +81,10 @@ Size Fitted(Size size, TPictureBox box) {
   return {std::max<std::int64_t>(1, size.width * box.height / size.height), box.height};
 }
 
-// The size a picture of width x height in the format is decoded at: within
-// the pixel limit (a JPEG reduced into it) and fitted into the box; nothing
-// when it is not decoded.
-std::optional<Size> DecodedSize(std::string_view format, int width, int height, TPictureBox box) {
-  const int reduction = format == "jpeg"                                ? rtl::JpegReductionWithinLimit(width, height)
-                        : rtl::WithinPicturePixelLimit(width, height) ? 1
-                                                                      : 0;
+// The size a picture of width x height is decoded at: within the pixel
+// limit, at `reduction` (the one that brings it within, 0 for none), and
+// fitted into the box; nothing when it is not decoded.
+std::optional<Size> DecodedSize(int reduction, int width, int height, TPictureBox box) {
   if (reduction == 0 || width <= 0 || height <= 0) return std::nullopt;
   const Size reduced{rtl::ReducedSide(width, reduction), rtl::ReducedSide(height, reduction)};
   const Size fitted = Fitted({width, height}, box);
@@ -148,7 +145,8 @@ class BoundedLoader : rtl::TNonCopyable {
   static void SizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
     auto& bounded = *static_cast<BoundedLoader*>(self);
     bounded.sized_ = true;
-    const std::optional<Size> size = DecodedSize(bounded.format_, width, height, bounded.box_);
+    const std::optional<Size> size =
+        DecodedSize(rtl::WithinPicturePixelLimit(width, height) ? 1 : 0, width, height, bounded.box_);
     if (!size) {
       bounded.refused_ = true;
       gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loader stops before allocating
@@ -224,7 +222,7 @@ TDecodedPicture DecodeJpegPicture(const std::uint8_t* first, std::size_t held, c
   try {
     header = rtl::DecodeJpeg(BytesOnFrom(first, held, read, sized), [&](const rtl::TJPEGHeader& told) {
       sized = true;
-      const std::optional<Size> size = DecodedSize("jpeg", told.Width, told.Height, box);
+      const std::optional<Size> size = DecodedSize(rtl::ReductionWithinLimit(told), told.Width, told.Height, box);
       if (!size) return rtl::TJpegRows{};
       wanted = *size;
       return RowsCovering(told, wanted, pixbuf);

@@ -16,12 +16,14 @@
 // gdk_pixbuf_get_file_info stops its loader), so it costs no memory; a
 // loader that told the size only after allocating would still have its
 // picture refused. A JPEG over the limit is decoded instead at the reduction
-// 1/2, 1/4 or 1/8 that brings it within (rtl::JpegReductionWithinLimit):
-// libjpeg shrinks it while decoding, so it costs what a picture within the
-// limit costs. Also not decoded: a picture whose size is not known after its
-// first 4 MiB (a TIFF loader holds every byte until the end). The bytes are
-// fed to the loader in pieces and never held whole, and a GIF's no further
-// than its first image (GifFirstImage.h).
+// 1/2, 1/4 or 1/8 that brings it within (rtl::ReductionWithinLimit): libjpeg
+// shrinks it while decoding, so it costs what a picture within the limit
+// costs, its data bounding the blocks it decodes; an arithmetic-coded one,
+// whose data does not, is held to the limit itself. Also not decoded: a
+// picture whose size is not known after its first 4 MiB (a TIFF loader
+// holds every byte until the end). The bytes are fed to the loader in
+// pieces and never held whole, and a GIF's no further than its first image
+// (GifFirstImage.h).
 //
 // A picture may be asked for at the size it is shown: it is then decoded
 // scaled down to fit a box (libjpeg shrinks a JPEG while decoding, the
