@@ -10,6 +10,7 @@
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Handle.h"
 #include "platform/rtl/Jpeg.h"
+#include "platform/rtl/PictureAllowance.h"
 
 namespace gdip {
 namespace {
@@ -142,11 +143,15 @@ class BoundedLoader : rtl::TNonCopyable {
     return written_;
   }
 
+  // The loader decodes the picture whole, then scales it into the box: its
+  // pixels are taken from the allowance the decode runs under.
   static void SizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
     auto& bounded = *static_cast<BoundedLoader*>(self);
+    const bool first = !bounded.sized_;
     bounded.sized_ = true;
-    const std::optional<Size> size =
+    std::optional<Size> size =
         DecodedSize(rtl::WithinPicturePixelLimit(width, height) ? 1 : 0, width, height, bounded.box_);
+    if (size && first && !rtl::TakePicturePixels(std::uint64_t(width) * std::uint64_t(height))) size.reset();
     if (!size) {
       bounded.refused_ = true;
       gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loader stops before allocating
@@ -200,11 +205,13 @@ rtl::TJpegReader BytesOnFrom(const std::uint8_t* first, std::size_t held, const 
 }
 
 // A picture of `told` decoded at the reduction that covers `wanted`: the
-// pixbuf its rows are decoded into.
+// pixbuf its rows are decoded into, its pixels taken from the allowance the
+// decode runs under; no rows when they are not to be had.
 rtl::TJpegRows RowsCovering(const rtl::TJPEGHeader& told, Size wanted, GObjectPtr<GdkPixbuf>& pixbuf) {
   const int reduction = ReductionCovering({told.Width, told.Height}, wanted);
-  pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, int(rtl::ReducedSide(told.Width, reduction)),
-                              int(rtl::ReducedSide(told.Height, reduction))));
+  const Size decoded{rtl::ReducedSide(told.Width, reduction), rtl::ReducedSide(told.Height, reduction)};
+  if (!rtl::TakePicturePixels(std::uint64_t(decoded.width) * std::uint64_t(decoded.height))) return {};
+  pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, int(decoded.width), int(decoded.height)));
   if (!pixbuf) return {};
   return {reduction, gdk_pixbuf_get_pixels(pixbuf.get()), std::size_t(gdk_pixbuf_get_rowstride(pixbuf.get()))};
 }

@@ -25,6 +25,12 @@
 // pieces and never held whole, and a GIF's no further than its first image
 // (GifFirstImage.h).
 //
+// Under an rtl::TPictureAllowance, a picture takes from it the pixels it is
+// decoded at, once its size is known and before they are allocated: the
+// whole picture for a loader (which scales into a box once decoded), the
+// reduction libjpeg decodes at for a JPEG; one past what is left is not
+// decoded.
+//
 // A picture may be asked for at the size it is shown: it is then decoded
 // scaled down to fit a box (libjpeg shrinks a JPEG while decoding, the
 // others are scaled once decoded), so a large picture shown small keeps no

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/rtl/Jpeg.h"
+#include "platform/rtl/PictureAllowance.h"
 #include "tests/platform/gdiplus/GdipTestSupport.h"
 #include "tests/support/picture_files.h"
 
@@ -380,6 +381,44 @@ TEST_F(CodecTest, FittedLoadsScaleLargerPicturesDownIntoTheBox) {
     api->GdipDisposeImage(image);
     EXPECT_EQ(api->GdipLoadImageFromStreamFitted(stream, 0, 100, &image), InvalidParameter) << c.what;
     stream->Release();
+  }
+}
+
+// Pictures decoded under an allowance of pixels take from it the pixels
+// they are decoded at, told by their header before any is decoded: a PNG
+// its whole size, however small the box (its loader scales it once
+// decoded), a JPEG the reduction libjpeg decodes it at; one past what is
+// left is left out, taking nothing, and so is what cannot be read.
+TEST_F(CodecTest, PicturesDecodedUnderAnAllowanceTakeTheirPixels) {
+  const struct {
+    const char* what;
+    std::vector<BYTE> bytes;
+    UINT boxWidth, boxHeight;  // 0: whole
+    std::uint64_t allowance;
+    bool decodes;
+    std::uint64_t left;
+  } cases[] = {
+      {"png 100 x 50", test_support::BlankPng(100, 50), 0, 0, 5000, true, 0},
+      {"png 100 x 50 a pixel past", test_support::BlankPng(100, 50), 0, 0, 4999, false, 4999},
+      {"png 1000 x 500 into 100 x 100", test_support::BlankPng(1000, 500), 100, 100, 500001, true, 1},
+      {"jpeg 4200 x 4000, halved", test_support::BlankJpeg(4200, 4000), 0, 0, 2100 * 2000, true, 0},
+      {"jpeg 4200 x 4000 into 420 x 420, an eighth", test_support::BlankJpeg(4200, 4000), 420, 420, 525 * 500, true,
+       0},
+      {"jpeg 4200 x 4000 into 420 x 420, a pixel past", test_support::BlankJpeg(4200, 4000), 420, 420, 525 * 500 - 1,
+       false, 525 * 500 - 1},
+      {"bytes that are no picture", {1, 2, 3, 4}, 0, 0, 10, false, 10},
+  };
+  for (const auto& c : cases) {
+    auto* stream = new VectorStream;
+    stream->bytes = c.bytes;
+    GpImage* image = nullptr;
+    rtl::TPictureAllowance allowance(c.allowance);
+    const Status status = c.boxWidth ? api->GdipLoadImageFromStreamFitted(stream, c.boxWidth, c.boxHeight, &image)
+                                     : api->GdipLoadImageFromStreamICM(stream, &image);
+    EXPECT_EQ(status, c.decodes ? Ok : UnknownImageFormat) << c.what;
+    EXPECT_EQ(allowance.Left(), c.left) << c.what;
+    stream->Release();
+    if (image) api->GdipDisposeImage(image);
   }
 }
 
