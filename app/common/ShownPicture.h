@@ -16,4 +16,14 @@ namespace app {
 // bitmap as it was.
 void LoadShownPicture(vg::TvgBitmap& bitmap, const std::string& fileName, float shownWidth, float shownHeight);
 
+// Shows a picture already decoded in `bitmap` as LoadShownPicture shows a
+// file's: fitted to twice the size shown (FitPicture); without a size
+// shown, whole.
+void ShowPicture(vg::TvgBitmap& bitmap, vg::TvgBitmap& picture, float shownWidth, float shownHeight);
+
+// Puts `picture` in `bitmap` scaled down to fit boxWidth x boxHeight when
+// it is larger (its proportions kept, each side a pixel at least), as it is
+// when it is not.
+void FitPicture(vg::TvgBitmap& bitmap, vg::TvgBitmap& picture, float boxWidth, float boxHeight);
+
 }  // namespace app

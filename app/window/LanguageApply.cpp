@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/common/LangKey.h"
+#include "app/common/ShownPicture.h"
 #include "app/window/LanguageTables.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainFormDevice.h"
@@ -87,8 +88,16 @@ class LanguageApplication {
   // current folder.
   void LoadWindowIcon() {
     const std::string icon = Text("icon", "");
-    if (!icon.empty() && std::filesystem::is_regular_file(icon))
-      form_.ShownPictures().Show("window icon", icon, 0, 0, [&] { form_.LoadIcon(icon); });
+    if (icon.empty() || !std::filesystem::is_regular_file(icon)) return;
+    form_.ShownPictures().Show("window icon", icon, 0, 0, [&] {
+      vg::TvgBitmap* picture = form_.Pictures().Picture(icon);
+      if (!picture) return;
+      vg::TvgBitmap fitted;
+      FitPicture(fitted, *picture, gui::TForm::kIconSide, gui::TForm::kIconSide);
+      rtl::TBitmap copy;
+      fitted.AssignTo(copy);
+      form_.SetIcon(copy);
+    });
   }
 
   void PlaceLogoAndIcons() {
@@ -170,7 +179,11 @@ class LanguageApplication {
     auto* list = form_.Node<vg::TvgListBox>("ListBox1");
     const std::string path = form_.ProgramFolder() + image;
     if (image.empty() || !list || !std::filesystem::is_regular_file(path)) return;
-    form_.ShownPictures().Show("ListBox1 background", path, 0, 0, [&] { list->AddBackgroundBitmap(path); });
+    form_.ShownPictures().Show("ListBox1 background", path, 0, 0, [&] {
+      const vg::TvgBitmap* picture = form_.Pictures().Picture(path);
+      const vg::TvgBitmap none;
+      list->BackgroundBitmap()->Assign(picture ? picture : &none);
+    });
     list->SetBackground(true);
   }
 

@@ -313,7 +313,9 @@ void TfrmInterface::LoadImageFile(vg::TvgImage* image, const std::string& fileNa
   const std::string path = programFolder_ + fileName;
   if (!std::filesystem::is_regular_file(path)) return;
   shownPictures_.Show(image->Name(), path, image->Width(), image->Height(), [&] {
-    LoadShownPicture(*image->Bitmap(), path, image->Width(), image->Height());
+    vg::TvgBitmap* picture = pictures_.Picture(path);
+    if (!picture) return;
+    ShowPicture(*image->Bitmap(), *picture, image->Width(), image->Height());
     image->Repaint();
   });
 }
