@@ -8,23 +8,22 @@
 
 namespace app {
 
+PictureBox ShownBox(float shownWidth, float shownHeight) {
+  if (shownWidth < 1 || shownHeight < 1) return {};
+  return {2 * shownWidth, 2 * shownHeight};
+}
+
 void LoadShownPicture(vg::TvgBitmap& bitmap, const std::string& fileName, float shownWidth, float shownHeight) {
-  if (shownWidth >= 1 && shownHeight >= 1)
-    bitmap.LoadThumbnailFromFile(fileName, 2 * shownWidth, 2 * shownHeight, false);
-  else
+  const PictureBox box = ShownBox(shownWidth, shownHeight);
+  if (box.Whole())
     bitmap.LoadFromFile(fileName);
-}
-
-void ShowPicture(vg::TvgBitmap& bitmap, vg::TvgBitmap& picture, float shownWidth, float shownHeight) {
-  if (shownWidth >= 1 && shownHeight >= 1)
-    FitPicture(bitmap, picture, 2 * shownWidth, 2 * shownHeight);
   else
-    bitmap.Assign(&picture);
+    bitmap.LoadThumbnailFromFile(fileName, box.width, box.height, false);
 }
 
-void FitPicture(vg::TvgBitmap& bitmap, vg::TvgBitmap& picture, float boxWidth, float boxHeight) {
+void FitPicture(vg::TvgBitmap& bitmap, vg::TvgBitmap& picture, PictureBox box) {
   vg::TvgRect fitted{0, 0, float(picture.Width()), float(picture.Height())};
-  if (vg::vgFitRect(fitted, {0, 0, boxWidth, boxHeight}) <= 1) {
+  if (box.Whole() || vg::vgFitRect(fitted, {0, 0, box.width, box.height}) <= 1) {
     bitmap.Assign(&picture);
     return;
   }

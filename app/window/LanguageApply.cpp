@@ -47,8 +47,13 @@ class LanguageApplication {
     ChooseStartLanguage();
     SetSharedTexts(LinkAdapterCaptions());
     language_ = form_.IsChinese() ? Language::Chinese : Language::English;
-    LoadWindowIcon();
-    PlaceLogoAndIcons();
+    // All the keys are read before a picture is decoded, so that a file
+    // several name is decoded once, as large as the largest wants it.
+    form_.Pictures().ShowTogether([this] {
+      LoadWindowIcon();
+      PlaceLogoAndIcons();
+      ApplyListBackground();
+    });
     SetLanguageTexts();
     SetSharedTexts(SharedTexts());
     SetDialogButtons();
@@ -57,7 +62,6 @@ class LanguageApplication {
     SetDeviceKindLabel();
     if (auto* version = form_.Node<gui::TMenuItem>("Version1"); version && !HasModelItems(*version))
       RunFirstCallBlock(*version);
-    ApplyListBackground();
     ApplyTabLabelStyle();
     form_.Device().Catalogue().SelectSettingsDatabase();
   }
@@ -89,14 +93,16 @@ class LanguageApplication {
   void LoadWindowIcon() {
     const std::string icon = Text("icon", "");
     if (icon.empty() || !std::filesystem::is_regular_file(icon)) return;
+    constexpr PictureBox kIconBox{gui::TForm::kIconSide, gui::TForm::kIconSide};
     form_.ShownPictures().Show("window icon", icon, 0, 0, [&] {
-      vg::TvgBitmap* picture = form_.Pictures().Picture(icon);
-      if (!picture) return;
-      vg::TvgBitmap fitted;
-      FitPicture(fitted, *picture, gui::TForm::kIconSide, gui::TForm::kIconSide);
-      rtl::TBitmap copy;
-      fitted.AssignTo(copy);
-      form_.SetIcon(copy);
+      form_.Pictures().Show(icon, kIconBox, [&form = form_, kIconBox](vg::TvgBitmap* picture) {
+        if (!picture) return;
+        vg::TvgBitmap fitted;
+        FitPicture(fitted, *picture, kIconBox);
+        rtl::TBitmap copy;
+        fitted.AssignTo(copy);
+        form.SetIcon(copy);
+      });
     });
   }
 
@@ -180,9 +186,10 @@ class LanguageApplication {
     const std::string path = form_.ProgramFolder() + image;
     if (image.empty() || !list || !std::filesystem::is_regular_file(path)) return;
     form_.ShownPictures().Show("ListBox1 background", path, 0, 0, [&] {
-      const vg::TvgBitmap* picture = form_.Pictures().Picture(path);
-      const vg::TvgBitmap none;
-      list->BackgroundBitmap()->Assign(picture ? picture : &none);
+      form_.Pictures().Show(path, {}, [list](const vg::TvgBitmap* picture) {
+        const vg::TvgBitmap none;
+        list->BackgroundBitmap()->Assign(picture ? picture : &none);
+      });
     });
     list->SetBackground(true);
   }

@@ -138,11 +138,11 @@ class TfrmInterface : public TSceneForm, public device::ITexts, public IStatusLo
   std::string LangKey(const std::string& key) override;
   std::string LangText(const std::string& key, const std::string& fallback) override;
   void ShowInfo(const std::string& text, int mode) { messages_->ShowInfo(text, mode); }
-  /// Shows a picture file of the program folder in an image node, at no
-  /// more than twice the size shown (ShowPicture), decoded once with the
-  /// window's other pictures (WindowPictures.h); an empty name, a missing
-  /// file or a picture left out changes nothing, and neither does a file
-  /// the image already shows as it is now.
+  /// Shows a picture file of the program folder in an image node, fitted
+  /// to twice the size shown (ShownBox), decoded once with the window's
+  /// other pictures (WindowPictures.h); an empty name, a missing file or a
+  /// picture left out changes nothing, and neither does a file the image
+  /// already shows as it is now.
   void LoadImageFile(vg::TvgImage* image, const std::string& fileName);
   /// The picture files the window's images, icon and page list show.
   ShownPictureFiles& ShownPictures() { return shownPictures_; }

@@ -20,8 +20,12 @@ namespace {
 // the end (TIFF's) holds every byte first.
 constexpr std::size_t kBytesBeforeSize = std::size_t{4} << 20;
 
-// The bytes a loader is fed at a time.
+// The bytes a loader is fed at a time; until it has told the picture's size,
+// a slice of them: a loader told that its size is not decoded still decodes
+// what it was given (a PNG's rows, which a few KB of its data make megabytes
+// of).
 constexpr std::size_t kPiece = 65536;
+constexpr std::size_t kSliceBeforeSize = 1024;
 
 // The formats read, by the bytes a file of each begins with.
 struct Signature {
@@ -111,6 +115,8 @@ class BoundedLoader : rtl::TNonCopyable {
     if (format_ == "gif") gif_.emplace();
     if (format_ == "ico") icon_.emplace(kBytesBeforeSize);
   }
+
+  bool Sized() const { return sized_; }
 
   // False once the loader has failed or stopped, or has all the bytes it
   // decodes: more bytes are of no use.
@@ -261,10 +267,10 @@ TDecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, TPictu
 
 TDecodedPicture DecodePictureFrom(const TPictureReader& read, TPictureBox box) {
   std::uint8_t piece[kPiece];
-  // The first piece holds the signature, however few bytes a read brings.
+  // The first slice holds the signature, however few bytes a read brings.
   std::size_t held = 0;
   while (held < kSignatureBytes) {
-    const std::optional<std::size_t> got = read(piece + held, sizeof piece - held);
+    const std::optional<std::size_t> got = read(piece + held, kSliceBeforeSize - held);
     if (!got) return {};
     if (*got == 0) break;
     held += *got;
@@ -274,7 +280,7 @@ TDecodedPicture DecodePictureFrom(const TPictureReader& read, TPictureBox box) {
   if (std::string_view(format) == "jpeg") return DecodeJpegPicture(piece, held, read, box);
   BoundedLoader loader(format, box);
   for (bool wanted = loader.Write(piece, held); wanted;) {
-    const std::optional<std::size_t> got = read(piece, sizeof piece);
+    const std::optional<std::size_t> got = read(piece, loader.Sized() ? sizeof piece : kSliceBeforeSize);
     if (!got) {
       loader.Close();
       return {};

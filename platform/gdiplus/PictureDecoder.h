@@ -8,7 +8,7 @@
 // that cannot be given them); the others by gdk-pixbuf's loader of their
 // format, made before it is fed, so no other loader (SVG's, TGA's, XPM's,
 // ...) ever parses the bytes. Bytes of any other format are not decoded and
-// are read no further than their first piece.
+// are read no further than their first kilobyte.
 //
 // The size is read from the header first: the loaders tell it through the
 // "size-prepared" signal before they allocate the pixels, and a picture of
@@ -23,7 +23,9 @@
 // picture whose size is not known after its first 4 MiB (a TIFF loader
 // holds every byte until the end). The bytes are fed to the loader in
 // pieces and never held whole, and a GIF's no further than its first image
-// (GifFirstImage.h).
+// (GifFirstImage.h); until its loader has told the size, a kilobyte at a
+// time, as a loader goes on decoding what it was given after its size was
+// refused.
 //
 // Under an rtl::TPictureAllowance, a picture takes from it the pixels it is
 // decoded at, once its size is known and before they are allocated: the

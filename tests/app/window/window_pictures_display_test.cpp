@@ -71,12 +71,11 @@ class WindowPicturesOnScreen : public testing::MainFormTest {
   bool Shows(const std::string& image) { return !form->Node<vg::TvgImage>(image)->Bitmap()->IsEmpty(); }
 };
 
-// A picture of all the pixels the window's pictures may take, named by every
-// key: one decode shows it in all of them, where a decode for each key would
-// leave out every key after the first. The window icon names it by another
-// path than the others.
+// A picture at the pixel limit named by every key: one decode shows it in
+// all of them, where a decode for each key would leave out every key after
+// the first. The window icon names it by another path than the others.
 TEST_F(WindowPicturesOnScreen, EveryKeyNamingAPictureShowsItFromOneDecode) {
-  static_assert(kWindowPicturePixels == 4096 * 4096);
+  static_assert(kWindowPicturePixels < 2 * 4096 * 4096);
   const std::vector<bool> shown = Start(std::vector<KeyPicture>(std::size(kKeys), {"all.png", 4096, 4096}));
   EXPECT_EQ(shown, std::vector<bool>(std::size(kKeys), true));
   EXPECT_EQ(form->Node<vg::TvgImage>("imgLogo")->Bitmap()->Height(), 854);  // fitted to twice its 589 x 427
@@ -93,13 +92,14 @@ TEST_F(WindowPicturesOnScreen, TheWindowsPicturesAreDecodedWithinOneAllowance) {
     std::vector<KeyPicture> pictures;
     std::vector<bool> shown;
   } starts[] = {
-      {"two halves of the allowance, then a pixel more",
-       {{"half.png", 4096, 2048}, {"other half.png", 4096, 2048}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1},
+      // 4096 x 4096 and 1024 x 1024 pixels.
+      {"all the allowance, then a pixel more",
+       {{"limit.png", 4096, 4096}, {"megapixel.png", 1024, 1024}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1},
         {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1},
         {"pixel.png", 1, 1}},
        {true, true, false, false, false, false, false, false, false, false}},
-      {"a half, a row past the other half, then a smaller one",
-       {{"half.png", 4096, 2048}, {"row past.png", 4096, 2049}, {"small.png", 64, 64}, {"row past.png", 4096, 2049},
+      {"a row past the allowance, then smaller pictures",
+       {{"limit.png", 4096, 4096}, {"row past.png", 1024, 1025}, {"small.png", 64, 64}, {"row past.png", 1024, 1025},
         {"small.png", 64, 64}, {"small.png", 64, 64}, {"small.png", 64, 64}, {"small.png", 64, 64},
         {"small.png", 64, 64}, {"small.png", 64, 64}},
        {true, false, true, false, true, true, true, true, true, true}},

@@ -388,8 +388,15 @@ TEST_F(CodecTest, FittedLoadsScaleLargerPicturesDownIntoTheBox) {
 // they are decoded at, told by their header before any is decoded: a PNG
 // its whole size, however small the box (its loader scales it once
 // decoded), a JPEG the reduction libjpeg decodes it at; one past what is
-// left is left out, taking nothing, and so is what cannot be read.
+// left is left out, taking nothing, and so is what cannot be read. A loader
+// goes on decoding what it was given after its size was refused, so until
+// it tells the size it is given a kilobyte at a time: a PNG left out is read
+// no further, whatever data follows its header.
 TEST_F(CodecTest, PicturesDecodedUnderAnAllowanceTakeTheirPixels) {
+  const auto followedByAMebibyte = [](std::vector<BYTE> bytes) {
+    bytes.resize(bytes.size() + (std::size_t{1} << 20));
+    return bytes;
+  };
   const struct {
     const char* what;
     std::vector<BYTE> bytes;
@@ -397,9 +404,11 @@ TEST_F(CodecTest, PicturesDecodedUnderAnAllowanceTakeTheirPixels) {
     std::uint64_t allowance;
     bool decodes;
     std::uint64_t left;
+    std::uint64_t readsAtMost = 0;  // 0: not counted
   } cases[] = {
       {"png 100 x 50", test_support::BlankPng(100, 50), 0, 0, 5000, true, 0},
-      {"png 100 x 50 a pixel past", test_support::BlankPng(100, 50), 0, 0, 4999, false, 4999},
+      {"png 100 x 50 a pixel past", followedByAMebibyte(test_support::BlankPng(100, 50)), 0, 0, 4999, false, 4999,
+       1024},
       {"png 1000 x 500 into 100 x 100", test_support::BlankPng(1000, 500), 100, 100, 500001, true, 1},
       {"jpeg 4200 x 4000, halved", test_support::BlankJpeg(4200, 4000), 0, 0, 2100 * 2000, true, 0},
       {"jpeg 4200 x 4000 into 420 x 420, an eighth", test_support::BlankJpeg(4200, 4000), 420, 420, 525 * 500, true,
@@ -417,6 +426,9 @@ TEST_F(CodecTest, PicturesDecodedUnderAnAllowanceTakeTheirPixels) {
                                      : api->GdipLoadImageFromStreamICM(stream, &image);
     EXPECT_EQ(status, c.decodes ? Ok : UnknownImageFormat) << c.what;
     EXPECT_EQ(allowance.Left(), c.left) << c.what;
+    if (c.readsAtMost) {
+      EXPECT_LE(stream->furthest, c.readsAtMost) << c.what;
+    }
     stream->Release();
     if (image) api->GdipDisposeImage(image);
   }
