@@ -56,14 +56,14 @@ void WindowPictures::Show(const std::string& path, PictureBox box, const Showing
 void WindowPictures::ShowTogether(const std::function<void()>& ask) {
   if (held_) return ask();  // within another: shown when it ends
   std::vector<Asked> asked;
-  held_ = &asked;
-  try {
+  {
+    held_ = &asked;
+    const struct Holding {
+      std::vector<Asked>*& held;
+      ~Holding() { held = nullptr; }
+    } holding{held_};
     ask();
-  } catch (...) {
-    held_ = nullptr;
-    throw;
   }
-  held_ = nullptr;
   std::vector<std::optional<PictureFileState>> files;
   std::map<std::string, PictureBox> boxes;  // by canonical path
   for (const Asked& a : asked) {
