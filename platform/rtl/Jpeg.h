@@ -7,7 +7,8 @@
 // Every JPEG decode, of a header or of pixels, here or by the picture
 // loader, is DecodeJpeg: within kJpegWorkMemoryLimit of libjpeg's work
 // memory, kJpegScanBlockLimit blocks over its scans and kJpegScanLimit
-// scans, whatever the header claims (see JpegCodec.h).
+// scans, whatever the header claims, and no further than its data reaches
+// (see JpegCodec.h).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
