@@ -84,7 +84,8 @@ TEST_F(WindowPicturesOnScreen, EveryKeyNamingAPictureShowsItFromOneDecode) {
 
 // In the order the keys are applied, a picture whose pixels are more than
 // what is left of the allowance is left out, as one that cannot be read,
-// and a smaller one after it still shows; eleven different pictures at the
+// and a smaller one after it still shows; so is one over the pixel limit,
+// the window icon then kept as it was; eleven different pictures at the
 // pixel limit cost the decoding of one.
 TEST_F(WindowPicturesOnScreen, TheWindowsPicturesAreDecodedWithinOneAllowance) {
   const struct {
@@ -103,6 +104,11 @@ TEST_F(WindowPicturesOnScreen, TheWindowsPicturesAreDecodedWithinOneAllowance) {
         {"small.png", 64, 64}, {"small.png", 64, 64}, {"small.png", 64, 64}, {"small.png", 64, 64},
         {"small.png", 64, 64}, {"small.png", 64, 64}},
        {true, false, true, false, true, true, true, true, true, true}},
+      {"a picture over the pixel limit, which takes nothing, then all the allowance",
+       {{"over.png", 4097, 4096}, {"limit.png", 4096, 4096}, {"megapixel.png", 1024, 1024}, {"pixel.png", 1, 1},
+        {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1},
+        {"pixel.png", 1, 1}},
+       {false, true, true, false, false, false, false, false, false, false}},
       {"different pictures at the pixel limit",
        {{"0.png", 4096, 4096}, {"1.png", 4096, 4096}, {"2.png", 4096, 4096}, {"3.png", 4096, 4096},
         {"4.png", 4096, 4096}, {"5.png", 4096, 4096}, {"6.png", 4096, 4096}, {"7.png", 4096, 4096},
