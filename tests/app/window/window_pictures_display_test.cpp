@@ -88,32 +88,32 @@ TEST_F(WindowPicturesOnScreen, EveryKeyNamingAPictureShowsItFromOneDecode) {
 // the window icon then kept as it was; eleven different pictures at the
 // pixel limit cost the decoding of one.
 TEST_F(WindowPicturesOnScreen, TheWindowsPicturesAreDecodedWithinOneAllowance) {
+  // The first keys' pictures, then `rest` for every other key; whether the
+  // first keys show theirs, then whether the others do.
+  const auto named = [](std::vector<KeyPicture> first, const KeyPicture& rest) {
+    first.resize(std::size(kKeys), rest);
+    return first;
+  };
+  const auto shows = [](std::vector<bool> first, bool rest) {
+    first.resize(std::size(kKeys), rest);
+    return first;
+  };
+  std::vector<KeyPicture> different;
+  for (std::size_t key = 0; key < std::size(kKeys); ++key)
+    different.push_back({std::to_string(key) + ".png", 4096, 4096});
+  const KeyPicture limit{"limit.png", 4096, 4096}, megapixel{"megapixel.png", 1024, 1024}, pixel{"pixel.png", 1, 1};
+  const KeyPicture rowPast{"row past.png", 1024, 1025}, small{"small.png", 64, 64};
   const struct {
     const char* what;
     std::vector<KeyPicture> pictures;
     std::vector<bool> shown;
   } starts[] = {
-      // 4096 x 4096 and 1024 x 1024 pixels.
-      {"all the allowance, then a pixel more",
-       {{"limit.png", 4096, 4096}, {"megapixel.png", 1024, 1024}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1},
-        {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1},
-        {"pixel.png", 1, 1}},
-       {true, true, false, false, false, false, false, false, false, false}},
-      {"a row past the allowance, then smaller pictures",
-       {{"limit.png", 4096, 4096}, {"row past.png", 1024, 1025}, {"small.png", 64, 64}, {"row past.png", 1024, 1025},
-        {"small.png", 64, 64}, {"small.png", 64, 64}, {"small.png", 64, 64}, {"small.png", 64, 64},
-        {"small.png", 64, 64}, {"small.png", 64, 64}},
-       {true, false, true, false, true, true, true, true, true, true}},
+      {"all the allowance, then a pixel more", named({limit, megapixel}, pixel), shows({true, true}, false)},
+      {"a row past the allowance, then smaller pictures", named({limit, rowPast, small, rowPast}, small),
+       shows({true, false, true, false}, true)},
       {"a picture over the pixel limit, which takes nothing, then all the allowance",
-       {{"over.png", 4097, 4096}, {"limit.png", 4096, 4096}, {"megapixel.png", 1024, 1024}, {"pixel.png", 1, 1},
-        {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1}, {"pixel.png", 1, 1},
-        {"pixel.png", 1, 1}},
-       {false, true, true, false, false, false, false, false, false, false}},
-      {"different pictures at the pixel limit",
-       {{"0.png", 4096, 4096}, {"1.png", 4096, 4096}, {"2.png", 4096, 4096}, {"3.png", 4096, 4096},
-        {"4.png", 4096, 4096}, {"5.png", 4096, 4096}, {"6.png", 4096, 4096}, {"7.png", 4096, 4096},
-        {"8.png", 4096, 4096}, {"9.png", 4096, 4096}},
-       {true, false, false, false, false, false, false, false, false, false}},
+       named({{"over.png", 4097, 4096}, limit, megapixel}, pixel), shows({false, true, true}, false)},
+      {"different pictures at the pixel limit", different, shows({true}, false)},
   };
   for (const auto& start : starts) {
     EXPECT_EQ(Start(start.pictures), start.shown) << start.what;
