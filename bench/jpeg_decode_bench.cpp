@@ -2,10 +2,17 @@
 // JPEG the program reads, at the eighth of its size a picture shown at a few
 // hundred pixels is decoded at (and photos also at the half the pixel limit
 // brings them to):
-//   empty_scans     a progressive gray header of a few kilobytes claiming
-//                   9,800 x 9,800 pixels (coefficients just within the work
-//                   memory), its last scan repeated with no data to 100
-//                   scans, or to 6, libjpeg's own count for gray;
+//   empty_scans     a progressive gray header claiming 9,800 x 9,800
+//                   pixels (coefficients just within the work memory) whose
+//                   first scan holds a bit a block, the least it may (188
+//                   KB), its last scan repeated with no data to 100 scans,
+//                   or to 6, libjpeg's own count for gray;
+//   hollow_scans    the same in a few kilobytes, its first scan short of a
+//                   bit a block: refused before its coefficients are
+//                   reserved;
+//   empty_restarts  a baseline gray header of 32,760 x 32,760 pixels whose
+//                   data is 256 restart segments that hold nothing (under a
+//                   kilobyte);
 //   photo           camera-like progressive photos in 4:2:0 of quality 92
 //                   (libjpeg's 10 scans), 24 and 48 megapixels;
 //   cut_baseline    a baseline header of a few hundred bytes claiming
@@ -58,6 +65,16 @@ void BM_EmptyScans(benchmark::State& state) {
   Decode(state, test_support::ProgressiveJpegOfScans(int(state.range(0)), 9800, 9800), 8);
 }
 BENCHMARK(BM_EmptyScans)->Name("empty_scans")->Arg(6)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_HollowScans(benchmark::State& state) {
+  Decode(state, test_support::HollowProgressiveJpeg(100, 9800, 9800), 8);
+}
+BENCHMARK(BM_HollowScans)->Name("hollow_scans")->Unit(benchmark::kMillisecond);
+
+void BM_EmptyRestarts(benchmark::State& state) {
+  Decode(state, test_support::JpegOfEmptyRestartSegments(32760, 32760, 256), 8);
+}
+BENCHMARK(BM_EmptyRestarts)->Name("empty_restarts")->Unit(benchmark::kMillisecond);
 
 std::vector<std::uint8_t> Photo(int megapixels) {
   const int width = megapixels == 24 ? 6000 : 8000, height = megapixels == 24 ? 4000 : 6000;

@@ -15,11 +15,13 @@ import os
 import re
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 MS = 1_000_000
 # What identifying a controller waits by its protocol, whatever the device:
@@ -78,6 +80,7 @@ class ProbeRun:
         self.gone = time.monotonic_ns()
         self.child.returncode = os.waitstatus_to_exitcode(status)
         self.peak_kib = usage.ru_maxrss
+        self.cpu_s = usage.ru_utime + usage.ru_stime
         self.lang_rewritten = file_version(lang) != lang_before_exit
         if sample_memory:
             sampler.join()
@@ -175,8 +178,10 @@ class Bench:
         shutil.copytree(self.program, folder, dirs_exist_ok=True, ignore=shutil.ignore_patterns("esctool"))
         return folder
 
-    def run(self, args, device=None, report=None, sample_memory=False, extra_env=None):
+    def run(self, args, device=None, report=None, sample_memory=False, extra_env=None, prepare=None):
         folder = self.folder()
+        if prepare:
+            prepare(folder)
         env = dict(os.environ, NO_AT_BRIDGE="1", ESCTOOL_PROGRAM_DIR=folder)
         env.pop("GDK_GL", None)  # GTK's default, unless a run asks otherwise
         env.update(extra_env or {})
@@ -294,11 +299,77 @@ class Bench:
                      f"program {run.peak_kib / 1024:.1f} MiB, with its child processes {run.tree_peak_kib / 1024:.1f} MiB")
         self.idle_row("idle CPU after help column and report (with child processes)", runs["web"], device=True)
 
+    def start_pictures(self, runs):
+        """A start whose lang.ini names a different picture at the pixel
+        limit (a PNG of 4096 x 4096, 16-bit RGBA, interlaced: the costliest
+        PNG a header may name) by each of the window's picture keys, beside a
+        plain start, interleaved: the window decodes its pictures within one
+        allowance, so they cost the decoding of one, about a second of CPU
+        on a slow machine."""
+        print(f"start with the window's keys naming eleven pictures at the pixel limit, {runs} runs of each:",
+              flush=True)
+        plain, pictures = [], []
+        for _ in range(runs):
+            plain.append(self.run(["start"], device="CAR_ESC").cpu_s)
+            pictures.append(self.run(["start"], device="CAR_ESC", prepare=name_pictures_at_the_limit).cpu_s)
+        p, q = statistics.median(plain), statistics.median(pictures)
+        self.row("CPU to settings shown, plain start (median)", f"{p:.2f} s")
+        self.check("CPU to settings shown, eleven pictures at the pixel limit, beyond a plain start (median)", q - p,
+                   1.0, "s", "<= 1 s", 2)
+
     def no_device(self):
         print("no device:", flush=True)
         run = self.run(["nodevice", str(self.idle)])
         self.idle_row("idle CPU, no device", run)
         self.switches(run, "language", "language switch from the menu, no device", 150)
+
+
+def limit_png(path, tag):
+    """A blank PNG of 4096 x 4096, 16-bit RGBA, interlaced, of 130 KB; `tag`
+    makes each file its own."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    side, rows = 4096, zlib.compressobj(9)
+    data = []
+    for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+                           (0, 1, 1, 2)):
+        row = bytes(1 + (side - x0 + dx - 1) // dx * 8)
+        data += [rows.compress(row) for _ in range((side - y0 + dy - 1) // dy)]
+    data.append(rows.flush())
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 16, 6, 0, 0, 1)) +
+                chunk(b"tEXt", b"Comment\0" + tag.encode()) + chunk(b"IDAT", b"".join(data)) + chunk(b"IEND", b""))
+
+
+PICTURE_KEYS = {"common": ["icon", "aboutimage", "abouticon", "firmwareicon", "dataicon", "calcicon", "styleimage",
+                           "updateimage"],
+                "CAR_ESC VALTORINE_456_A V1": ["tab1_icon", "tab2_icon", "tab3_icon"]}
+
+
+def name_pictures_at_the_limit(folder):
+    """Each picture key of lang.ini names a picture of its own at the pixel
+    limit (the window icon by its full path, the others in the folder)."""
+    lang = os.path.join(folder, "lang.ini")
+    with open(lang, "rb") as f:
+        raw = f.read()
+    encoding = "utf-8-sig" if raw.startswith(b"\xef\xbb\xbf") else "utf-8"
+    text = raw.decode(encoding)
+    section, out, number = None, [], 0
+    for line in text.split("\n"):
+        stripped = line.strip()
+        if stripped.startswith("["):
+            section = stripped[1:-1]
+            out.append(line)
+            for key in PICTURE_KEYS.get(section, []):
+                name = f"pictures/limit{number}.png"
+                limit_png(os.path.join(folder, name), name)
+                number += 1
+                ending = "\r" if line.endswith("\r") else ""
+                out.append(f"{key}={os.path.join(folder, name) if key == 'icon' else name}{ending}")
+        elif stripped.split("=", 1)[0] not in PICTURE_KEYS.get(section, []):
+            out.append(line)
+    with open(lang, "wb") as f:
+        f.write("\n".join(out).encode(encoding))
 
 
 def main():
@@ -310,6 +381,7 @@ def main():
     bench = Bench(args.build, args.idle)
     try:
         bench.startup(args.runs)
+        bench.start_pictures(args.runs)
         bench.session()
         bench.help_column()
         bench.no_device()

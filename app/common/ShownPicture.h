@@ -11,9 +11,25 @@
 
 namespace app {
 
-// Loads `fileName` into `bitmap`, shown at shownWidth x shownHeight; without
-// a size shown (0), the whole picture. A file that is no picture leaves the
-// bitmap as it was.
+// A box a picture is fitted into: a larger one is scaled down, its
+// proportions kept, a smaller one stays as it is. A box of 0 x 0 takes any
+// picture whole.
+struct PictureBox {
+  float width = 0, height = 0;
+  bool Whole() const { return width < 1 || height < 1; }
+};
+
+// The box of a picture shown at shownWidth x shownHeight: twice that size;
+// whole without a size shown.
+PictureBox ShownBox(float shownWidth, float shownHeight);
+
+// Loads `fileName` into `bitmap`, shown at shownWidth x shownHeight: decoded
+// fitted into its ShownBox. A file that is no picture leaves the bitmap as
+// it was.
 void LoadShownPicture(vg::TvgBitmap& bitmap, const std::string& fileName, float shownWidth, float shownHeight);
+
+// Puts a picture already decoded in `bitmap`, fitted into `box` (each side
+// a pixel at least), as a load fitted into that box would.
+void FitPicture(vg::TvgBitmap& bitmap, vg::TvgBitmap& picture, PictureBox box);
 
 }  // namespace app

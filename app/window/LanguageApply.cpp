@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/common/LangKey.h"
+#include "app/common/ShownPicture.h"
 #include "app/window/LanguageTables.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainFormDevice.h"
@@ -46,8 +47,13 @@ class LanguageApplication {
     ChooseStartLanguage();
     SetSharedTexts(LinkAdapterCaptions());
     language_ = form_.IsChinese() ? Language::Chinese : Language::English;
-    LoadWindowIcon();
-    PlaceLogoAndIcons();
+    // All the keys are read before a picture is decoded, so that a file
+    // several name is decoded once, as large as the largest wants it.
+    form_.Pictures().ShowTogether([this] {
+      LoadWindowIcon();
+      PlaceLogoAndIcons();
+      ApplyListBackground();
+    });
     SetLanguageTexts();
     SetSharedTexts(SharedTexts());
     SetDialogButtons();
@@ -56,7 +62,6 @@ class LanguageApplication {
     SetDeviceKindLabel();
     if (auto* version = form_.Node<gui::TMenuItem>("Version1"); version && !HasModelItems(*version))
       RunFirstCallBlock(*version);
-    ApplyListBackground();
     ApplyTabLabelStyle();
     form_.Device().Catalogue().SelectSettingsDatabase();
   }
@@ -87,8 +92,18 @@ class LanguageApplication {
   // current folder.
   void LoadWindowIcon() {
     const std::string icon = Text("icon", "");
-    if (!icon.empty() && std::filesystem::is_regular_file(icon))
-      form_.ShownPictures().Show("window icon", icon, 0, 0, [&] { form_.LoadIcon(icon); });
+    if (icon.empty() || !std::filesystem::is_regular_file(icon)) return;
+    constexpr PictureBox kIconBox{gui::TForm::kIconSide, gui::TForm::kIconSide};
+    form_.ShownPictures().Show("window icon", icon, 0, 0, [&] {
+      form_.Pictures().Show(icon, kIconBox, [&form = form_, kIconBox](vg::TvgBitmap* picture) {
+        if (!picture) return;
+        vg::TvgBitmap fitted;
+        FitPicture(fitted, *picture, kIconBox);
+        rtl::TBitmap copy;
+        fitted.AssignTo(copy);
+        form.SetIcon(copy);
+      });
+    });
   }
 
   void PlaceLogoAndIcons() {
@@ -170,7 +185,12 @@ class LanguageApplication {
     auto* list = form_.Node<vg::TvgListBox>("ListBox1");
     const std::string path = form_.ProgramFolder() + image;
     if (image.empty() || !list || !std::filesystem::is_regular_file(path)) return;
-    form_.ShownPictures().Show("ListBox1 background", path, 0, 0, [&] { list->AddBackgroundBitmap(path); });
+    form_.ShownPictures().Show("ListBox1 background", path, 0, 0, [&] {
+      form_.Pictures().Show(path, {}, [list](const vg::TvgBitmap* picture) {
+        const vg::TvgBitmap none;
+        list->BackgroundBitmap()->Assign(picture ? picture : &none);
+      });
+    });
     list->SetBackground(true);
   }
 

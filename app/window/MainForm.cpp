@@ -312,9 +312,13 @@ void TfrmInterface::LoadImageFile(vg::TvgImage* image, const std::string& fileNa
   if (!image || fileName.empty()) return;
   const std::string path = programFolder_ + fileName;
   if (!std::filesystem::is_regular_file(path)) return;
+  const PictureBox box = ShownBox(image->Width(), image->Height());
   shownPictures_.Show(image->Name(), path, image->Width(), image->Height(), [&] {
-    LoadShownPicture(*image->Bitmap(), path, image->Width(), image->Height());
-    image->Repaint();
+    pictures_.Show(path, box, [image, box](vg::TvgBitmap* picture) {
+      if (!picture) return;
+      FitPicture(*image->Bitmap(), *picture, box);
+      image->Repaint();
+    });
   });
 }
 

@@ -16,6 +16,7 @@
 #include "app/window/PageSwitch.h"
 #include "app/window/ProgressForm.h"
 #include "app/window/ShownPictureFiles.h"
+#include "app/window/WindowPictures.h"
 #include "app/calculators/RotorSpeedPage.h"
 #include "app/common/SceneForm.h"
 #include "app/update/VersionControl.h"
@@ -137,13 +138,16 @@ class TfrmInterface : public TSceneForm, public device::ITexts, public IStatusLo
   std::string LangKey(const std::string& key) override;
   std::string LangText(const std::string& key, const std::string& fallback) override;
   void ShowInfo(const std::string& text, int mode) { messages_->ShowInfo(text, mode); }
-  /// Loads a picture file of the program folder into an image node, at no
-  /// more than twice the size shown (ShownPicture.h); an empty name or a
-  /// missing file changes nothing, and neither does a file the image
+  /// Shows a picture file of the program folder in an image node, fitted
+  /// to twice the size shown (ShownBox), decoded once with the window's
+  /// other pictures (WindowPictures.h); an empty name, a missing file or a
+  /// picture left out changes nothing, and neither does a file the image
   /// already shows as it is now.
   void LoadImageFile(vg::TvgImage* image, const std::string& fileName);
   /// The picture files the window's images, icon and page list show.
   ShownPictureFiles& ShownPictures() { return shownPictures_; }
+  /// The pictures they show, each decoded once.
+  WindowPictures& Pictures() { return pictures_; }
 
   // --- state and parts
   MainFormState& State() { return state_; }
@@ -240,6 +244,7 @@ class TfrmInterface : public TSceneForm, public device::ITexts, public IStatusLo
   PageHooks pageHooks_;
   int shownPageTag_ = 0;
   ShownPictureFiles shownPictures_;
+  WindowPictures pictures_;
   std::unique_ptr<MainFormServices> services_;
   std::unique_ptr<MainFormHelp> help_;
 };

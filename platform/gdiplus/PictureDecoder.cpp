@@ -10,6 +10,7 @@
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Handle.h"
 #include "platform/rtl/Jpeg.h"
+#include "platform/rtl/PictureAllowance.h"
 
 namespace gdip {
 namespace {
@@ -19,8 +20,12 @@ namespace {
 // the end (TIFF's) holds every byte first.
 constexpr std::size_t kBytesBeforeSize = std::size_t{4} << 20;
 
-// The bytes a loader is fed at a time.
+// The bytes a loader is fed at a time; until it has told the picture's size,
+// a slice of them: a loader told that its size is not decoded still decodes
+// what it was given (a PNG's rows, which a few KB of its data make megabytes
+// of).
 constexpr std::size_t kPiece = 65536;
+constexpr std::size_t kSliceBeforeSize = 1024;
 
 // The formats read, by the bytes a file of each begins with.
 struct Signature {
@@ -81,13 +86,10 @@ Size Fitted(Size size, TPictureBox box) {
   return {std::max<std::int64_t>(1, size.width * box.height / size.height), box.height};
 }
 
-// The size a picture of width x height in the format is decoded at: within
-// the pixel limit (a JPEG reduced into it) and fitted into the box; nothing
-// when it is not decoded.
-std::optional<Size> DecodedSize(std::string_view format, int width, int height, TPictureBox box) {
-  const int reduction = format == "jpeg"                                ? rtl::JpegReductionWithinLimit(width, height)
-                        : rtl::WithinPicturePixelLimit(width, height) ? 1
-                                                                      : 0;
+// The size a picture of width x height is decoded at: within the pixel
+// limit, at `reduction` (the one that brings it within, 0 for none), and
+// fitted into the box; nothing when it is not decoded.
+std::optional<Size> DecodedSize(int reduction, int width, int height, TPictureBox box) {
   if (reduction == 0 || width <= 0 || height <= 0) return std::nullopt;
   const Size reduced{rtl::ReducedSide(width, reduction), rtl::ReducedSide(height, reduction)};
   const Size fitted = Fitted({width, height}, box);
@@ -113,6 +115,8 @@ class BoundedLoader : rtl::TNonCopyable {
     if (format_ == "gif") gif_.emplace();
     if (format_ == "ico") icon_.emplace(kBytesBeforeSize);
   }
+
+  bool Sized() const { return sized_; }
 
   // False once the loader has failed or stopped, or has all the bytes it
   // decodes: more bytes are of no use.
@@ -145,10 +149,15 @@ class BoundedLoader : rtl::TNonCopyable {
     return written_;
   }
 
+  // The loader decodes the picture whole, then scales it into the box: its
+  // pixels are taken from the allowance the decode runs under.
   static void SizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
     auto& bounded = *static_cast<BoundedLoader*>(self);
+    const bool first = !bounded.sized_;
     bounded.sized_ = true;
-    const std::optional<Size> size = DecodedSize(bounded.format_, width, height, bounded.box_);
+    std::optional<Size> size =
+        DecodedSize(rtl::WithinPicturePixelLimit(width, height) ? 1 : 0, width, height, bounded.box_);
+    if (size && first && !rtl::TakePicturePixels(std::uint64_t(width) * std::uint64_t(height))) size.reset();
     if (!size) {
       bounded.refused_ = true;
       gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loader stops before allocating
@@ -202,11 +211,13 @@ rtl::TJpegReader BytesOnFrom(const std::uint8_t* first, std::size_t held, const 
 }
 
 // A picture of `told` decoded at the reduction that covers `wanted`: the
-// pixbuf its rows are decoded into.
+// pixbuf its rows are decoded into, its pixels taken from the allowance the
+// decode runs under; no rows when they are not to be had.
 rtl::TJpegRows RowsCovering(const rtl::TJPEGHeader& told, Size wanted, GObjectPtr<GdkPixbuf>& pixbuf) {
   const int reduction = ReductionCovering({told.Width, told.Height}, wanted);
-  pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, int(rtl::ReducedSide(told.Width, reduction)),
-                              int(rtl::ReducedSide(told.Height, reduction))));
+  const Size decoded{rtl::ReducedSide(told.Width, reduction), rtl::ReducedSide(told.Height, reduction)};
+  if (!rtl::TakePicturePixels(std::uint64_t(decoded.width) * std::uint64_t(decoded.height))) return {};
+  pixbuf.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, int(decoded.width), int(decoded.height)));
   if (!pixbuf) return {};
   return {reduction, gdk_pixbuf_get_pixels(pixbuf.get()), std::size_t(gdk_pixbuf_get_rowstride(pixbuf.get()))};
 }
@@ -224,7 +235,7 @@ TDecodedPicture DecodeJpegPicture(const std::uint8_t* first, std::size_t held, c
   try {
     header = rtl::DecodeJpeg(BytesOnFrom(first, held, read, sized), [&](const rtl::TJPEGHeader& told) {
       sized = true;
-      const std::optional<Size> size = DecodedSize("jpeg", told.Width, told.Height, box);
+      const std::optional<Size> size = DecodedSize(rtl::ReductionWithinLimit(told), told.Width, told.Height, box);
       if (!size) return rtl::TJpegRows{};
       wanted = *size;
       return RowsCovering(told, wanted, pixbuf);
@@ -256,10 +267,10 @@ TDecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, TPictu
 
 TDecodedPicture DecodePictureFrom(const TPictureReader& read, TPictureBox box) {
   std::uint8_t piece[kPiece];
-  // The first piece holds the signature, however few bytes a read brings.
+  // The first slice holds the signature, however few bytes a read brings.
   std::size_t held = 0;
   while (held < kSignatureBytes) {
-    const std::optional<std::size_t> got = read(piece + held, sizeof piece - held);
+    const std::optional<std::size_t> got = read(piece + held, kSliceBeforeSize - held);
     if (!got) return {};
     if (*got == 0) break;
     held += *got;
@@ -269,7 +280,7 @@ TDecodedPicture DecodePictureFrom(const TPictureReader& read, TPictureBox box) {
   if (std::string_view(format) == "jpeg") return DecodeJpegPicture(piece, held, read, box);
   BoundedLoader loader(format, box);
   for (bool wanted = loader.Write(piece, held); wanted;) {
-    const std::optional<std::size_t> got = read(piece, sizeof piece);
+    const std::optional<std::size_t> got = read(piece, loader.Sized() ? sizeof piece : kSliceBeforeSize);
     if (!got) {
       loader.Close();
       return {};

@@ -8,7 +8,7 @@
 // that cannot be given them); the others by gdk-pixbuf's loader of their
 // format, made before it is fed, so no other loader (SVG's, TGA's, XPM's,
 // ...) ever parses the bytes. Bytes of any other format are not decoded and
-// are read no further than their first piece.
+// are read no further than their first kilobyte.
 //
 // The size is read from the header first: the loaders tell it through the
 // "size-prepared" signal before they allocate the pixels, and a picture of
@@ -16,12 +16,22 @@
 // gdk_pixbuf_get_file_info stops its loader), so it costs no memory; a
 // loader that told the size only after allocating would still have its
 // picture refused. A JPEG over the limit is decoded instead at the reduction
-// 1/2, 1/4 or 1/8 that brings it within (rtl::JpegReductionWithinLimit):
-// libjpeg shrinks it while decoding, so it costs what a picture within the
-// limit costs. Also not decoded: a picture whose size is not known after its
-// first 4 MiB (a TIFF loader holds every byte until the end). The bytes are
-// fed to the loader in pieces and never held whole, and a GIF's no further
-// than its first image (GifFirstImage.h).
+// 1/2, 1/4 or 1/8 that brings it within (rtl::ReductionWithinLimit): libjpeg
+// shrinks it while decoding, so it costs what a picture within the limit
+// costs, its data bounding the blocks it decodes; an arithmetic-coded one,
+// whose data does not, is held to the limit itself. Also not decoded: a
+// picture whose size is not known after its first 4 MiB (a TIFF loader
+// holds every byte until the end). The bytes are fed to the loader in
+// pieces and never held whole, and a GIF's no further than its first image
+// (GifFirstImage.h); until its loader has told the size, a kilobyte at a
+// time, as a loader goes on decoding what it was given after its size was
+// refused.
+//
+// Under an rtl::TPictureAllowance, a picture takes from it the pixels it is
+// decoded at, once its size is known and before they are allocated: the
+// whole picture for a loader (which scales into a box once decoded), the
+// reduction libjpeg decodes at for a JPEG; one past what is left is not
+// decoded.
 //
 // A picture may be asked for at the size it is shown: it is then decoded
 // scaled down to fit a box (libjpeg shrinks a JPEG while decoding, the

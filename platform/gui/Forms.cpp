@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gdiplus/PictureDecoder.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GtkHandles.h"
 #include "platform/gui/GuiInit.h"
+#include "platform/gui/PicturePixbuf.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SceneWindow.h"
 #include "platform/gui/StatusBar.h"
@@ -366,12 +366,17 @@ void TForm::SetMenu(TMainMenu* menu) {
   if (window_) window_->ApplyMenu();
 }
 
-bool TForm::LoadIcon(const std::string& fileName) {
-  gdip::TDecodedPicture icon = gdip::DecodePictureFile(fileName, {kIconSide, kIconSide});
-  if (!icon.pixbuf) return false;
-  icon_.reset(icon.pixbuf.release(), g_object_unref);
+void TForm::SetIcon(const rtl::TBitmap& picture) {
+  TPixbuf icon = PixbufFromPicture(picture);
+  if (!icon) return;
+  const int width = gdk_pixbuf_get_width(icon.get()), height = gdk_pixbuf_get_height(icon.get());
+  const double scale = std::min({1.0, double(kIconSide) / width, double(kIconSide) / height});
+  if (scale < 1)
+    icon.reset(gdk_pixbuf_scale_simple(icon.get(), std::max(1, int(width * scale)), std::max(1, int(height * scale)),
+                                       GDK_INTERP_BILINEAR));
+  if (!icon) return;
+  icon_.reset(icon.release(), g_object_unref);
   if (window_) gtk_window_set_icon(GTK_WINDOW(window_->window.get()), icon_.get());
-  return true;
 }
 
 GtkWidget* TForm::ClientArea() const { return window_ ? window_->sceneArea : nullptr; }

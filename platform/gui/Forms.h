@@ -14,6 +14,7 @@
 #include "platform/gui/Input.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Event.h"
+#include "platform/rtl/Graphics.h"
 #include "platform/rtl/Types.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -96,10 +97,10 @@ class TForm : public rtl::TComponent {
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
   TFont* Font() { return &font_; }
-  // Shows the picture file as the window's icon, decoded to fit
-  // kIconSide x kIconSide (desktops show icons smaller); false, keeping the
-  // icon it had, when it is not decoded (gdip::DecodePictureFile).
-  bool LoadIcon(const std::string& fileName);
+  // Shows the picture as the window's icon, scaled down to fit
+  // kIconSide x kIconSide when it is larger (desktops show icons smaller);
+  // an empty picture leaves the icon it had.
+  void SetIcon(const rtl::TBitmap& picture);
   static constexpr int kIconSide = 256;
 
   // Not modal: shows the window and returns.

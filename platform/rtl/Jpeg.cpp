@@ -35,7 +35,8 @@ long ReadFor(void* self, unsigned char* into, size_t size) {
 
 int PrepareFor(void* self, const rtl_jpeg_info* info, rtl_jpeg_rows* rows) {
   auto& decoding = *static_cast<Decoding*>(self);
-  decoding.header = {info->width, info->height, info->components, info->grayscale != 0, info->x_dpi, info->y_dpi};
+  decoding.header = {info->width, info->height, info->components, info->grayscale != 0,
+                     info->x_dpi, info->y_dpi, info->data_bounded != 0};
   try {
     const TJpegRows wanted = decoding.rows(decoding.header);
     if (wanted.rgb)
@@ -66,6 +67,11 @@ TJPEGHeader DecodeJpeg(const TJpegReader& read, const std::function<TJpegRows(co
   if (decoding.raised) std::rethrow_exception(decoding.raised);
   if (result != 0) RaiseJpegError(error);
   return decoding.header;
+}
+
+int ReductionWithinLimit(const TJPEGHeader& header) {
+  if (header.BoundedByData) return JpegReductionWithinLimit(header.Width, header.Height);
+  return WithinPicturePixelLimit(header.Width, header.Height) ? 1 : 0;
 }
 
 TJPEGHeader ReadJPEGHeader(const TBytes& data) {
@@ -121,12 +127,12 @@ void TJPEGImage::SaveToStream(TStream& stream) const {
 void TJPEGImage::LoadFromStream(TStream& stream) {
   TBytes data = stream.ReadRemaining();
   const TJPEGHeader header = ReadJPEGHeader(data);
-  // AssignTo allocates the size decoded: one over the limit even at an
-  // eighth is refused here.
-  const int reduction = JpegReductionWithinLimit(header.Width, header.Height);
+  // AssignTo allocates the size decoded: one that no reduction brings
+  // within the limit is refused here.
+  const int reduction = ReductionWithinLimit(header);
   if (reduction == 0)
-    RaiseJpegError(("the picture has more than " + std::to_string(kPicturePixelLimit) +
-                    " pixels even at an eighth of its size")
+    RaiseJpegError(("the picture has more than " + std::to_string(kPicturePixelLimit) + " pixels" +
+                    (header.BoundedByData ? " even at an eighth of its size" : ""))
                        .c_str());
   data_ = std::move(data);
   bitmap_.reset();

@@ -7,7 +7,8 @@
 // Every JPEG decode, of a header or of pixels, here or by the picture
 // loader, is DecodeJpeg: within kJpegWorkMemoryLimit of libjpeg's work
 // memory, kJpegScanBlockLimit blocks over its scans and kJpegScanLimit
-// scans, whatever the header claims (see JpegCodec.h).
+// scans, whatever the header claims, and no further than its data reaches
+// (see JpegCodec.h).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,16 @@ struct TJPEGHeader {
   // The resolution its JFIF header gives; 0 when it gives none.
   int DpiX = 0;
   int DpiY = 0;
+  // Each block of its first scan takes a bit of its data at least (Huffman
+  // coding; see JpegCodec.h), so its data bounds what its decode costs.
+  bool BoundedByData = false;
 };
+
+// The reduction 1, 2, 4 or 8 at which a picture of `header` is decoded
+// within kPicturePixelLimit, 0 for none: JpegReductionWithinLimit of its
+// size when its data bounds its blocks; otherwise, as its size alone bounds
+// what its decode costs, 1 within the limit and 0 past it.
+int ReductionWithinLimit(const TJPEGHeader& header);
 
 // Reads the header of the JPEG file in `data`; raises EJPEG when it is none.
 TJPEGHeader ReadJPEGHeader(const TBytes& data);
@@ -87,9 +97,9 @@ class TJPEGImage : public TGraphic {
   // Reads a JPEG file from the stream's position to its end; raises EJPEG,
   // leaving the picture as it was, for bytes that are no JPEG file. A picture
   // of more than kPicturePixelLimit pixels is decoded at the reduction that
-  // brings it within (JpegReductionWithinLimit): Width and Height are then
+  // brings it within (ReductionWithinLimit): Width and Height are then
   // those of the reduced picture, while Data keeps the file as it was; one
-  // still over the limit at an eighth of its size raises EJPEG.
+  // that none brings within raises EJPEG.
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   // Decodes the picture into a 24-bit bitmap of Width x Height; raises EJPEG

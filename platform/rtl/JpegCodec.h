@@ -39,6 +39,26 @@ extern "C" {
  * is not counted: its pixels are decoded as its data goes, and the rows past
  * its data's end are copied (rtl_jpeg_decode).
  *
+ * In Huffman coding every block of a scan takes at least one bit of the data
+ * (its DC coefficient's code), except in a progressive scan of AC
+ * coefficients; so a picture whose data is far smaller than the blocks its
+ * header claims is cut short or hollow, and its data, not its header, bounds
+ * what it may cost. A picture whose first scan is so coded (data_bounded
+ * below) is decoded only as far as its data reaches: a multi-scan one whose
+ * data, from its first scan on, holds fewer bits than that scan has blocks is
+ * refused before libjpeg reserves its coefficients, with the message "the
+ * data of the picture holds fewer bits than its first scan has blocks" (so is
+ * a progressive photo cut short that early: its first scan takes two to four
+ * bits a block, a few percent of the file; cut later, it decodes as before);
+ * a single-scan one is held to have ended where the blocks decoded outnumber
+ * the bits read, and the rows past that are copied: so are the blocks of
+ * restart segments that hold nothing, which libjpeg would decode, empty, to
+ * the end of the picture. A whole picture takes two bits a block at least, so
+ * its data never ends there before it does. Arithmetic coding takes a
+ * fraction of a bit for an empty block: nothing but a picture's size bounds
+ * what it costs, and the reader holds such a picture to the plain pixel bound
+ * (rtl::ReductionWithinLimit).
+ *
  * A picture of more scans than RTL_JPEG_SCAN_LIMIT is refused where that scan
  * begins (libjpeg's own progressive scripts write 6 to 18; libtiff stops a
  * JPEG at the same 100 by default). */
@@ -50,8 +70,9 @@ typedef struct {
   int width;
   int height;
   int components;
-  int grayscale; /* the image is stored as gray levels */
-  int x_dpi;     /* the resolution its JFIF header gives; 0 when it gives none */
+  int grayscale;    /* the image is stored as gray levels */
+  int data_bounded; /* each block of its first scan takes a bit of its data at least (see above) */
+  int x_dpi;        /* the resolution its JFIF header gives; 0 when it gives none */
   int y_dpi;
 } rtl_jpeg_info;
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -173,6 +174,7 @@ std::vector<std::uint8_t> CompressedJpeg(int width, int height, const JpegCompre
   jpeg_set_quality(&c, how.quality, TRUE);
   c.optimize_coding = how.optimisedTables;
   c.restart_in_rows = how.restartRows;
+  c.arith_code = how.coding == JpegCoding::Arithmetic;
   if (how.colours == JpegColours::Colour444) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
   jpeg_scan_info perComponent[MAX_COMPONENTS];
   if (how.scans == JpegScans::Progressive) jpeg_simple_progression(&c);
@@ -197,6 +199,62 @@ std::vector<std::uint8_t> CompressedJpeg(int width, int height, const JpegCompre
 }
 
 void QuietWarnings(j_common_ptr, int) {}
+
+// The JPEG of 16 x 16 black pixels compressed as `how` says, its frame
+// header naming width x height.
+std::vector<std::uint8_t> NamingSize(int width, int height, const JpegCompression& how) {
+  const std::vector<JSAMPLE> pixel = how.colours == JpegColours::Gray   ? std::vector<JSAMPLE>{0}
+                                     : how.colours == JpegColours::Cmyk ? std::vector<JSAMPLE>{255, 255, 255, 0}
+                                                                        : std::vector<JSAMPLE>{0, 0, 0};
+  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, how, pixel);
+  constexpr std::uint8_t kFrames[] = {0xC0, 0xC2, 0xC9, 0xCA};  // baseline, progressive, both arithmetic
+  for (const std::size_t at : JpegSegments(jpeg)) {
+    if (std::find(std::begin(kFrames), std::end(kFrames), jpeg[at + 1]) == std::end(kFrames)) continue;
+    const std::size_t sizes = at + 5;  // after the marker, the length and the precision: height, width
+    jpeg[sizes] = std::uint8_t(height >> 8), jpeg[sizes + 1] = std::uint8_t(height);
+    jpeg[sizes + 2] = std::uint8_t(width >> 8), jpeg[sizes + 3] = std::uint8_t(width);
+    return jpeg;
+  }
+  throw std::runtime_error("no frame header");
+}
+
+// The blocks of a picture of width x height in `colours`.
+std::size_t BlocksOf(int width, int height, JpegColours colours) {
+  const auto blocks = [](int w, int h, int side) {
+    return std::size_t((w + side - 1) / side) * ((h + side - 1) / side);
+  };
+  switch (colours) {
+    case JpegColours::Gray:
+      return blocks(width, height, 8);
+    case JpegColours::Colour420:
+      return blocks(width, height, 8) + 2 * blocks(width, height, 16);
+    case JpegColours::Colour444:
+      return 3 * blocks(width, height, 8);
+    case JpegColours::Cmyk:
+      break;
+  }
+  return 4 * blocks(width, height, 8);
+}
+
+// Where the segment of the JPEG's first scan starts, and the one after it.
+std::pair<std::size_t, std::size_t> FirstScan(const std::vector<std::uint8_t>& jpeg) {
+  const std::vector<std::size_t> segments = JpegSegments(jpeg);
+  const auto scan =
+      std::find_if(segments.begin(), segments.end(), [&jpeg](std::size_t at) { return jpeg[at + 1] == 0xDA; });
+  return {*scan, *(scan + 1)};
+}
+
+
+// The JPEG's last scan repeated until it has `scans`.
+void RepeatLastScan(std::vector<std::uint8_t>& jpeg, int scans) {
+  const std::vector<std::size_t> segments = JpegSegments(jpeg);
+  const auto written = int(std::count_if(segments.begin(), segments.end(),
+                                         [&jpeg](std::size_t at) { return jpeg[at + 1] == 0xDA; }));
+  const std::size_t lastScan = segments[segments.size() - 2], end = segments.back();
+  const auto at = [&jpeg](std::size_t offset) { return jpeg.begin() + std::ptrdiff_t(offset); };
+  const std::vector<std::uint8_t> scan(at(lastScan), at(end));
+  for (int more = written; more < scans; ++more) jpeg.insert(at(end), scan.begin(), scan.end());
+}
 
 void AppendRiffChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
   out.insert(out.end(), type, type + 4);
@@ -316,30 +374,45 @@ std::vector<OtherFormatPicture> PicturesOfOtherFormats() {
           {"ani", AnimatedCursor()}};
 }
 
-std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours colours, JpegScans scans) {
-  const std::vector<JSAMPLE> pixel = colours == JpegColours::Gray   ? std::vector<JSAMPLE>{0}
-                                     : colours == JpegColours::Cmyk ? std::vector<JSAMPLE>{255, 255, 255, 0}
-                                                                    : std::vector<JSAMPLE>{0, 0, 0};
-  std::vector<std::uint8_t> jpeg = CompressedJpeg(16, 16, {colours, scans}, pixel);
-  for (const std::size_t at : JpegSegments(jpeg)) {
-    if (jpeg[at + 1] != 0xC0 && jpeg[at + 1] != 0xC2) continue;
-    const std::size_t sizes = at + 5;  // after the marker, the length and the precision: height, width
-    jpeg[sizes] = std::uint8_t(height >> 8), jpeg[sizes + 1] = std::uint8_t(height);
-    jpeg[sizes + 2] = std::uint8_t(width >> 8), jpeg[sizes + 3] = std::uint8_t(width);
-    return jpeg;
-  }
-  throw std::runtime_error("no frame header");
+std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours colours, JpegScans scans,
+                                           JpegCoding coding) {
+  std::vector<std::uint8_t> jpeg = NamingSize(width, height, {colours, scans, 75, false, 0, coding});
+  if (scans == JpegScans::One || coding == JpegCoding::Arithmetic) return jpeg;
+  return JpegWithFirstScanData(std::move(jpeg), (BlocksOf(width, height, colours) + 7) / 8);
+}
+
+std::vector<std::uint8_t> JpegWithFirstScanData(std::vector<std::uint8_t> jpeg, std::size_t bytes) {
+  const auto [scan, next] = FirstScan(jpeg);
+  const std::size_t data = scan + 2 + (std::size_t(jpeg[scan + 2]) << 8 | jpeg[scan + 3]);
+  if (jpeg.size() - data < bytes) jpeg.insert(jpeg.begin() + std::ptrdiff_t(next), bytes - (jpeg.size() - data), 0);
+  return jpeg;
 }
 
 std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans, int width, int height, JpegColours colours) {
   std::vector<std::uint8_t> jpeg = JpegHeaderOfSize(width, height, colours, JpegScans::Progressive);
-  const std::vector<std::size_t> segments = JpegSegments(jpeg);
-  const auto written = int(std::count_if(segments.begin(), segments.end(),
-                                         [&jpeg](std::size_t at) { return jpeg[at + 1] == 0xDA; }));
-  const std::size_t lastScan = segments[segments.size() - 2], end = segments.back();
-  const auto at = [&jpeg](std::size_t offset) { return jpeg.begin() + std::ptrdiff_t(offset); };
-  const std::vector<std::uint8_t> scan(at(lastScan), at(end));
-  for (int more = written; more < scans; ++more) jpeg.insert(at(end), scan.begin(), scan.end());
+  RepeatLastScan(jpeg, scans);
+  return jpeg;
+}
+
+std::vector<std::uint8_t> HollowProgressiveJpeg(int scans, int width, int height) {
+  std::vector<std::uint8_t> jpeg = NamingSize(width, height, {JpegColours::Gray, JpegScans::Progressive});
+  RepeatLastScan(jpeg, scans);
+  return jpeg;
+}
+
+std::vector<std::uint8_t> JpegOfEmptyRestartSegments(int width, int height, int segments) {
+  std::vector<std::uint8_t> jpeg = NamingSize(width, height, {});
+  const std::size_t interval = (BlocksOf(width, height, JpegColours::Gray) + std::size_t(segments) - 1) / segments;
+  if (interval > 0xFFFF) throw std::runtime_error("more blocks than the segments can have");
+  const auto [scan, end] = FirstScan(jpeg);
+  const std::size_t data = scan + 2 + (std::size_t(jpeg[scan + 2]) << 8 | jpeg[scan + 3]);
+  std::vector<std::uint8_t> markers;
+  for (int restart = 0; restart + 1 < segments; ++restart)
+    markers.insert(markers.end(), {0xFF, std::uint8_t(0xD0 + restart % 8)});
+  jpeg.erase(jpeg.begin() + std::ptrdiff_t(data), jpeg.begin() + std::ptrdiff_t(end));
+  jpeg.insert(jpeg.begin() + std::ptrdiff_t(data), markers.begin(), markers.end());
+  const std::uint8_t restartInterval[] = {0xFF, 0xDD, 0, 4, std::uint8_t(interval >> 8), std::uint8_t(interval)};
+  jpeg.insert(jpeg.begin() + std::ptrdiff_t(scan), std::begin(restartInterval), std::end(restartInterval));
   return jpeg;
 }
 

@@ -42,6 +42,8 @@ enum class JpegScans {
   PerComponent,  // baseline, a scan for each component
   Progressive,   // libjpeg's progressive scans
 };
+// How a made JPEG's data is coded.
+enum class JpegCoding { Huffman, Arithmetic };
 // How a made JPEG is compressed.
 struct JpegCompression {
   JpegColours colours = JpegColours::Gray;
@@ -49,6 +51,7 @@ struct JpegCompression {
   int quality = 75;
   bool optimisedTables = false;  // Huffman tables made for the picture, not the standard ones
   int restartRows = 0;           // a restart marker every so many rows of blocks; 0: none
+  JpegCoding coding = JpegCoding::Huffman;
 };
 // What a made JPEG shows.
 enum class JpegPattern {
@@ -65,16 +68,33 @@ std::vector<std::uint8_t> PatternedJpeg(int width, int height, JpegPattern patte
 // the blocks it lacks. A header libjpeg cannot read ends the program with
 // its message.
 std::vector<std::uint8_t> LibjpegRows(const std::vector<std::uint8_t>& jpeg, int reduction = 1);
-// A small JPEG whose frame header names width x height: a header reader sees
-// that size; the file's data ends early.
+// A small JPEG whose frame header names width x height over the data of a
+// black picture of 16 x 16: a header reader sees that size; the file's data
+// ends early. A multi-scan one in Huffman coding holds, as a real picture
+// must, a bit for each block of the size named after its first scan's
+// header (JpegWithFirstScanData).
 std::vector<std::uint8_t> JpegHeaderOfSize(int width, int height, JpegColours colours = JpegColours::Gray,
-                                           JpegScans scans = JpegScans::One);
+                                           JpegScans scans = JpegScans::One,
+                                           JpegCoding coding = JpegCoding::Huffman);
 // A progressive JPEG of black pixels in `scans` scans (at least libjpeg's
 // 6 for gray, 10 for colour: its last scan, of the first component, is
 // repeated): whole at 16 x 16; at any other size a JpegHeaderOfSize, whose
 // data ends early.
 std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans, int width = 16, int height = 16,
                                                  JpegColours colours = JpegColours::Gray);
+// `jpeg` with zero bytes added to the end of its first scan's data (the DC
+// codes of a plain picture, a bit a block, in a progressive one), so that
+// `bytes` follow that scan's header to the end of the file; as it is when
+// as many already do.
+std::vector<std::uint8_t> JpegWithFirstScanData(std::vector<std::uint8_t> jpeg, std::size_t bytes);
+// A progressive gray JPEG of `scans` scans naming width x height over the
+// data of 16 x 16 pixels alone: a few kilobytes, its first scan's data far
+// short of a bit a block.
+std::vector<std::uint8_t> HollowProgressiveJpeg(int scans, int width, int height);
+// A baseline gray JPEG naming width x height whose data is `segments`
+// restart segments that hold nothing, only the markers between them: under
+// a kilobyte, however many blocks they claim.
+std::vector<std::uint8_t> JpegOfEmptyRestartSegments(int width, int height, int segments);
 // A whole JPEG of one colour, given as CMYK the way Adobe writes it (255
 // is no ink).
 std::vector<std::uint8_t> CmykJpeg(int width, int height, std::uint8_t cyan, std::uint8_t magenta,

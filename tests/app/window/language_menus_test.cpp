@@ -355,10 +355,10 @@ TEST_F(LanguageTest, AListBackgroundIsLoadedAgainOnlyWhenItsFileChanged) {
   WriteLang("[common]\nstyleimage=style.png\n");
   Create();
   auto* list = form->Node<vg::TvgListBox>("ListBox1");
-  const vg::TvgBitmap* shown = list->BackgroundBitmap();
-  EXPECT_EQ(shown->Width(), 8);
+  EXPECT_EQ(list->BackgroundBitmap()->Width(), 8);
+  list->BackgroundBitmap()->SetSize(1, 1);  // a mark that a load would replace
   Item("English1").Click();
-  EXPECT_EQ(list->BackgroundBitmap(), shown);
+  EXPECT_EQ(list->BackgroundBitmap()->Width(), 1);
   writeStyle(16);
   Item("Chinese1").Click();
   EXPECT_EQ(list->BackgroundBitmap()->Width(), 16);

@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "platform/rtl/Jpeg.h"
+#include "platform/rtl/PictureAllowance.h"
 #include "tests/platform/gdiplus/GdipTestSupport.h"
 #include "tests/support/picture_files.h"
 
 namespace gdip::testing {
 namespace {
 
+using test_support::JpegCoding;
 using test_support::JpegColours;
 using test_support::JpegHeaderOfSize;
 using test_support::JpegScans;
@@ -191,14 +193,16 @@ TEST_F(CodecTest, HeadersNamingGigabytesAreLeftOut) {
 // and is read no further than its first few MiB, but a JPEG, which libjpeg
 // shrinks as it decodes, comes at the half, quarter or eighth of its size
 // that is within the limit, its proportions kept; one still over at an
-// eighth is left out. A progressive or multi-scan JPEG is decoded through
-// the coefficients of its whole size, a pass over them for each scan: it is
-// left out when they would take more than rtl::kJpegWorkMemoryLimit (a 48
-// megapixel photo in 4:2:0 takes less), when its scans cover more than
-// rtl::kJpegScanBlockLimit blocks (a 48 megapixel photo's cover 6 million)
-// or when it has more scans than rtl::kJpegScanLimit. A GIF is read no
-// further than its first image, however many frames follow, and is left out
-// when that image is over the bound, whatever the size of its screen.
+// eighth is left out, and so is an arithmetic-coded one over the limit,
+// whose data does not bound its decode. A progressive or multi-scan JPEG is
+// decoded through the coefficients of its whole size, a pass over them for
+// each scan: it is left out when its data holds fewer bits than its first
+// scan has blocks, when they would take more than rtl::kJpegWorkMemoryLimit
+// (a 48 megapixel photo in 4:2:0 takes less), when its scans cover more
+// than rtl::kJpegScanBlockLimit blocks (a 48 megapixel photo's cover 6
+// million) or when it has more scans than rtl::kJpegScanLimit. A GIF is read
+// no further than its first image, however many frames follow, and is left
+// out when that image is over the bound, whatever the size of its screen.
 struct SizedPicture {
   const char* name;
   std::vector<BYTE> (*make)();
@@ -304,6 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return JpegHeaderOfSize(4800, 4800, JpegColours::Cmyk, JpegScans::Progressive); }, 2400,
                      2400, 0},
         SizedPicture{"progressive_of_100_scans", [] { return ProgressiveJpegOfScans(100); }, 16, 16, 0},
+        // A few kilobytes of scans naming 9,800 x 9,800.
+        SizedPicture{"progressive_gray_of_100_scans_short_of_its_first_scan",
+                     [] { return test_support::HollowProgressiveJpeg(100, 9800, 9800); }, 0, 0, 0},
         SizedPicture{"progressive_of_101_scans", [] { return ProgressiveJpegOfScans(101); }, 0, 0, 0},
         // The largest baseline JPEGs decoded, at an eighth; their data ends
         // after a few hundred bytes.
@@ -312,6 +319,26 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return JpegHeaderOfSize(32760, 32760, JpegColours::Colour420); }, 4095, 4095, 0},
         SizedPicture{"cmyk_jpeg_of_32760_square", [] { return JpegHeaderOfSize(32760, 32760, JpegColours::Cmyk); },
                      4095, 4095, 0},
+        // Its blocks in 256 restart segments that hold nothing: decoded no
+        // further than its data goes.
+        SizedPicture{"gray_jpeg_of_32760_square_in_256_empty_restart_segments",
+                     [] { return test_support::JpegOfEmptyRestartSegments(32760, 32760, 256); }, 4095, 4095, 0},
+        SizedPicture{"arithmetic_jpeg_at_the_bound",
+                     [] {
+                       return JpegHeaderOfSize(4096, 4096, JpegColours::Gray, JpegScans::One, JpegCoding::Arithmetic);
+                     },
+                     4096, 4096, 0},
+        SizedPicture{"arithmetic_jpeg_one_column_over",
+                     [] {
+                       return JpegHeaderOfSize(4097, 4096, JpegColours::Gray, JpegScans::One, JpegCoding::Arithmetic);
+                     },
+                     0, 0, 0},
+        SizedPicture{"arithmetic_colour_jpeg_of_32760_square",
+                     [] {
+                       return JpegHeaderOfSize(32760, 32760, JpegColours::Colour444, JpegScans::One,
+                                               JpegCoding::Arithmetic);
+                     },
+                     0, 0, 0},
         SizedPicture{"interlaced_png_at_the_bound", [] { return test_support::BlankPng(4096, 4096, true); }, 4096,
                      4096, 0},
         SizedPicture{"tiff_of_16_pages_at_the_bound", [] { return test_support::BlankTiff(4096, 4096, 16); }, 4096,
@@ -354,6 +381,56 @@ TEST_F(CodecTest, FittedLoadsScaleLargerPicturesDownIntoTheBox) {
     api->GdipDisposeImage(image);
     EXPECT_EQ(api->GdipLoadImageFromStreamFitted(stream, 0, 100, &image), InvalidParameter) << c.what;
     stream->Release();
+  }
+}
+
+// Pictures decoded under an allowance of pixels take from it the pixels
+// they are decoded at, told by their header before any is decoded: a PNG
+// its whole size, however small the box (its loader scales it once
+// decoded), a JPEG the reduction libjpeg decodes it at; one past what is
+// left is left out, taking nothing, and so is what cannot be read. A loader
+// goes on decoding what it was given after its size was refused, so until
+// it tells the size it is given a kilobyte at a time: a PNG left out is read
+// no further, whatever data follows its header.
+TEST_F(CodecTest, PicturesDecodedUnderAnAllowanceTakeTheirPixels) {
+  const auto followedByAMebibyte = [](std::vector<BYTE> bytes) {
+    bytes.resize(bytes.size() + (std::size_t{1} << 20));
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<BYTE> bytes;
+    UINT boxWidth, boxHeight;  // 0: whole
+    std::uint64_t allowance;
+    bool decodes;
+    std::uint64_t left;
+    std::uint64_t readsAtMost = 0;  // 0: not counted
+  } cases[] = {
+      {"png 100 x 50", test_support::BlankPng(100, 50), 0, 0, 5000, true, 0},
+      {"png 100 x 50 a pixel past", followedByAMebibyte(test_support::BlankPng(100, 50)), 0, 0, 4999, false, 4999,
+       1024},
+      {"png 1000 x 500 into 100 x 100", test_support::BlankPng(1000, 500), 100, 100, 500001, true, 1},
+      {"jpeg 4200 x 4000, halved", test_support::BlankJpeg(4200, 4000), 0, 0, 2100 * 2000, true, 0},
+      {"jpeg 4200 x 4000 into 420 x 420, an eighth", test_support::BlankJpeg(4200, 4000), 420, 420, 525 * 500, true,
+       0},
+      {"jpeg 4200 x 4000 into 420 x 420, a pixel past", test_support::BlankJpeg(4200, 4000), 420, 420, 525 * 500 - 1,
+       false, 525 * 500 - 1},
+      {"bytes that are no picture", {1, 2, 3, 4}, 0, 0, 10, false, 10},
+  };
+  for (const auto& c : cases) {
+    auto* stream = new VectorStream;
+    stream->bytes = c.bytes;
+    GpImage* image = nullptr;
+    rtl::TPictureAllowance allowance(c.allowance);
+    const Status status = c.boxWidth ? api->GdipLoadImageFromStreamFitted(stream, c.boxWidth, c.boxHeight, &image)
+                                     : api->GdipLoadImageFromStreamICM(stream, &image);
+    EXPECT_EQ(status, c.decodes ? Ok : UnknownImageFormat) << c.what;
+    EXPECT_EQ(allowance.Left(), c.left) << c.what;
+    if (c.readsAtMost) {
+      EXPECT_LE(stream->furthest, c.readsAtMost) << c.what;
+    }
+    stream->Release();
+    if (image) api->GdipDisposeImage(image);
   }
 }
 

@@ -20,12 +20,10 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/SceneWindow.h"
 #include "platform/gui/StatusBar.h"
-#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextConvert.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
-#include "tests/support/picture_files.h"
 #include "tests/support/skip_or_fail.h"
 #include "tests/support/window_shot.h"
 
@@ -764,32 +762,23 @@ TEST_F(Display, DemoFormScreenshot) {
   form->SetClientWidth(400);
   form->SetClientHeight(300);
   form->SetClientHost(&host);
-  const std::string icon = ::testing::TempDir() + "esctool_icon.png";
-  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
-  gdk_pixbuf_fill(picture, 0x2873C7FF);
-  ASSERT_TRUE(gdk_pixbuf_save(picture, icon.c_str(), "png", nullptr, nullptr));
-  g_object_unref(picture);
-  EXPECT_TRUE(form->LoadIcon(icon));
-  std::filesystem::remove(icon);
-  EXPECT_FALSE(form->LoadIcon(icon + ".missing"));
-  // An icon file over the bound on picture sizes is not decoded: the form keeps its icon.
-  const std::string huge = ::testing::TempDir() + "esctool_huge_icon.png";
-  const std::vector<std::uint8_t> hugeBytes = test_support::BlankPng(4097, 4096);
-  rtl::WriteFileBytes(huge, hugeBytes.data(), hugeBytes.size());
-  EXPECT_FALSE(form->LoadIcon(huge));
-  std::filesystem::remove(huge);
+  // A picture of a colour, of width x height.
+  const auto picture = [](int width, int height) {
+    rtl::TBitmap bitmap(width, height, rtl::TPixelFormat::pf32bit);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) bitmap.SetPixelColor(x, y, {0x28, 0x73, 0xC7});
+    return bitmap;
+  };
+  form->SetIcon(picture(16, 16));
+  form->SetIcon(rtl::TBitmap());  // no picture: the form keeps its icon
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return host.Paints > 0 && Mapped(form); }));
   PumpFor(100ms);
   GdkPixbuf* shown = gtk_window_get_icon(GTK_WINDOW(form->Handle()));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(gdk_pixbuf_get_width(shown), 16);
-  // A large icon file is decoded fitted to the largest icon desktops show.
-  const std::string large = ::testing::TempDir() + "esctool_large_icon.png";
-  const std::vector<std::uint8_t> largeBytes = test_support::BlankPng(1024, 512);
-  rtl::WriteFileBytes(large, largeBytes.data(), largeBytes.size());
-  EXPECT_TRUE(form->LoadIcon(large));
-  std::filesystem::remove(large);
+  // A large picture is scaled down to fit the largest icon desktops show.
+  form->SetIcon(picture(1024, 512));
   shown = gtk_window_get_icon(GTK_WINDOW(form->Handle()));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(gdk_pixbuf_get_width(shown), TForm::kIconSide);

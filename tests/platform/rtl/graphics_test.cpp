@@ -158,16 +158,21 @@ TEST(Jpeg, ReductionsBringPicturesWithinThePixelLimit) {
 // The size a header names is checked before anything is allocated for the
 // pixels: a picture of exactly the bound loads as it is, one over it loads
 // and decodes reduced, its proportions kept, and one over it even at an
-// eighth (or whose 32-bit product of sides would wrap round) is refused. A
+// eighth (or whose 32-bit product of sides would wrap round) is refused; so
+// is an arithmetic-coded one over it, whose data does not bound its cost. A
 // progressive or multi-scan picture loads by its size, but its decode is
-// refused, saying why, when the coefficients of its whole size would take
-// more than kJpegWorkMemoryLimit, its scans cover more than
+// refused, saying why, when its data from its first scan on holds fewer
+// bits than that scan has blocks, the coefficients of its whole size would
+// take more than kJpegWorkMemoryLimit, its scans cover more than
 // kJpegScanBlockLimit blocks or are more than kJpegScanLimit. CMYK comes out
 // as RGB.
 TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
+  using test_support::HollowProgressiveJpeg;
+  using test_support::JpegCoding;
   using test_support::JpegColours;
   using test_support::JpegHeaderOfSize;
   using test_support::JpegScans;
+  using test_support::JpegWithFirstScanData;
   enum class Decode { Skipped, Green160, Any, Refused };
   struct Case {
     const char* what;
@@ -181,6 +186,15 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
       {"4200 x 4000", test_support::PlainJpeg(4200, 4000, 40, 160, 90), 2100, 2000, Decode::Green160},
       {"32768 x 32768", JpegHeaderOfSize(32768, 32768), 4096, 4096, Decode::Skipped},
       {"65500 x 65500", JpegHeaderOfSize(65500, 65500), 0, 0, Decode::Skipped},
+      {"arithmetic 4096 x 4096",
+       JpegHeaderOfSize(4096, 4096, JpegColours::Colour444, JpegScans::One, JpegCoding::Arithmetic), 4096, 4096,
+       Decode::Skipped},
+      {"arithmetic 4097 x 4096",
+       JpegHeaderOfSize(4097, 4096, JpegColours::Colour444, JpegScans::One, JpegCoding::Arithmetic), 0, 0,
+       Decode::Skipped},
+      {"arithmetic 32760 x 32760",
+       JpegHeaderOfSize(32760, 32760, JpegColours::Colour444, JpegScans::One, JpegCoding::Arithmetic), 0, 0,
+       Decode::Skipped},
       {"CMYK of no cyan, yellow or black", test_support::CmykJpeg(64, 48, 255, 160, 255, 255), 64, 48,
        Decode::Green160},
       {"progressive 8000 x 6000 in 4:2:0", JpegHeaderOfSize(8000, 6000, JpegColours::Colour420, JpegScans::Progressive),
@@ -192,6 +206,14 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
        "needs more than 192 MiB to decode"},
       {"65 scans of 262,144 blocks", test_support::ProgressiveJpegOfScans(65, 4096, 4096), 4096, 4096, Decode::Refused,
        "the scans of the picture cover more than 16777216 blocks"},
+      // 16,384 blocks in its first scan: 2,048 bytes.
+      {"progressive 1024 x 1024, a bit for each block of its first scan",
+       JpegWithFirstScanData(HollowProgressiveJpeg(6, 1024, 1024), 2048), 1024, 1024, Decode::Any},
+      {"progressive 1024 x 1024, a byte short of its first scan",
+       JpegWithFirstScanData(HollowProgressiveJpeg(6, 1024, 1024), 2047), 1024, 1024, Decode::Refused,
+       "holds fewer bits than its first scan has blocks"},
+      {"progressive 9800 x 9800 of 100 scans in a few kilobytes", HollowProgressiveJpeg(100, 9800, 9800), 2450, 2450,
+       Decode::Refused, "holds fewer bits than its first scan has blocks"},
       {"100 scans", test_support::ProgressiveJpegOfScans(100), 16, 16, Decode::Any},
       {"101 scans", test_support::ProgressiveJpegOfScans(101), 16, 16, Decode::Refused, "has more than 100 scans"}};
   for (const Case& c : cases) {
@@ -228,7 +250,7 @@ TEST(Jpeg, APictureOverThePixelBoundIsDecodedReducedIntoIt) {
 
 // A whole picture decodes to exactly the pixels plain libjpeg gives, at
 // full size and at the eighth the program shows large pictures at, however
-// few bits its last rows take: in a narrow, smooth or striped picture
+// few bits its last rows take: in a narrow, smooth or segmented picture
 // compressed hard with tables made for it, the end of image follows the
 // last rows' data so closely that libjpeg has read it while those rows are
 // still to be decoded.
@@ -249,12 +271,24 @@ TEST(Jpeg, WholePicturesDecodeAsLibjpegDecodesThem) {
           }
 }
 
+// Where the restart markers of a JPEG's single scan are.
+std::vector<std::size_t> RestartMarkers(const TBytes& jpeg) {
+  std::vector<std::size_t> markers;
+  for (std::size_t at = FirstScanData(jpeg); at + 1 < jpeg.size(); ++at)
+    if (jpeg[at] == 0xFF && jpeg[at + 1] >= 0xD0 && jpeg[at + 1] <= 0xD7) markers.push_back(at);
+  return markers;
+}
+
 // A picture whose data ends early decodes to the rows its data holds and,
 // below them, the rows libjpeg makes of the blocks it lacks, as plain
 // libjpeg decodes it: gray and 4:2:0, with and without restart markers, cut
 // at several points, the data followed by nothing (the file's end), an end
 // of image or another marker; so does one claiming 65,500 rows. The data of
-// a restart interval cut short goes on after its restart marker.
+// a restart interval cut short goes on after its restart marker; but
+// restart segments that hold nothing are data that is missing: once their
+// blocks outnumber the bits read, the picture decodes no further and its
+// rows from there are alike, where plain libjpeg decodes the blocks of
+// every empty segment, and whatever segment follows them, to the end.
 TEST(Jpeg, PicturesWhoseDataEndsEarlyDecodeAsLibjpegDecodesThem) {
   using test_support::JpegColours;
   const std::vector<std::uint8_t> endings[] = {{}, {0xFF, 0xD9}, {0xFF, 0xC4, 0x00, 0x02, 0x12}};
@@ -285,7 +319,32 @@ TEST(Jpeg, PicturesWhoseDataEndsEarlyDecodeAsLibjpegDecodesThem) {
       ExpectDecodedAsLibjpegDecodes(shortInterval, 1, what + ", an interval cut short");
     }
     ExpectDecodedAsLibjpegDecodes(test_support::JpegHeaderOfSize(64, 65500, colours), 1, "64 x 65500");
-  }
+    // Segments of 4 rows of blocks (or MCUs) of 2,048 pixels, of which all
+    // but the first and the last hold nothing.
+    const TBytes segmented = test_support::PatternedJpeg(2048, 2048, test_support::JpegPattern::Gradient,
+                                                       {colours, {}, 75, false, 4});
+    const std::vector<std::size_t> markers = RestartMarkers(segmented);
+    ASSERT_GE(markers.size(), 31u);
+    TBytes hollow(segmented.begin(), segmented.begin() + std::ptrdiff_t(markers.front()));
+    for (std::size_t restart = 0; restart + 1 < markers.size(); ++restart)
+      hollow.insert(hollow.end(), segmented.begin() + std::ptrdiff_t(markers[restart]),
+                    segmented.begin() + std::ptrdiff_t(markers[restart] + 2));
+    hollow.insert(hollow.end(), segmented.begin() + std::ptrdiff_t(markers.back()), segmented.end());
+    for (const int reduction : {1, 8}) {
+      const std::string what = std::string(colours == JpegColours::Gray ? "gray" : "4:2:0") + " of " +
+                               std::to_string(markers.size() - 1) + " empty restart segments at 1/" +
+                               std::to_string(reduction);
+      const TBytes plain = test_support::LibjpegRows(hollow, reduction);
+      const TBytes decoded = DecodedRows(hollow, reduction);
+      ASSERT_EQ(decoded.size(), plain.size()) << what;
+      const std::size_t rowBytes = std::size_t(2048 / reduction) * 3;
+      const auto row = [&](std::size_t y) { return decoded.begin() + std::ptrdiff_t(y * rowBytes); };
+      const std::size_t differs = std::size_t(std::mismatch(decoded.begin(), decoded.end(), plain.begin()).first -
+                                              decoded.begin()) / rowBytes;
+      ASSERT_LT(differs, decoded.size() / rowBytes) << what << ": decoded to its last segment";
+      for (std::size_t y = differs; y < decoded.size() / rowBytes; ++y)
+        ASSERT_TRUE(std::equal(row(y), row(y + 1), row(differs - 1))) << what << ": row " << y << " of the rows alike";
+    }  }
 }
 
 }  // namespace
