@@ -153,15 +153,18 @@ void SettingsCatalogue::AddListedVersion(bool link, const std::string& version, 
 }
 
 // The device's firmware rows of the active database, read at the first call
-// of an identification.
-const SettingsCatalogue::FirmwareRows& SettingsCatalogue::FirmwareRowsOfTheDevice() {
+// of an identification. The reading pumps messages, which may begin another
+// identification: the rows are kept only once read, and handed out as a
+// copy.
+SettingsCatalogue::FirmwareRows SettingsCatalogue::FirmwareRowsOfTheDevice() {
   const auto& info = state_.DeviceInfoStrings;
-  if (!firmwareRows_ || firmwareRows_->database != activeDatabasePath_ || firmwareRows_->hardware != info[kHardware] ||
-      firmwareRows_->controller != info[kController]) {
-    firmwareRows_ = FirmwareRows{activeDatabasePath_, info[kHardware], info[kController], false, {}};
-    firmwareRows_->usable = QueryFirmwareVersions(firmwareRows_->versions);
-  }
-  return *firmwareRows_;
+  if (firmwareRows_ && firmwareRows_->database == activeDatabasePath_ && firmwareRows_->hardware == info[kHardware] &&
+      firmwareRows_->controller == info[kController])
+    return *firmwareRows_;
+  FirmwareRows rows{activeDatabasePath_, info[kHardware], info[kController], false, {}};
+  rows.usable = QueryFirmwareVersions(rows.versions);
+  firmwareRows_ = rows;
+  return rows;
 }
 
 // Reads the firmware list of the active database to its end, pumping
@@ -276,7 +279,7 @@ void SettingsCatalogue::FillFirmwareList() {
   strippedVersions_.clear();
   try {
     services_.pump.ProcessMessages();
-    const FirmwareRows& rows = FirmwareRowsOfTheDevice();
+    const FirmwareRows rows = FirmwareRowsOfTheDevice();
     // Without a database to open (a device no database knows, such as the
     // link adapter itself) the device is still named, as with one that
     // cannot be queried.

@@ -105,7 +105,7 @@ class SettingsCatalogue {
   std::vector<std::string> DatabaseFiles();
   Search AskDatabase(const std::string& path, std::string& versionName);
   std::string VersionLabel(const std::string& name);
-  const FirmwareRows& FirmwareRowsOfTheDevice();
+  FirmwareRows FirmwareRowsOfTheDevice();
   bool QueryFirmwareVersions(std::vector<std::string>& versions);
   bool ListFirmware(const std::vector<std::string>& versionsFound, bool link, std::string& display);
   void AddListedVersion(bool link, const std::string& version, bool beta);

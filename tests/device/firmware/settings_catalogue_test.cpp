@@ -430,22 +430,34 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
 
 // An identification lists the firmware twice (after the settings are read
 // as well): the database is read once, at the first list; the next
-// identification reads it again.
+// identification reads it again, also when one begins while the rows are
+// read (a message pumped between them).
 TEST_F(Catalogue, AnIdentificationReadsTheFirmwareListOnce) {
   Identify("CAR_ESC", "QV4-1BSD", "V3.16A");
   const std::vector<std::string> listed = firmware.single.items;
-  ASSERT_FALSE(listed.empty());
-  std::filesystem::rename(folder.File("B_CARS_SETTINGS.DB3"), folder.File("moved.db3"));
+  ASSERT_EQ(listed.size(), 5u);
+  {
+    std::filesystem::remove(folder.File("B_CARS_SETTINGS.DB3"));
+    fwdb::SettingsDatabaseMaker newer(folder.File("B_CARS_SETTINGS.DB3"));
+    const int hardware = newer.AddController("QV4-1BSD", newer.AddSplash("CAR_ESC"));
+    newer.AddSoftware("V3.15A", hardware, kPackage);
+    newer.AddSoftware("V3.16A", hardware, kPackage);
+  }
   firmware = FakeFirmwareView();
   catalogue.FillFirmwareList();
-  EXPECT_EQ(firmware.single.items, listed);
+  EXPECT_EQ(firmware.single.items, listed) << "the identification's first list";
   EXPECT_TRUE(firmware.settingsButtonsEnabled);
 
+  int pumped = 0;  // before the list, then at each row: another begins past the first row
+  pump.onPump = [&] {
+    if (++pumped == 3) catalogue.SelectSettingsDatabase();
+  };
   catalogue.SelectSettingsDatabase();
   firmware = FakeFirmwareView();
   catalogue.FillFirmwareList();
-  EXPECT_TRUE(firmware.single.items.empty()) << "the next identification finds the database gone";
-  EXPECT_FALSE(firmware.single.upgradeEnabled);
+  EXPECT_GE(pumped, 3);
+  EXPECT_EQ(firmware.single.items, (std::vector<std::string>{"V3.16", "V3.15"})) << "the next identification's";
+  pump.onPump = nullptr;
 }
 
 // A scan reads at most kMostScannedDatabases files, in name order, each
