@@ -26,8 +26,8 @@ bool SkippedVersion(const std::string& version) {
 // The package queries' text before and after the name of a row's number.
 constexpr std::string_view kPackageRowHead = "select a.";
 constexpr std::string_view kPackageRowTail =
-    ", a.version from software a left join controller b on a.controller_key=b.key left join splash c on "
-    "b.splash_key=c.key where b.name=? and c.title=?  and a.version=? order by a.key desc";
+    ", a.version from software a where a.controller_key in (select b.key from controller b join splash c on "
+    "b.splash_key=c.key where b.name=? and c.title=?) and a.version=? order by +a.key desc";
 constexpr std::string_view kPackageHead = "select bootloader from software where ";
 
 // The first of the names of a row's number that software does not declare.

@@ -18,12 +18,18 @@
 namespace device {
 
 /// The queries sent to a settings database, as the databases expect them.
+/// The firmware queries find the keys of the device's controller rows
+/// first and then read `software` once, in whatever plan SQLite picks: a
+/// key list evaluated once, tested against each software row (or used to
+/// search an index of it), never a join that could read the packages again
+/// for each controller row. Their rows come newest key first, sorted rather
+/// than walked along an index, which would look each row up again.
 namespace sql {
 inline constexpr const char* kFindDatabase = "select * from splash where title=?";
 inline constexpr const char* kDatabaseVersion = "select a.name, 'ok' as value from dbversion a";
 inline constexpr const char* kFirmwareList =
-    "select a.key, a.version from software a left join controller b on a.controller_key=b.key left join splash c "
-    "on b.splash_key=c.key where b.name=? and c.title=? order by a.key desc";
+    "select a.key, a.version from software a where a.controller_key in (select b.key from controller b join splash "
+    "c on b.splash_key=c.key where b.name=? and c.title=?) order by +a.key desc";
 /// The row of one version's firmware package, found as the firmware list
 /// finds versions: its number, by the name `rowId` (rowid, oid or
 /// _rowid_), and its version text, without the package.

@@ -12,9 +12,8 @@ namespace {
 // thousands of overflow pages, are caught within a few of them.
 constexpr int kInstructionsPerCheck = 10;
 
-// The smallest page a database file may have: a file of N bytes holds at
-// most N / 512 pages.
-constexpr std::int64_t kSmallestPageBytes = 512;
+// The largest page a database file may have.
+constexpr std::int64_t kLargestPageBytes = 65536;
 
 // The bytes of the file at `path`, and of its write-ahead log when it has
 // one (whose pages are read in place of the file's); -1 when the file
@@ -59,15 +58,26 @@ std::int64_t SqliteDb::CachedPagesFound(sqlite3* db) {
 int SqliteDb::StopWorkPastItsBounds(void* work) {
   auto& under = *static_cast<Work*>(work);
   return --under.checksLeft <= 0 || sqlite3_memory_used() > under.memoryCeiling ||
-         under.bytesRead > under.readCeiling || CachedPagesFound(under.db) > under.cachedPageCeiling;
+         under.bytesRead > under.readCeiling || BytesTakenFromCache(under) > under.readPerPiece;
+}
+
+std::int64_t SqliteDb::BytesTakenFromCache(const Work& work) {
+  return (CachedPagesFound(work.db) - work.pagesFoundBefore) * work.pageBytes;
 }
 
 bool SqliteDb::BoundReadsByTheFile(const std::string& path) {
   const std::int64_t bytes = FileBytes(path);
   if (bytes < 0) return false;
   work_.readPerPiece = 2 * bytes + kReadBeyondTwiceTheFile;
-  work_.cachedPagesPerPiece = 2 * (bytes / kSmallestPageBytes) + kCachedPagesBeyondTwiceTheFile;
   return true;
+}
+
+std::int64_t SqliteDb::PageBytes() const {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db_.get(), "pragma page_size", -1, &statement, nullptr);
+  const rtl::THandle<sqlite3_stmt, sqlite3_finalize> pragma(statement);
+  const ReadsCountedIn counted(work_.bytesRead);
+  return statement && sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
 }
 
 bool SqliteDb::Open(const std::string& path) {
@@ -78,6 +88,7 @@ bool SqliteDb::Open(const std::string& path) {
   phase_ = Phase::SchemaRead;
   valueBytes_ = kValueBytes;
   work_.db = db_.get();
+  work_.pageBytes = kLargestPageBytes;
   // Until the schema is read, the longest value is its longest text: a
   // longer one stops the reading before it is parsed, or even read whole.
   sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, kSchemaTextBytes);
@@ -93,7 +104,7 @@ void SqliteDb::BeginWork(const WorkBounds& bounds) const {
   work_.checksLeft = bounds.instructions / kInstructionsPerCheck;
   work_.memoryCeiling = sqlite3_memory_used() + bounds.memoryBytes;
   work_.readCeiling = work_.bytesRead + work_.readPerPiece;
-  work_.cachedPageCeiling = CachedPagesFound(work_.db) + work_.cachedPagesPerPiece;
+  work_.pagesFoundBefore = CachedPagesFound(work_.db);
 }
 
 int SqliteDb::PrepareWithinBounds(const std::string& sql, sqlite3_stmt** statement) const {
@@ -106,6 +117,7 @@ int SqliteDb::PrepareWithinBounds(const std::string& sql, sqlite3_stmt** stateme
   if (result == SQLITE_OK && phase_ == Phase::SchemaRead) {
     phase_ = Phase::Statements;
     sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, valueBytes_);
+    if (const std::int64_t pageBytes = PageBytes(); pageBytes > 0) work_.pageBytes = pageBytes;
   }
   BeginWork(kStatementBounds);
   return result;

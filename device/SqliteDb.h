@@ -48,17 +48,13 @@ constexpr int kValueBytes = 1 << 20;
 /// The most columns of a table, an index or a result.
 constexpr int kMostColumns = 100;
 /// What one piece of work may read from the database's files, in bytes,
-/// beyond twice their size: a query reads each page about once (a query
-/// that must read past every firmware package to join its rows reads the
-/// whole file), while rows that all name one long chain of overflow pages
-/// read it again for each row.
+/// beyond twice their size; and, held to the same bound, what it may take
+/// from SQLite's page cache, each page found there weighed by the page size.
+/// A query reads each page about once (a query that must read past every
+/// firmware package to its rows reads the whole file), while rows that all
+/// name one long chain of overflow pages copy it again for each row: from
+/// the file once it is past what the cache holds, from the cache before.
 constexpr std::int64_t kReadBeyondTwiceTheFile = std::int64_t{16} << 20;
-/// The pages one piece of work may find in SQLite's page cache, beyond
-/// twice the most pages the file can hold (one for each 512 bytes): each row
-/// a query joins looks up a few pages that stay cached, while a chain of
-/// overflow pages that fits the cache is found there again for each row
-/// that names it.
-constexpr std::int64_t kCachedPagesBeyondTwiceTheFile = 1'000'000;
 
 /// One open database file; closed by the destructor.
 class SqliteDb {
@@ -77,8 +73,9 @@ class SqliteDb {
   /// aside stays in memory (no temporary files), and its values are read up
   /// to kValueBytes. Each piece of work (the schema's reading, a statement)
   /// also stops once it has read twice the size of the file and
-  /// kReadBeyondTwiceTheFile more, or found twice the pages the file can
-  /// hold and kCachedPagesBeyondTwiceTheFile more in the page cache. The
+  /// kReadBeyondTwiceTheFile more, or taken as many bytes of pages from the
+  /// page cache (until the schema is read, the page size is not known, and
+  /// each page found weighs as the largest a file may have). The
   /// work is looked at every few instructions, so one instruction that
   /// reads much (a value copied or skipped across overflow pages, no longer
   /// than the file) overruns its bounds by no more than a few such.
@@ -103,22 +100,28 @@ class SqliteDb {
  private:
   friend class SqliteStatement;
   // The bounds of the piece of work under way, which the progress handler
-  // checks: its instructions, the ceilings of SQLite's heap, of the bytes
+  // checks: its instructions, the ceilings of SQLite's heap and of the bytes
   // read from the files (counted in `bytesRead` while SQLite works for this
-  // database) and of the pages found in the cache.
+  // database), and the bytes it may take from the page cache.
   struct Work {
     sqlite3* db = nullptr;
     int checksLeft = 0;
     std::int64_t memoryCeiling = 0;
     std::int64_t bytesRead = 0;
     std::int64_t readCeiling = 0;
-    std::int64_t cachedPageCeiling = 0;
-    // What each piece may read and find cached; set by the file's size.
+    std::int64_t pagesFoundBefore = 0;
+    std::int64_t pageBytes = 0;
+    // What each piece may read, and take from the cache; set by the file's
+    // size.
     std::int64_t readPerPiece = 0;
-    std::int64_t cachedPagesPerPiece = 0;
   };
   // The pages this database's work has found in SQLite's page cache.
   static std::int64_t CachedPagesFound(sqlite3* db);
+  // The bytes of the pages the work under way has found in the cache.
+  static std::int64_t BytesTakenFromCache(const Work& work);
+  // The page size of the database, once its schema is read; 0 when it
+  // cannot be asked.
+  std::int64_t PageBytes() const;
   // The progress handler, called every few instructions with the work
   // under way: a non-zero answer interrupts it.
   static int StopWorkPastItsBounds(void* work);

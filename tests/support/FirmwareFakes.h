@@ -180,4 +180,36 @@ inline std::string RepeatingDatabase(int copies, const std::string& hardware, co
          "insert into software values (1, '" + version + "', zeroblob(100), 1);";
 }
 
+/// Statements that remake a settings database's tables as a maker may keep
+/// them, with their rows: `key` columns that are plain columns, not row
+/// numbers; indexes on the controllers' names and the splash titles;
+/// thousands of other models and controllers; the first controller row's
+/// hardware named by `namings` controller rows of its model (one per
+/// revision); `packages` more firmware rows of 256 KiB, versions V0.1,
+/// V0.2, ..., shared out among them; and statistics. With these, SQLite
+/// looks up the device's controller rows and splash row by their indexes
+/// before it reads the firmware rows.
+inline std::string KeptAsAMakerMay(int namings, int packages) {
+  const auto counted = [](int count) {
+    return " (with recursive n(x) as (select 1 union all select x+1 from n limit " + std::to_string(count) +
+           ") select x from n) ";
+  };
+  std::string sql;
+  for (const char* table : {"splash", "controller", "software"})
+    sql += std::string("create table plain as select * from ") + table + "; drop table " + table + ";" +
+           "create table " + table + " as select * from plain where 0; insert into " + table +
+           " select * from plain; drop table plain;";
+  return sql +
+         "create temp table device as select key, name, splash_key from controller order by rowid limit 1;"
+         "insert into controller select (select max(key) from controller) + x, name, splash_key from device," +
+         counted(namings - 1) + ";"
+         "create temp table naming as select row_number() over (order by key) - 1 as n, key from controller "
+         "where name = (select name from device);"
+         "insert into software select (select max(key) from software) + x, 'V0.' || x, zeroblob(262144), "
+         "(select key from naming where n = x % " + std::to_string(namings) + ") from" + counted(packages) + ";"
+         "insert into splash select 100000 + x, 'MODEL' || x from" + counted(3000) + ";"
+         "insert into controller select 100000 + x, 'HW' || x, 100000 + x % 3000 from" + counted(9000) + ";"
+         "create index controller_name on controller(name); create index splash_title on splash(title); analyze;";
+}
+
 }  // namespace device::fakes

@@ -69,6 +69,14 @@ struct Upload : ::testing::Test {
     SqliteDb remade;
     ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) && remade.Execute(sql));
   }
+  // Remakes the tables as a maker may keep them (fakes::KeptAsAMakerMay),
+  // the device's hardware named by `namings` controller rows.
+  void KeepAsAMakerMay(int namings) {
+    db.reset();
+    SqliteDb remade;
+    ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) &&
+                remade.Execute(fakes::KeptAsAMakerMay(namings, 40)));
+  }
   // Adds to software a column of each of the space-separated `names` (among
   // rowid, oid and _rowid_), 7 in every row.
   void DeclareRowNumberColumns(const std::string& names) {
@@ -102,6 +110,7 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     std::size_t packageBytes = 0;
     int copies = 1;  ///< of each splash and controller row
     const char* declares = nullptr;  ///< names of a row's number that software declares, after an older row
+    int namings = 0;  ///< controller rows naming the hardware, in tables kept as a maker may
   } cases[] = {
       {"classic", true, "CAR_ESC", "VALTORINE_456_A", 1000, 333, false},
       {"classic, XOR model, 40-byte part", true, "Corvanel_V3", "V3", 40, 4096, true},
@@ -114,6 +123,8 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
       {"classic, software declaring rowid", true, "CAR_ESC", "VALTORINE_456_A", 1000, 333, false, 0, 1, "rowid"},
       {"register, software declaring rowid and oid", false, "CAR_ESC", "QV4-ASK-2", 3000, 1096, false, 0, 1,
        "ROWID oid"},
+      {"classic, a maker's keys, indexes and statistics, the hardware named by four controller rows", true, "CAR_ESC",
+       "VALTORINE_456_A", 1000, 333, false, 0, 1, nullptr, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +139,9 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     }
     if (c.declares) {
       ASSERT_NO_FATAL_FAILURE(DeclareRowNumberColumns(c.declares));
+    }
+    if (c.namings > 0) {
+      ASSERT_NO_FATAL_FAILURE(KeepAsAMakerMay(c.namings));
     }
     XorMask mask = MakeXorMask(identity.deviceData);
     ASSERT_EQ(IsXorModel(c.controller, c.hardware), c.bound);
@@ -223,7 +237,9 @@ TEST_F(Upload, EarlyEndsKeepTheDeviceUntouched) {
        [](Upload& u) {
          ASSERT_TRUE(u.folder.Database("FAMILY0001_settings.db3", fakes::RepeatingDatabase(250, "VALTORINE_456_A", "V1")));
        }},
-      {"a long version repeated by the joins", "Execute Query Fail.",
+      // The joins name the row 1,600 times; it is read once, and its package
+      // (100 zero bytes) checked.
+      {"a long version named by 1,600 joined rows", "File Error.",
        [](Upload& u) {
          ASSERT_TRUE(u.folder.Database("FAMILY0001_settings.db3",
                                        fakes::RepeatingDatabase(40, "VALTORINE_456_A", std::string(256 << 10, 'V'))));

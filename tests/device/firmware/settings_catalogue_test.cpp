@@ -211,13 +211,15 @@ std::string MakerShapedTables() {
          "insert into software" + rows(5000) + "select x, 'V' || x, zeroblob(500), x from n;";
 }
 
-// The tables in pages of 512 bytes, splash holding one row, of a title
-// `bytes` long: repeated (fakes::RepeatFirstRow), every copy's title is that
-// row's one overflow chain. At 1,000,258 bytes a page holds nine copies.
-std::string LongTitleSplash(int bytes) {
+// The tables in pages of `pageBytes`, splash holding a row of a title
+// `bytes` long and then the cars' row: repeated (fakes::RepeatFirstRow),
+// every copy's title is the first row's one overflow chain. At 1,000,258
+// bytes, a page of 512 bytes holds nine copies.
+std::string LongTitleSplash(int bytes, int pageBytes = 512) {
   const std::string n = std::to_string(bytes);
-  return "pragma page_size=512;" + CatalogueTables() + "insert into splash values (1, substr(replace(hex(zeroblob(" +
-         n + ")), '00', 'x'), 1, " + n + "));";
+  return "pragma page_size=" + std::to_string(pageBytes) + ";" + CatalogueTables() +
+         "insert into splash values (1, substr(replace(hex(zeroblob(" + n + ")), '00', 'x'), 1, " + n + "));" +
+         "insert into splash values (2, 'CAR_ESC');";
 }
 
 // Databases from outside sort before the cars' one. Each that cannot be read
@@ -225,8 +227,9 @@ std::string LongTitleSplash(int bytes) {
 // table that computes a column as it is read; a query past its work budget;
 // a schema entry's text past its length, more entries than its reading may
 // run over, entries whose parsed trees hold more than its memory; a table of
-// too many columns; a value past its length; thousands of rows whose titles
-// share one chain of a megabyte, read again for each row) is skipped as a
+// too many columns; a value past its length; more than a few dozen rows
+// whose titles share one chain of a megabyte, copied again for each row
+// from the file or the page cache, whatever its page size) is skipped as a
 // damaged one is, and the next one serves; the others, a maker's own among
 // them, serve, whatever else the controller's row holds.
 TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
@@ -283,6 +286,9 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
            "create table splash (key integer primary key, title text, picture blob);"
            "insert into splash values (1, 'CAR_ESC', zeroblob(" + std::to_string(kValueBytes + 1) + "));", true},
       {"85,000 splash titles of 1,000,258 bytes in one chain", LongTitleSplash(1'000'258), true, 85'000},
+      {"12 splash titles of a megabyte in one cached chain of 8 KiB pages", LongTitleSplash(1 << 20, 8192), false, 12},
+      {"6,900 splash titles of a megabyte in one cached chain of 8 KiB pages", LongTitleSplash(1 << 20, 8192), true,
+       6'900},
       {"a maker's tables, indexes and thousands of rows", MakerShapedTables(), false},
   };
   const std::string outside = folder.File("A_OUTSIDE0_settings.db3");
@@ -359,7 +365,9 @@ std::string PackagesOfController7(const std::string& software, int pageBytes = 4
 // and nothing else changes. Within them, each version is listed once,
 // however many rows repeat it, however long the messages pumped between the
 // rows take, and however much of the file the list reads (a maker's
-// database without indexes is read whole). What the query sorts stays in
+// database without indexes is read whole, and one whose indexes and
+// statistics would have SQLite look up the device's controller rows first
+// still reads its firmware rows once). What the query sorts stays in
 // memory: no file grows past 4 MiB.
 TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
   const std::string packages40 = PackagesOfController7(
@@ -389,8 +397,12 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
       {"40 packages of 256 KiB, each read past", packages40, true, {"V3.16"}},
       {"3 rows sharing a package chain of 4 MiB", chainOf4MiB, true, {"V3.16"}, 3},
       {"8 rows sharing a package chain of 4 MiB", chainOf4MiB, false, {}, 8},
-      {"300 rows sharing a cached package chain of 1 MiB", chainOf1MiB, true, {"V3.16"}, 300},
-      {"15,000 rows sharing a cached package chain of 1 MiB", chainOf1MiB, false, {}, 15'000},
+      {"16 rows sharing a cached package chain of 1 MiB", chainOf1MiB, true, {"V3.16"}, 16},
+      {"24 rows sharing a cached package chain of 1 MiB", chainOf1MiB, false, {}, 24},
+      {"a maker's keys, indexes and statistics, the hardware named by four controller rows",
+       PackagesOfController7("values (1, 'V3.15A', zeroblob(1000), 7), (2, 'V3.16A', zeroblob(1000), 7)") +
+           fakes::KeptAsAMakerMay(4, 40),
+       true, {"V3.16", "V3.15"}},
       {"4 rows, 150 ms of messages after each", fakes::RepeatingDatabase(2, "QV4-1BSD", "V3.16A"), true, {"V3.16"}, 0,
        std::chrono::milliseconds(150)},
   };
