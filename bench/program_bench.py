@@ -317,6 +317,30 @@ class Bench:
         self.check("CPU to settings shown, eleven pictures at the pixel limit, beyond a plain start (median)", q - p,
                    1.0, "s", "<= 1 s", 2)
 
+    def start_databases(self, runs):
+        """A start whose program folder holds, sorted before the shipped
+        databases, 32 settings databases (as many as one database update may
+        bring) of 6,900 splash rows that share one title of a megabyte, an
+        overflow chain of 8 KiB pages, beside a plain start, interleaved:
+        each database is given up once its one query has taken about twice
+        the file from the page cache."""
+        print(f"start with 32 settings databases of shared titles sorted first, {runs} runs of each:", flush=True)
+        crafted = os.path.join(self.work, "shared_titles.db3")
+        subprocess.run([self.probe, "shared-titles", crafted, "6900"], check=True)
+
+        def add_crafted(folder):
+            for number in range(32):
+                shutil.copyfile(crafted, os.path.join(folder, f"A{number:09d}_settings.db3"))
+
+        plain, crafted_runs = [], []
+        for _ in range(runs):
+            plain.append(self.run(["start"], device="CAR_ESC").cpu_s)
+            crafted_runs.append(self.run(["start"], device="CAR_ESC", prepare=add_crafted).cpu_s)
+        p, q = statistics.median(plain), statistics.median(crafted_runs)
+        self.row("CPU to settings shown, plain start (median)", f"{p:.2f} s")
+        self.check("CPU to settings shown, 32 databases of shared titles, beyond a plain start (median)", q - p, 0.5,
+                   "s", "<= 0.5 s", 2)
+
     def no_device(self):
         print("no device:", flush=True)
         run = self.run(["nodevice", str(self.idle)])
@@ -382,6 +406,7 @@ def main():
     try:
         bench.startup(args.runs)
         bench.start_pictures(args.runs)
+        bench.start_databases(args.runs)
         bench.session()
         bench.help_column()
         bench.no_device()

@@ -12,6 +12,11 @@
 //                                       settings, help column (web page or
 //                                       text), print, idle (web only), exit
 //   program_probe nodevice SECONDS      frame, idle, language switches, exit
+//   program_probe shared-titles FILE ROWS
+//                                       writes, instead of running, a settings
+//                                       database whose ROWS splash rows share
+//                                       one title of a megabyte, an overflow
+//                                       chain of 8 KiB pages
 //
 // "frame" is the end of the first frame that painted the scene, "settings"
 // the end of the first frame showing an identified controller's pages. A
@@ -45,6 +50,7 @@
 #include "platform/rtl/TextConvert.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/gui_events.h"
+#include "tests/support/SharedOverflowRows.h"
 #include "tests/support/gui_fakes.h"
 
 namespace {
@@ -516,6 +522,23 @@ int Program(const std::string& mode, const std::string& variant, int idleSeconds
   return RunProgram(script, dialogs);
 }
 
+// Writes the settings database of `rows` splash rows sharing one title of a
+// megabyte at `file`; 0 once written.
+int SharedTitles(const std::string& file, int rows) {
+  device::SqliteDb db;
+  const bool made = db.Create(file) &&
+                    db.Execute("pragma page_size=8192;"
+                               "create table splash (key integer primary key, title text);"
+                               "create table controller (key integer primary key, name text, splash_key integer);"
+                               "create table software (key integer primary key, version text, bootloader blob, "
+                               "controller_key integer);"
+                               "create table dbversion (name text);"
+                               "insert into splash values (1, substr(replace(hex(zeroblob(1048576)), '00', 'x'), "
+                               "1, 1048576));");
+  db.Close();
+  return made && device::fakes::RepeatFirstRow(file, "splash", rows) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -526,7 +549,9 @@ int main(int argc, char** argv) {
   if ((mode == "session" || mode == "nodevice") && args.size() >= 2)
     return Program(mode, "", std::atoi(args[1].c_str()), args.size() > 2 ? args[2] : "");
   if (mode == "help" && args.size() == 4) return Program(mode, args[1], std::atoi(args[2].c_str()), args[3]);
-  std::fputs("usage: program_probe bare|start|session SECONDS PDF|help web|text SECONDS PDF|nodevice SECONDS\n",
+  if (mode == "shared-titles" && args.size() == 3) return SharedTitles(args[1], std::atoi(args[2].c_str()));
+  std::fputs("usage: program_probe bare|start|session SECONDS PDF|help web|text SECONDS PDF|nodevice SECONDS|"
+             "shared-titles FILE ROWS\n",
              stderr);
   return 2;
 }
