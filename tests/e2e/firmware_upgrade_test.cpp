@@ -11,7 +11,10 @@
 // 2. as 0, for a controller on the register protocol;
 // 3. as 0, for a controller whose firmware is bound to it: the program
 //    masks the image with the controller's device data, and the controller
-//    reports the new version only when it unmasks the image it received.
+//    reports the new version only when it unmasks the image it received;
+// 4. as 0, from the sample database remade as a maker may keep it: plain
+//    key columns, indexes, statistics and the hardware named by four
+//    controller rows of its model.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "app/window/MainForm.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TypeInfo.h"
+#include "tests/support/FirmwareFakes.h"
 #include "tests/support/program_run.h"
 #include "tests/e2e/e2e_user.h"
 #include "tests/support/window_shot.h"
@@ -32,10 +36,12 @@ namespace {
 using app::TfrmInterface;
 
 
-// The simulated model, the version it reports, the version offered above
-// it with its release notes, the list the firmware page offers, and the
-// start of the screenshots' names.
+// The case's name, the simulated model, the version it reports, the
+// version offered above it with its release notes, the list the firmware
+// page offers, the start of the screenshots' names, and whether the
+// program folder's database is remade as a maker may keep it.
 struct UpgradeCase {
+  const char* name;
   const char* model;
   bool classic;
   const char* from;
@@ -43,14 +49,18 @@ struct UpgradeCase {
   const char* releaseNotes;
   std::vector<std::string> offered;
   std::string shots;
+  bool keptAsAMakerMay = false;
 };
 
-const UpgradeCase kClassic{"CAR_ESC", true, "V1.0", "V1.1", "V1.1: smoother brake; the settings stay as they are.",
-                           {"V1.1", "V1.0"}, "e2e_firmware"};
-const UpgradeCase kRegister{"CAR_ESC_QV4", false, "2.01", "2.02", "2.02: smoother start.", {"2.02", "2.01"},
-                            "e2e_register_firmware"};
-const UpgradeCase kBound{"CAR_ESC_BSD", true, "V3.15", "V3.16", "V3.16: more accurate brake frequency.",
+const UpgradeCase kClassic{"CAR_ESC", "CAR_ESC", true, "V1.0", "V1.1",
+                           "V1.1: smoother brake; the settings stay as they are.", {"V1.1", "V1.0"}, "e2e_firmware"};
+const UpgradeCase kRegister{"CAR_ESC_QV4", "CAR_ESC_QV4", false, "2.01", "2.02", "2.02: smoother start.",
+                            {"2.02", "2.01"}, "e2e_register_firmware"};
+const UpgradeCase kBound{"CAR_ESC_BSD", "CAR_ESC_BSD", true, "V3.15", "V3.16", "V3.16: more accurate brake frequency.",
                          {"V3.17BETA (Beta)", "V3.16", "V3.15"}, "e2e_bound_firmware"};
+const UpgradeCase kMakerTables{"CAR_ESC_MakerTables", "CAR_ESC", true, "V1.0", "V1.1",
+                               "V1.1: smoother brake; the settings stay as they are.", {"V1.1", "V1.0"},
+                               "e2e_maker_tables_firmware", true};
 
 // The case of this process's run.
 const UpgradeCase* runUpgrade = &kClassic;
@@ -139,15 +149,21 @@ void Exit(app::testing::ProgramRun& run) {
 
 class FirmwareUpgrade : public ::testing::TestWithParam<const UpgradeCase*> {};
 
-INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade, ::testing::Values(&kClassic, &kRegister, &kBound),
+INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade,
+                         ::testing::Values(&kClassic, &kRegister, &kBound, &kMakerTables),
                          [](const ::testing::TestParamInfo<const UpgradeCase*>& tested) {
-                           return std::string(tested.param->model);
+                           return std::string(tested.param->name);
                          });
 
 TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   runUpgrade = GetParam();
   app::testing::ProgramRun run(Upgrade().model);
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
+  if (Upgrade().keptAsAMakerMay) {
+    device::SqliteDb db;
+    ASSERT_TRUE(db.Create((run.folder / "CARFAMILY1_settings.db3").string()) &&
+                db.Execute(device::fakes::KeptAsAMakerMay(4, 40)));
+  }
   UpgradeSeen seen;
   UpgradeSteps(run, seen, true);
   // The new firmware keeps the settings: its pages come back with them.
