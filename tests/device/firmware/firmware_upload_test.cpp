@@ -75,7 +75,7 @@ struct Upload : ::testing::Test {
     db.reset();
     SqliteDb remade;
     ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) &&
-                remade.Execute(fakes::KeptAsAMakerMay(namings, 40)));
+                remade.Execute(fakes::KeptAsAMakerMay(namings, 100)));
   }
   // Adds to software a column of each of the space-separated `names` (among
   // rowid, oid and _rowid_), 7 in every row.

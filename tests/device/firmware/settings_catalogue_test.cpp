@@ -401,7 +401,7 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
       {"24 rows sharing a cached package chain of 1 MiB", chainOf1MiB, false, {}, 24},
       {"a maker's keys, indexes and statistics, the hardware named by four controller rows",
        PackagesOfController7("values (1, 'V3.15A', zeroblob(1000), 7), (2, 'V3.16A', zeroblob(1000), 7)") +
-           fakes::KeptAsAMakerMay(4, 40),
+           fakes::KeptAsAMakerMay(4, 100),
        true, {"V3.16", "V3.15"}},
       {"4 rows, 150 ms of messages after each", fakes::RepeatingDatabase(2, "QV4-1BSD", "V3.16A"), true, {"V3.16"}, 0,
        std::chrono::milliseconds(150)},
