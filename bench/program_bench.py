@@ -299,6 +299,15 @@ class Bench:
                      f"program {run.peak_kib / 1024:.1f} MiB, with its child processes {run.tree_peak_kib / 1024:.1f} MiB")
         self.idle_row("idle CPU after help column and report (with child processes)", runs["web"], device=True)
 
+    def start_cpu_beside_plain(self, runs, prepare):
+        """The median CPU time of a plain start to settings shown, and of
+        one whose program folder `prepare` changed, runs interleaved."""
+        plain, prepared = [], []
+        for _ in range(runs):
+            plain.append(self.run(["start"], device="CAR_ESC").cpu_s)
+            prepared.append(self.run(["start"], device="CAR_ESC", prepare=prepare).cpu_s)
+        return statistics.median(plain), statistics.median(prepared)
+
     def start_pictures(self, runs):
         """A start whose lang.ini names a different picture at the pixel
         limit (a PNG of 4096 x 4096, 16-bit RGBA, interlaced: the costliest
@@ -308,11 +317,7 @@ class Bench:
         on a slow machine."""
         print(f"start with the window's keys naming eleven pictures at the pixel limit, {runs} runs of each:",
               flush=True)
-        plain, pictures = [], []
-        for _ in range(runs):
-            plain.append(self.run(["start"], device="CAR_ESC").cpu_s)
-            pictures.append(self.run(["start"], device="CAR_ESC", prepare=name_pictures_at_the_limit).cpu_s)
-        p, q = statistics.median(plain), statistics.median(pictures)
+        p, q = self.start_cpu_beside_plain(runs, name_pictures_at_the_limit)
         self.row("CPU to settings shown, plain start (median)", f"{p:.2f} s")
         self.check("CPU to settings shown, eleven pictures at the pixel limit, beyond a plain start (median)", q - p,
                    1.0, "s", "<= 1 s", 2)
@@ -332,11 +337,7 @@ class Bench:
             for number in range(32):
                 shutil.copyfile(crafted, os.path.join(folder, f"A{number:09d}_settings.db3"))
 
-        plain, crafted_runs = [], []
-        for _ in range(runs):
-            plain.append(self.run(["start"], device="CAR_ESC").cpu_s)
-            crafted_runs.append(self.run(["start"], device="CAR_ESC", prepare=add_crafted).cpu_s)
-        p, q = statistics.median(plain), statistics.median(crafted_runs)
+        p, q = self.start_cpu_beside_plain(runs, add_crafted)
         self.row("CPU to settings shown, plain start (median)", f"{p:.2f} s")
         self.check("CPU to settings shown, 32 databases of shared titles, beyond a plain start (median)", q - p, 0.5,
                    "s", "<= 0.5 s", 2)
