@@ -77,6 +77,7 @@ struct TWebBrowser::View : rtl::TNonCopyable {
     gtk_widget_set_halign(widget, GTK_ALIGN_START);
     gtk_widget_set_valign(widget, GTK_ALIGN_START);
     g_signal_connect(widget, "load-changed", G_CALLBACK(LoadChanged), this);
+    g_signal_connect(widget, "web-process-terminated", G_CALLBACK(ProcessEnded), this);
     g_signal_connect(widget, "destroy", G_CALLBACK(Destroyed), this);
     gtk_overlay_add_overlay(GTK_OVERLAY(clientArea), widget);
   }
@@ -101,6 +102,11 @@ struct TWebBrowser::View : rtl::TNonCopyable {
   // A failed load also ends with WEBKIT_LOAD_FINISHED.
   static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_FINISHED) static_cast<View*>(data)->busy = false;
+  }
+  // A page whose process ended never finishes loading; the view shows an
+  // empty page and opens the next address as usual.
+  static void ProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    static_cast<View*>(data)->busy = false;
   }
   static void Destroyed(GtkWidget*, gpointer data) {
     View& view = *static_cast<View*>(data);

@@ -43,8 +43,8 @@ class TWebBrowser : public TControl {
   void Navigate(const std::string& url);
   // The address last asked for ("" before any).
   const std::string& LocationURL() const { return url_; }
-  // True from a navigation the view started until its page has loaded or
-  // failed to load.
+  // True from a navigation the view started until its page has loaded,
+  // failed to load or lost its process.
   bool Busy() const;
   // The view exists (the control shows, or did until this loop pass, and
   // its form's window exists).
