@@ -21,7 +21,8 @@ namespace {
 // in, the library would cost every start of the program a tenth of a
 // second or more to load, help pane shown or not.
 struct WebEngine {
-  GtkWidget* (*newView)() = nullptr;
+  WebKitWebContext* (*newEphemeralContext)() = nullptr;
+  GtkWidget* (*newView)(WebKitWebContext*) = nullptr;
   WebKitSettings* (*settingsOf)(WebKitWebView*) = nullptr;
   void (*setAcceleration)(WebKitSettings*, WebKitHardwareAccelerationPolicy) = nullptr;
   void (*loadUri)(WebKitWebView*, const gchar*) = nullptr;
@@ -42,7 +43,8 @@ std::optional<WebEngine> LoadEngine() {
   }
   GModule* module = g_module_open("libwebkit2gtk-4.1.so.0", G_MODULE_BIND_LAZY);
   WebEngine engine;
-  const bool loaded = module && Resolve(module, "webkit_web_view_new", engine.newView) &&
+  const bool loaded = module && Resolve(module, "webkit_web_context_new_ephemeral", engine.newEphemeralContext) &&
+                      Resolve(module, "webkit_web_view_new_with_context", engine.newView) &&
                       Resolve(module, "webkit_web_view_get_settings", engine.settingsOf) &&
                       Resolve(module, "webkit_settings_set_hardware_acceleration_policy", engine.setAcceleration) &&
                       Resolve(module, "webkit_web_view_load_uri", engine.loadUri);
@@ -61,6 +63,14 @@ const WebEngine* Engine() {
   return engine ? &*engine : nullptr;
 }
 
+// The context of every view, made with the first one and kept, with what
+// its pages store, as long as the program runs. Ephemeral: nothing a page
+// stores (databases, local storage, cookies, caches) goes to disk.
+WebKitWebContext* Context(const WebEngine& engine) {
+  static WebKitWebContext* const context = engine.newEphemeralContext();
+  return context;
+}
+
 }  // namespace
 
 bool WebEngineAvailable() { return Engine() != nullptr; }
@@ -69,7 +79,8 @@ bool WebEngineAvailable() { return Engine() != nullptr; }
 // placed by its margins. The overlay owns the widget; when the form's window
 // goes, the widget goes with it and `widget` becomes nullptr.
 struct TWebBrowser::View : rtl::TNonCopyable {
-  View(const WebEngine& webEngine, GtkWidget* clientArea) : engine(webEngine), widget(engine.newView()) {
+  View(const WebEngine& webEngine, GtkWidget* clientArea)
+      : engine(webEngine), widget(engine.newView(Context(engine))) {
     // Software drawing: accelerated compositing shows a blank view under a
     // virtual X server and gains nothing for help pages.
     engine.setAcceleration(engine.settingsOf(reinterpret_cast<WebKitWebView*>(widget)),

@@ -14,6 +14,9 @@
 // view opens when it is made.
 // The engine's library itself is loaded then too; when it cannot be loaded
 // the control shows nothing and the reason goes to the debug output.
+// A page keeps nothing on disk: every view shares one ephemeral context,
+// whose stored data (databases, local storage, cookies, caches) lives in
+// memory while the program runs.
 // Headless (no window) the control is a plain model of its bounds and
 // address.
 #include <memory>
