@@ -3,9 +3,12 @@
 #include <gmodule.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/gui/Application.h"
+#include "platform/gui/ChildProcesses.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/DebugOutput.h"
@@ -71,6 +74,16 @@ WebKitWebContext* Context(const WebEngine& engine) {
   return context;
 }
 
+// The engine's processes hold what a page's script keeps: the web process
+// its script's memory, the network process the databases and local storage
+// of the ephemeral context. A help page needs a small part of this limit.
+// The engine's own memory-pressure kill does not bound them: it ends a web
+// process only once the running script has returned, and a page that takes
+// memory in short steps was ended only hundreds of megabytes past its
+// limit. They are watched from here instead.
+constexpr std::uint64_t kEngineProcessMemoryLimit = std::uint64_t{400} << 20;
+constexpr guint kMemoryCheckInterval = 100;  // ms
+
 }  // namespace
 
 bool WebEngineAvailable() { return Engine() != nullptr; }
@@ -80,7 +93,8 @@ bool WebEngineAvailable() { return Engine() != nullptr; }
 // goes, the widget goes with it and `widget` becomes nullptr.
 struct TWebBrowser::View : rtl::TNonCopyable {
   View(const WebEngine& webEngine, GtkWidget* clientArea)
-      : engine(webEngine), widget(engine.newView(Context(engine))) {
+      : engine(webEngine), widget(engine.newView(Context(engine))),
+        memoryCheck(g_timeout_add(kMemoryCheckInterval, CheckMemory, nullptr)) {
     // Software drawing: accelerated compositing shows a blank view under a
     // virtual X server and gains nothing for help pages.
     engine.setAcceleration(engine.settingsOf(reinterpret_cast<WebKitWebView*>(widget)),
@@ -93,6 +107,7 @@ struct TWebBrowser::View : rtl::TNonCopyable {
     gtk_overlay_add_overlay(GTK_OVERLAY(clientArea), widget);
   }
   ~View() {
+    g_source_remove(memoryCheck);
     if (!widget) return;
     g_signal_handlers_disconnect_by_data(widget, this);
     gtk_widget_destroy(widget);
@@ -119,6 +134,15 @@ struct TWebBrowser::View : rtl::TNonCopyable {
   static void ProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     static_cast<View*>(data)->busy = false;
   }
+  // Only a view's page runs scripts: the check runs while a view exists.
+  static gboolean CheckMemory(gpointer) {
+    try {
+      EndChildrenAbove({"WebKitWebProcess", "WebKitNetworkProcess"}, kEngineProcessMemoryLimit);
+    } catch (...) {
+      Application->HandleException(nullptr);
+    }
+    return G_SOURCE_CONTINUE;
+  }
   static void Destroyed(GtkWidget*, gpointer data) {
     View& view = *static_cast<View*>(data);
     view.widget = nullptr;
@@ -127,6 +151,7 @@ struct TWebBrowser::View : rtl::TNonCopyable {
 
   const WebEngine& engine;
   GtkWidget* widget;
+  guint memoryCheck;
   bool busy = false;
 };
 
