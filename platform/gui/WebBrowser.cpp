@@ -3,9 +3,12 @@
 #include <gmodule.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/gui/Application.h"
+#include "platform/gui/ChildProcesses.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/DebugOutput.h"
@@ -21,7 +24,8 @@ namespace {
 // in, the library would cost every start of the program a tenth of a
 // second or more to load, help pane shown or not.
 struct WebEngine {
-  GtkWidget* (*newView)() = nullptr;
+  WebKitWebContext* (*newEphemeralContext)() = nullptr;
+  GtkWidget* (*newView)(WebKitWebContext*) = nullptr;
   WebKitSettings* (*settingsOf)(WebKitWebView*) = nullptr;
   void (*setAcceleration)(WebKitSettings*, WebKitHardwareAccelerationPolicy) = nullptr;
   void (*loadUri)(WebKitWebView*, const gchar*) = nullptr;
@@ -42,7 +46,8 @@ std::optional<WebEngine> LoadEngine() {
   }
   GModule* module = g_module_open("libwebkit2gtk-4.1.so.0", G_MODULE_BIND_LAZY);
   WebEngine engine;
-  const bool loaded = module && Resolve(module, "webkit_web_view_new", engine.newView) &&
+  const bool loaded = module && Resolve(module, "webkit_web_context_new_ephemeral", engine.newEphemeralContext) &&
+                      Resolve(module, "webkit_web_view_new_with_context", engine.newView) &&
                       Resolve(module, "webkit_web_view_get_settings", engine.settingsOf) &&
                       Resolve(module, "webkit_settings_set_hardware_acceleration_policy", engine.setAcceleration) &&
                       Resolve(module, "webkit_web_view_load_uri", engine.loadUri);
@@ -61,6 +66,24 @@ const WebEngine* Engine() {
   return engine ? &*engine : nullptr;
 }
 
+// The context of every view, made with the first one and kept, with what
+// its pages store, as long as the program runs. Ephemeral: nothing a page
+// stores (databases, local storage, cookies, caches) goes to disk.
+WebKitWebContext* Context(const WebEngine& engine) {
+  static WebKitWebContext* const context = engine.newEphemeralContext();
+  return context;
+}
+
+// The engine's processes hold what a page's script keeps: the web process
+// its script's memory, the network process the databases and local storage
+// of the ephemeral context. A help page needs a small part of this limit.
+// The engine's own memory-pressure kill does not bound them: it ends a web
+// process only once the running script has returned, and a page that takes
+// memory in short steps was ended only hundreds of megabytes past its
+// limit. They are watched from here instead.
+constexpr std::uint64_t kEngineProcessMemoryLimit = std::uint64_t{400} << 20;
+constexpr guint kMemoryCheckInterval = 100;  // ms
+
 }  // namespace
 
 bool WebEngineAvailable() { return Engine() != nullptr; }
@@ -69,7 +92,9 @@ bool WebEngineAvailable() { return Engine() != nullptr; }
 // placed by its margins. The overlay owns the widget; when the form's window
 // goes, the widget goes with it and `widget` becomes nullptr.
 struct TWebBrowser::View : rtl::TNonCopyable {
-  View(const WebEngine& webEngine, GtkWidget* clientArea) : engine(webEngine), widget(engine.newView()) {
+  View(const WebEngine& webEngine, GtkWidget* clientArea)
+      : engine(webEngine), widget(engine.newView(Context(engine))),
+        memoryCheck(g_timeout_add(kMemoryCheckInterval, CheckMemory, nullptr)) {
     // Software drawing: accelerated compositing shows a blank view under a
     // virtual X server and gains nothing for help pages.
     engine.setAcceleration(engine.settingsOf(reinterpret_cast<WebKitWebView*>(widget)),
@@ -77,10 +102,12 @@ struct TWebBrowser::View : rtl::TNonCopyable {
     gtk_widget_set_halign(widget, GTK_ALIGN_START);
     gtk_widget_set_valign(widget, GTK_ALIGN_START);
     g_signal_connect(widget, "load-changed", G_CALLBACK(LoadChanged), this);
+    g_signal_connect(widget, "web-process-terminated", G_CALLBACK(ProcessEnded), this);
     g_signal_connect(widget, "destroy", G_CALLBACK(Destroyed), this);
     gtk_overlay_add_overlay(GTK_OVERLAY(clientArea), widget);
   }
   ~View() {
+    g_source_remove(memoryCheck);
     if (!widget) return;
     g_signal_handlers_disconnect_by_data(widget, this);
     gtk_widget_destroy(widget);
@@ -102,6 +129,20 @@ struct TWebBrowser::View : rtl::TNonCopyable {
   static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_FINISHED) static_cast<View*>(data)->busy = false;
   }
+  // A page whose process ended never finishes loading; the view shows an
+  // empty page and opens the next address as usual.
+  static void ProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    static_cast<View*>(data)->busy = false;
+  }
+  // Only a view's page runs scripts: the check runs while a view exists.
+  static gboolean CheckMemory(gpointer) {
+    try {
+      EndChildrenAbove({"WebKitWebProcess", "WebKitNetworkProcess"}, kEngineProcessMemoryLimit);
+    } catch (...) {
+      Application->HandleException(nullptr);
+    }
+    return G_SOURCE_CONTINUE;
+  }
   static void Destroyed(GtkWidget*, gpointer data) {
     View& view = *static_cast<View*>(data);
     view.widget = nullptr;
@@ -110,6 +151,7 @@ struct TWebBrowser::View : rtl::TNonCopyable {
 
   const WebEngine& engine;
   GtkWidget* widget;
+  guint memoryCheck;
   bool busy = false;
 };
 

@@ -14,6 +14,12 @@
 // view opens when it is made.
 // The engine's library itself is loaded then too; when it cannot be loaded
 // the control shows nothing and the reason goes to the debug output.
+// A page keeps nothing on disk: every view shares one ephemeral context,
+// whose stored data (databases, local storage, cookies, caches) lives in
+// memory while the program runs. And a page cannot hold the machine's
+// memory: while a view exists, an engine process holding more than 400 MB
+// is ended; its view then shows an empty page and opens the next address as
+// usual.
 // Headless (no window) the control is a plain model of its bounds and
 // address.
 #include <memory>
@@ -43,8 +49,8 @@ class TWebBrowser : public TControl {
   void Navigate(const std::string& url);
   // The address last asked for ("" before any).
   const std::string& LocationURL() const { return url_; }
-  // True from a navigation the view started until its page has loaded or
-  // failed to load.
+  // True from a navigation the view started until its page has loaded,
+  // failed to load or lost its process.
   bool Busy() const;
   // The view exists (the control shows, or did until this loop pass, and
   // its form's window exists).

@@ -1,12 +1,14 @@
 // The web-browser control on a real X display (run under xvfb-run): a local
 // page shows in the control's rectangle of its form, the web engine starts
 // only when the control is first placed inside the window and stays there,
-// and moving the control out of the window unloads the page, which comes back
-// when the control does.
+// moving the control out of the window unloads the page, which comes back
+// when the control does, and a view whose page lost its process goes on.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/gui/Forms.h"
@@ -14,6 +16,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WebBrowser.h"
 #include "platform/rtl/AtomicFile.h"
+#include "tests/support/engine_processes.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
 #include "tests/support/skip_or_fail.h"
@@ -119,6 +122,33 @@ TEST_F(WebBrowserDisplay, NavigatesAViewInPlaceAndOutlivesOrPrecedesItsForm) {
   view->SetWidth(60);
   EXPECT_TRUE(PumpUntil([&] { return view->ViewCreated(); }));
   other->Free();
+}
+
+// The web process running a script that keeps its main thread: one that has
+// spent a second of processor time.
+std::optional<pid_t> ProcessRunningAScript() {
+  for (const test_support::EngineProcess& process : test_support::EngineProcesses())
+    if (process.name.starts_with("WebKitWebProc") && process.cpuSeconds >= 1) return process.pid;
+  return std::nullopt;
+}
+
+TEST_F(WebBrowserDisplay, AViewWhosePageLostItsProcessIsNoLongerBusyAndOpensTheNextPage) {
+  if (!gui::WebEngineAvailable()) return test_support::SkipOrFail("no web engine");
+  // Its script never returns, so the page never finishes loading.
+  const std::string endless = (folder / "endless.htm").string();
+  rtl::WriteFileBytes(endless, "<html><body><script>for (;;) {}</script></body></html>");
+  web->Navigate(FileUri(endless));
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(form->Handle()); }));
+  web->SetLeft(20);
+  std::optional<pid_t> running;
+  ASSERT_TRUE(PumpUntil([&] { return (running = ProcessRunningAScript()).has_value(); }, 20s));
+  EXPECT_TRUE(web->Busy());
+
+  kill(*running, SIGKILL);
+  EXPECT_TRUE(PumpUntil([&] { return !web->Busy(); }, 10s));
+  web->Navigate(FileUri(page));
+  EXPECT_TRUE(PageShownAt(30, 50));
 }
 
 }  // namespace
