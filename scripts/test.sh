@@ -142,7 +142,7 @@ stage "test asan" tests_in build-asan "$jobs" -L '^(unit|sim)$' || failed=1
 # modules' thread-local storage.
 ESCTOOL_NO_WEB_ENGINE=1 NO_AT_BRIDGE=1 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=10 \
   stage "test asan windows" tests_in build-asan $((2 * jobs)) -L '^(display|e2e)$' \
-  -E '^(gui_web_display_tests|app_program_help_display_tests)$' || failed=1
+  -E '^(gui_web_display_tests|app_program_help_display_tests(_[0-9]+|_unnamed)?)$' || failed=1
 
 print_timings
 exit $failed
