@@ -53,7 +53,7 @@ void FirmwareUpgrade::AwaitHandshake(bool pauseFirst) {
 }
 
 // Finds the version's row as the firmware list finds versions, then reads
-// that row's package alone: however often the joins repeat the row, its
+// that row's package alone: however many controller rows name the row, its
 // package is read once and never sorted. The row is named by a number the
 // table cannot redefine; a table that declares every name of it, or has no
 // such number, cannot be read.

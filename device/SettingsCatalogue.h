@@ -51,8 +51,8 @@ bool HoldsStoredCatalogueTables(const SqliteDb& db);
 /// no name, unread.
 inline constexpr int kVersionNameBytes = 64;
 /// The most bytes of a row the firmware list reads or sorts, its version
-/// text included (the shipped rows take a dozen): rows that a database
-/// repeats through its joins stay small.
+/// text included (the shipped rows take a dozen): the rows the list sorts,
+/// however many a database holds, stay small.
 inline constexpr int kFirmwareListRowBytes = 256;
 /// The largest firmware package read, in bytes: a few times the largest a
 /// controller takes.
