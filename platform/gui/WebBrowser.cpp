@@ -75,13 +75,14 @@ WebKitWebContext* Context(const WebEngine& engine) {
 }
 
 // The engine's processes hold what a page's script keeps: the web process
-// its script's memory, the network process the databases and local storage
-// of the ephemeral context. A help page needs a small part of this limit.
-// The engine's own memory-pressure kill does not bound them: it ends a web
-// process only once the running script has returned, and a page that takes
-// memory in short steps was ended only hundreds of megabytes past its
-// limit. They are watched from here instead.
-constexpr std::uint64_t kEngineProcessMemoryLimit = std::uint64_t{400} << 20;
+// its script's memory and the pictures it decodes, the network process the
+// databases and local storage of the ephemeral context. Before any page
+// they take some 200 MB; a help page of several camera photos takes about
+// as much again. The engine's own memory-pressure kill does not bound them:
+// it ends a web process only once the running script has returned, and a
+// page that takes memory in short steps was ended only hundreds of
+// megabytes past its limit. They are watched from here instead.
+constexpr std::uint64_t kEngineMemoryLimit = std::uint64_t{768} << 20;
 constexpr guint kMemoryCheckInterval = 100;  // ms
 
 }  // namespace
@@ -137,7 +138,7 @@ struct TWebBrowser::View : rtl::TNonCopyable {
   // Only a view's page runs scripts: the check runs while a view exists.
   static gboolean CheckMemory(gpointer) {
     try {
-      EndChildrenAbove({"WebKitWebProcess", "WebKitNetworkProcess"}, kEngineProcessMemoryLimit);
+      HoldChildrenWithin({"WebKitWebProcess", "WebKitNetworkProcess"}, kEngineMemoryLimit);
     } catch (...) {
       Application->HandleException(nullptr);
     }

@@ -17,9 +17,9 @@
 // A page keeps nothing on disk: every view shares one ephemeral context,
 // whose stored data (databases, local storage, cookies, caches) lives in
 // memory while the program runs. And a page cannot hold the machine's
-// memory: while a view exists, an engine process holding more than 400 MB
-// is ended; its view then shows an empty page and opens the next address as
-// usual.
+// memory: while a view exists, the engine's processes together are held to
+// 768 MB, the largest ended while they hold more; its view then shows an
+// empty page and opens the next address as usual.
 // Headless (no window) the control is a plain model of its bounds and
 // address.
 #include <memory>
