@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "platform/gui/Application.h"
 #include "platform/gui/ChildProcesses.h"
@@ -29,6 +30,14 @@ struct WebEngine {
   WebKitSettings* (*settingsOf)(WebKitWebView*) = nullptr;
   void (*setAcceleration)(WebKitSettings*, WebKitHardwareAccelerationPolicy) = nullptr;
   void (*loadUri)(WebKitWebView*, const gchar*) = nullptr;
+  void (*cancelDownload)(WebKitDownload*) = nullptr;
+  WebKitScriptDialogType (*dialogType)(WebKitScriptDialog*) = nullptr;
+  void (*confirmDialog)(WebKitScriptDialog*, gboolean) = nullptr;
+  void (*cancelFileChooser)(WebKitFileChooserRequest*) = nullptr;
+  void (*cancelColourChooser)(WebKitColorChooserRequest*) = nullptr;
+  GList* (*menuItems)(WebKitContextMenu*) = nullptr;
+  void (*removeMenuItem)(WebKitContextMenu*, WebKitContextMenuItem*) = nullptr;
+  WebKitContextMenuAction (*menuItemAction)(WebKitContextMenuItem*) = nullptr;
 };
 
 template <class Function>
@@ -50,7 +59,15 @@ std::optional<WebEngine> LoadEngine() {
                       Resolve(module, "webkit_web_view_new_with_context", engine.newView) &&
                       Resolve(module, "webkit_web_view_get_settings", engine.settingsOf) &&
                       Resolve(module, "webkit_settings_set_hardware_acceleration_policy", engine.setAcceleration) &&
-                      Resolve(module, "webkit_web_view_load_uri", engine.loadUri);
+                      Resolve(module, "webkit_web_view_load_uri", engine.loadUri) &&
+                      Resolve(module, "webkit_download_cancel", engine.cancelDownload) &&
+                      Resolve(module, "webkit_script_dialog_get_dialog_type", engine.dialogType) &&
+                      Resolve(module, "webkit_script_dialog_confirm_set_confirmed", engine.confirmDialog) &&
+                      Resolve(module, "webkit_file_chooser_request_cancel", engine.cancelFileChooser) &&
+                      Resolve(module, "webkit_color_chooser_request_cancel", engine.cancelColourChooser) &&
+                      Resolve(module, "webkit_context_menu_get_items", engine.menuItems) &&
+                      Resolve(module, "webkit_context_menu_remove", engine.removeMenuItem) &&
+                      Resolve(module, "webkit_context_menu_item_get_stock_action", engine.menuItemAction);
   if (!loaded) {
     rtl::OutputDebugString(std::string("web view: cannot load WebKitGTK: ") + g_module_error());
     if (module) g_module_close(module);
@@ -66,11 +83,81 @@ const WebEngine* Engine() {
   return engine ? &*engine : nullptr;
 }
 
+// A help view is a viewer: what a page asks of the engine beyond showing
+// itself is refused, or answered inside the view at no cost to the
+// program. Left to the engine, whose defaults refuse them too: new windows
+// (none is made), permission requests (denied, so no notification shows
+// either), the authentication of a server (asked inside the view).
+
+// Nothing is saved, whatever starts a download: a link naming one, a
+// response of a type the view does not show, the context menu. A download
+// cancelled as it starts has no file yet.
+void RefuseDownload(WebKitWebContext*, WebKitDownload* download, gpointer) { Engine()->cancelDownload(download); }
+
+// No print dialog: it would hold the program's window.
+gboolean RefusePrint(WebKitWebView*, WebKitPrintOperation*, gpointer) { return TRUE; }
+
+// A page's alert, confirm and prompt are answered at once, as cancelled,
+// without its text ever being laid out (the engine's own dialog lays out
+// whatever the page wrote, millions of characters, in the program's
+// process); the question whether to leave the page is answered yes, so the
+// page never keeps the view from the next one.
+gboolean AnswerScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+  if (Engine()->dialogType(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) Engine()->confirmDialog(dialog, TRUE);
+  return TRUE;
+}
+
+// The engine's choosers are windows of their own.
+gboolean RefuseFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+  Engine()->cancelFileChooser(request);
+  return TRUE;
+}
+gboolean RefuseColourChooser(WebKitWebView*, WebKitColorChooserRequest* request, gpointer) {
+  Engine()->cancelColourChooser(request);
+  return TRUE;
+}
+
+// The context menu keeps what acts inside the view (copy, select, back,
+// reload...) and loses what would leave it: saving, new windows, the
+// inspector, full screen.
+bool LeavesTheView(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+    case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
+      return true;
+    default:
+      return false;
+  }
+}
+gboolean KeepContextMenuInTheView(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  const WebEngine& engine = *Engine();
+  std::vector<WebKitContextMenuItem*> leaving;
+  for (GList* item = engine.menuItems(menu); item; item = item->next) {
+    auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
+    if (LeavesTheView(engine.menuItemAction(entry))) leaving.push_back(entry);
+  }
+  for (WebKitContextMenuItem* entry : leaving) engine.removeMenuItem(menu, entry);
+  return FALSE;  // the menu shows, without them
+}
+
 // The context of every view, made with the first one and kept, with what
 // its pages store, as long as the program runs. Ephemeral: nothing a page
 // stores (databases, local storage, cookies, caches) goes to disk.
 WebKitWebContext* Context(const WebEngine& engine) {
-  static WebKitWebContext* const context = engine.newEphemeralContext();
+  static WebKitWebContext* const context = [&] {
+    WebKitWebContext* made = engine.newEphemeralContext();
+    g_signal_connect(made, "download-started", G_CALLBACK(RefuseDownload), nullptr);
+    return made;
+  }();
   return context;
 }
 
@@ -96,15 +183,24 @@ struct TWebBrowser::View : rtl::TNonCopyable {
   View(const WebEngine& webEngine, GtkWidget* clientArea)
       : engine(webEngine), widget(engine.newView(Context(engine))),
         memoryCheck(g_timeout_add(kMemoryCheckInterval, CheckMemory, nullptr)) {
+    WebKitSettings* settings = engine.settingsOf(reinterpret_cast<WebKitWebView*>(widget));
     // Software drawing: accelerated compositing shows a blank view under a
     // virtual X server and gains nothing for help pages.
-    engine.setAcceleration(engine.settingsOf(reinterpret_cast<WebKitWebView*>(widget)),
-                           WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    engine.setAcceleration(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // A page going full screen would take the program's whole window; a
+    // page drawing in 3-D would have the software renderer keep every
+    // shader it compiles in the user's cache folder.
+    g_object_set(settings, "enable-fullscreen", FALSE, "enable-webgl", FALSE, nullptr);
     gtk_widget_set_halign(widget, GTK_ALIGN_START);
     gtk_widget_set_valign(widget, GTK_ALIGN_START);
     g_signal_connect(widget, "load-changed", G_CALLBACK(LoadChanged), this);
     g_signal_connect(widget, "web-process-terminated", G_CALLBACK(ProcessEnded), this);
     g_signal_connect(widget, "destroy", G_CALLBACK(Destroyed), this);
+    g_signal_connect(widget, "print", G_CALLBACK(RefusePrint), nullptr);
+    g_signal_connect(widget, "script-dialog", G_CALLBACK(AnswerScriptDialog), nullptr);
+    g_signal_connect(widget, "run-file-chooser", G_CALLBACK(RefuseFileChooser), nullptr);
+    g_signal_connect(widget, "run-color-chooser", G_CALLBACK(RefuseColourChooser), nullptr);
+    g_signal_connect(widget, "context-menu", G_CALLBACK(KeepContextMenuInTheView), nullptr);
     gtk_overlay_add_overlay(GTK_OVERLAY(clientArea), widget);
   }
   ~View() {
@@ -130,10 +226,13 @@ struct TWebBrowser::View : rtl::TNonCopyable {
   static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_FINISHED) static_cast<View*>(data)->busy = false;
   }
-  // A page whose process ended never finishes loading; the view shows an
-  // empty page and opens the next address as usual.
-  static void ProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    static_cast<View*>(data)->busy = false;
+  // A page whose process ended never finishes loading. The view would keep
+  // what it last drew of it: it shows an empty page instead, and opens the
+  // next address as usual.
+  static void ProcessEnded(WebKitWebView* webView, WebKitWebProcessTerminationReason reason, gpointer data) {
+    View& view = *static_cast<View*>(data);
+    view.busy = false;
+    if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) view.engine.loadUri(webView, "about:blank");
   }
   // Only a view's page runs scripts: the check runs while a view exists.
   static gboolean CheckMemory(gpointer) {

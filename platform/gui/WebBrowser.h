@@ -16,10 +16,16 @@
 // the control shows nothing and the reason goes to the debug output.
 // A page keeps nothing on disk: every view shares one ephemeral context,
 // whose stored data (databases, local storage, cookies, caches) lives in
-// memory while the program runs. And a page cannot hold the machine's
-// memory: while a view exists, the engine's processes together are held to
-// 768 MB, the largest ended while they hold more; its view then shows an
-// empty page and opens the next address as usual.
+// memory while the program runs, and every download is cancelled before it
+// writes anything. A page shows itself and nothing more: its print requests
+// are refused, its alerts, confirms and prompts are answered as cancelled
+// without being shown (the question whether to leave it, with yes), its
+// file and colour choosers, full screen and 3-D drawing are refused, and
+// its context menu offers no save, new window or inspector. And a page
+// cannot hold the machine's memory: while a view exists, the engine's
+// processes together are held to 768 MB, the largest ended while they hold
+// more; a view whose page lost its process shows an empty page and opens
+// the next address as usual.
 // Headless (no window) the control is a plain model of its bounds and
 // address.
 #include <memory>
