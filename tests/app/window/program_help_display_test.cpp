@@ -31,6 +31,7 @@
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TextTemplate.h"
 #include "tests/support/engine_processes.h"
+#include "tests/support/engine_windows.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/picture_files.h"
@@ -154,17 +155,6 @@ std::uint64_t OwnResidentBytes() {
   return residentPages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-// The windows on screen that the program did not make: its own are plain
-// GTK windows; the engine's print, file and colour dialogs are not.
-int EngineWindowsShown() {
-  int shown = 0;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item; item = item->next)
-    if (G_OBJECT_TYPE(item->data) != GTK_TYPE_WINDOW && gtk_widget_get_visible(GTK_WIDGET(item->data))) ++shown;
-  g_list_free(windows);
-  return shown;
-}
-
 // Samples, every 20 ms while the program runs, the memory of the program's
 // own process and of the engine's, the engine's processes that ended, the
 // windows the engine showed and, once the page is opened, the
@@ -212,7 +202,7 @@ class EngineWatch {
     const std::uint64_t memory = test_support::ResidentTotal(processes);
     peakMemory_ = std::max(peakMemory_, memory);
     peakOwnMemory_ = std::max(peakOwnMemory_, OwnResidentBytes());
-    mostEngineWindows_ = std::max(mostEngineWindows_, EngineWindowsShown());
+    mostEngineWindows_ = std::max(mostEngineWindows_, test_support::LibraryWindowsShown());
     if (memory > kMemoryBound) exceeded_ = "the engine's memory: " + std::to_string(memory / kMiB) + " MiB";
     if (peakOwnMemory_ > kMemoryBound)
       exceeded_ = "the program's own memory: " + std::to_string(peakOwnMemory_ / kMiB) + " MiB";

@@ -3,24 +3,34 @@
 // only when the control is first placed inside the window and stays there,
 // moving the control out of the window unloads the page, which comes back
 // when the control does, and a view whose page lost its process goes on.
+// What a page asks of the engine on a user's click (a window, full screen,
+// a file or colour chooser, a notification, the position) is refused and
+// opens nothing beside the form, and its context menu keeps to the view.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiInit.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WebBrowser.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/TextTemplate.h"
 #include "tests/support/engine_processes.h"
+#include "tests/support/engine_windows.h"
 #include "tests/support/gui_events.h"
 #include "tests/support/gui_pump.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/skip_or_fail.h"
 #include "tests/support/window_shot.h"
+#include "tests/ui/window/xtest_input.h"
 
 namespace gui {
 namespace {
@@ -55,6 +65,14 @@ class WebBrowserDisplay : public ::testing::Test {
     fs::remove_all(folder);
   }
   std::uint32_t At(int x, int y) { return Pixel(gtk_widget_get_window(form->Handle()), x, y); }
+  // The screen point of a point of the form's client area.
+  TPoint OnScreen(int x, int y) {
+    GtkWidget* toplevel = form->Handle();
+    int inWindowX = 0, inWindowY = 0, originX = 0, originY = 0;
+    gtk_widget_translate_coordinates(form->ClientArea(), toplevel, x, y, &inWindowX, &inWindowY);
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &originX, &originY);
+    return {originX + inWindowX, originY + inWindowY};
+  }
   bool PageShownAt(int x, int y) {
     return PumpUntil([&] { return !web->Busy() && At(x, y) == kPageColour; }, 10s);
   }
@@ -149,6 +167,120 @@ TEST_F(WebBrowserDisplay, AViewWhosePageLostItsProcessIsNoLongerBusyAndOpensTheN
   EXPECT_TRUE(PumpUntil([&] { return !web->Busy(); }, 10s));
   web->Navigate(FileUri(page));
   EXPECT_TRUE(PageShownAt(30, 50));
+}
+
+// The entries of the pop-up menu on screen, if one is.
+std::vector<std::string> MenuEntriesShown() {
+  std::vector<std::string> entries;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item; item = item->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+    if (!gtk_widget_get_visible(GTK_WIDGET(item->data)) || !child || !GTK_IS_MENU(child)) continue;
+    GList* menuItems = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* entry = menuItems; entry; entry = entry->next)
+      if (GTK_IS_MENU_ITEM(entry->data) && !GTK_IS_SEPARATOR_MENU_ITEM(entry->data))
+        entries.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data)));
+    g_list_free(menuItems);
+  }
+  g_list_free(windows);
+  return entries;
+}
+
+// Asks one thing of the engine at each click on its lower half, in turn,
+// and reports each outcome; its upper half is a link.
+constexpr const char* kAskingPage = R"(<!DOCTYPE html>
+<html><body style="margin:0;background:#20C040">
+<a href="page one.htm" style="display:block;height:50vh">a link to page one</a>
+<button style="display:block;width:100%;height:50vh">ask</button><script>
+function report(name, value) { fetch('{report}?' + name + '=' + value, {mode: 'no-cors'}); }
+function input(type) {
+  var field = document.createElement('input');
+  field.type = type;
+  field.oncancel = function () { report(type, 'cancelled'); };
+  field.onchange = function () { report(type, 'chosen'); };
+  document.body.appendChild(field);
+  field.click();
+}
+var asks = [
+  function () { report('window', window.open('page one.htm') ? 'opened' : 'none'); },
+  function () {
+    var page = document.documentElement;
+    if (!page.requestFullscreen) return report('fullscreen', 'none');
+    page.requestFullscreen().then(function () { report('fullscreen', 'entered'); },
+                                  function () { report('fullscreen', 'refused'); });
+  },
+  function () { input('file'); },
+  function () { input('color'); report('colour', 'asked'); },
+  function () { Notification.requestPermission().then(function (answer) { report('notification', answer); }); },
+  function () {
+    navigator.geolocation.getCurrentPosition(function () { report('position', 'given'); },
+                                             function (error) { report('position', 'refused' + error.code); });
+  },
+];
+var next = 0;
+document.querySelector('button').onclick = function () { asks[next++](); };
+</script></body></html>
+)";
+
+TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
+  if (!gui::WebEngineAvailable()) return test_support::SkipOrFail("no web engine");
+  std::mutex mutex;
+  std::map<std::string, std::string> reported;
+  test_support::LoopbackHttpServer server([&](httplib::Server& routes) {
+    routes.Get("/report", [&](const httplib::Request& request, httplib::Response&) {
+      const std::lock_guard lock(mutex);
+      for (const auto& [name, value] : request.params) reported[name] = value;
+    });
+  });
+  const auto reportOf = [&](const std::string& name) {
+    const std::lock_guard lock(mutex);
+    const auto found = reported.find(name);
+    return found == reported.end() ? std::string() : found->second;
+  };
+  const std::string asking = (folder / "asking.htm").string();
+  rtl::WriteFileBytes(asking, rtl::FillPlaces(kAskingPage, {{"report", server.Url("/report")}}));
+  form->SetClientWidth(400);
+  form->SetClientHeight(300);
+  web->SetBounds(900, 0, 400, 300);
+  web->Navigate(FileUri(asking));
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(form->Handle()); }));
+  web->SetLeft(0);
+  ASSERT_TRUE(PageShownAt(350, 140));
+
+  int libraryWindows = 0;
+  bool fullScreen = false;
+  const auto watched = [&](auto done) {
+    return [&, done] {
+      libraryWindows = std::max(libraryWindows, test_support::LibraryWindowsShown());
+      fullScreen = fullScreen || (gdk_window_get_state(gtk_widget_get_window(form->Handle())) & GDK_WINDOW_STATE_FULLSCREEN);
+      return done();
+    };
+  };
+  const TPoint button = OnScreen(200, 225);
+  for (const char* ask : {"window", "fullscreen", "file", "colour", "notification", "position"}) {
+    SCOPED_TRACE(ask);
+    test_support::ClickAt(button.X, button.Y);
+    EXPECT_TRUE(PumpUntil(watched([&] { return !reportOf(ask).empty(); }), 10s));
+  }
+  EXPECT_EQ(reportOf("window"), "none");
+  EXPECT_NE(reportOf("fullscreen"), "entered");
+  EXPECT_EQ(reportOf("file"), "cancelled");
+  EXPECT_EQ(reportOf("notification"), "denied");
+  EXPECT_EQ(reportOf("position"), "refused1");
+
+  // On a link the engine offers to open it, open it in a new window,
+  // download it and copy its address: two of them stay in the view.
+  const TPoint link = OnScreen(200, 75);
+  test_support::ClickAt(link.X, link.Y, 3);
+  std::vector<std::string> entries;
+  EXPECT_TRUE(PumpUntil(watched([&] { return !(entries = MenuEntriesShown()).empty(); })));
+  EXPECT_EQ(entries.size(), 2u) << testing::PrintToString(entries);
+  test_support::TypeKey(GDK_KEY_Escape);
+  EXPECT_TRUE(PumpUntil(watched([&] { return MenuEntriesShown().empty(); })));
+  EXPECT_EQ(libraryWindows, 0);
+  EXPECT_FALSE(fullScreen);
+  EXPECT_EQ(reportOf("color"), "");  // nothing chosen
 }
 
 }  // namespace

@@ -74,19 +74,19 @@ void TypeText(std::string_view text) {
   XFlush(XDisplay());
 }
 
-void ClickAt(int x, int y) {
+void ClickAt(int x, int y, unsigned button) {
   MovePointer(x, y);
-  PressButton();
-  ReleaseButton();
+  PressButton(button);
+  ReleaseButton(button);
 }
 
-void PressButton() {
-  XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
+void PressButton(unsigned button) {
+  XTestFakeButtonEvent(XDisplay(), button, True, CurrentTime);
   XFlush(XDisplay());
 }
 
-void ReleaseButton() {
-  XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
+void ReleaseButton(unsigned button) {
+  XTestFakeButtonEvent(XDisplay(), button, False, CurrentTime);
   XFlush(XDisplay());
 }
 

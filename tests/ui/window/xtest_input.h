@@ -15,11 +15,11 @@ void TypeKey(unsigned keyval, unsigned modifiers = 0);
 // keyboard map gets a spare key code for it, as a user's keyboard layout
 // gives one, and keeps it, so keys already sent are never re-read.
 void TypeText(std::string_view text);
-// A left click at a screen point.
-void ClickAt(int x, int y);
-// The left button pressed, or released, where the pointer is: a click
-// whose press and release come apart, as a user's do.
-void PressButton();
-void ReleaseButton();
+// A click of `button` (1 the left, 3 the right) at a screen point.
+void ClickAt(int x, int y, unsigned button = 1);
+// A button pressed, or released, where the pointer is: a click whose press
+// and release come apart, as a user's do.
+void PressButton(unsigned button = 1);
+void ReleaseButton(unsigned button = 1);
 
 }  // namespace test_support
