@@ -6,13 +6,24 @@
 
 namespace test_support {
 
+inline bool LibraryWindow(GtkWidget* window) {
+  return G_OBJECT_TYPE(window) != GTK_TYPE_WINDOW && gtk_widget_get_visible(window);
+}
+
 inline int LibraryWindowsShown() {
   int shown = 0;
   GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item; item = item->next)
-    if (G_OBJECT_TYPE(item->data) != GTK_TYPE_WINDOW && gtk_widget_get_visible(GTK_WIDGET(item->data))) ++shown;
+  for (GList* item = windows; item; item = item->next) shown += LibraryWindow(GTK_WIDGET(item->data)) ? 1 : 0;
   g_list_free(windows);
   return shown;
+}
+
+// Closes them, as a user would, so that a modal one lets its caller go on.
+inline void CloseLibraryWindows() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item; item = item->next)
+    if (LibraryWindow(GTK_WIDGET(item->data))) gtk_widget_destroy(GTK_WIDGET(item->data));
+  g_list_free(windows);
 }
 
 }  // namespace test_support

@@ -140,8 +140,9 @@ class ScratchHome {
   test_support::ScopedEnv home_, cache_, config_, data_, state_;
 };
 
-// Past any bound a page has won: the engine's processes are ended and the
-// program closed, so that a failing run costs the machine no more.
+// Past any bound, or with a window of the engine's shown, a page has won:
+// the engine's windows are closed, its processes ended and the program
+// closed, so that a failing run costs the machine no more.
 constexpr std::uint64_t kMemoryBound = 1024 * kMiB;
 constexpr std::uint64_t kWrittenBound = 64 * kMiB;
 // A process that grew past this (well above what a help page takes) holds
@@ -202,13 +203,16 @@ class EngineWatch {
     const std::uint64_t memory = test_support::ResidentTotal(processes);
     peakMemory_ = std::max(peakMemory_, memory);
     peakOwnMemory_ = std::max(peakOwnMemory_, OwnResidentBytes());
-    mostEngineWindows_ = std::max(mostEngineWindows_, test_support::LibraryWindowsShown());
+    const int engineWindows = test_support::LibraryWindowsShown();
+    mostEngineWindows_ = std::max(mostEngineWindows_, engineWindows);
     if (memory > kMemoryBound) exceeded_ = "the engine's memory: " + std::to_string(memory / kMiB) + " MiB";
     if (peakOwnMemory_ > kMemoryBound)
       exceeded_ = "the program's own memory: " + std::to_string(peakOwnMemory_ / kMiB) + " MiB";
     if (const std::uint64_t written = Written(); written > kWrittenBound)
       exceeded_ = "bytes written under the home folder: " + std::to_string(written / kMiB) + " MiB";
+    if (engineWindows > 0) exceeded_ = "windows of the engine's shown: " + std::to_string(engineWindows);
     if (!exceeded_.empty()) {
+      test_support::CloseLibraryWindows();
       test_support::EndEngineProcesses();
       if (frmInterface) frmInterface->Close();
     }
