@@ -21,9 +21,10 @@ inline int LibraryWindowsShown() {
 // Closes them, as a user would, so that a modal one lets its caller go on.
 inline void CloseLibraryWindows() {
   GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item; item = item->next) g_object_ref(item->data);  // one may take others with it
   for (GList* item = windows; item; item = item->next)
     if (LibraryWindow(GTK_WIDGET(item->data))) gtk_widget_destroy(GTK_WIDGET(item->data));
-  g_list_free(windows);
+  g_list_free_full(windows, g_object_unref);
 }
 
 }  // namespace test_support
