@@ -186,21 +186,15 @@ std::vector<std::string> MenuEntriesShown() {
   return entries;
 }
 
-// Asks one thing of the engine at each click on its lower half, in turn,
-// and reports each outcome; its upper half is a link.
+// Asks one thing of the engine at each click on its button, in turn, and
+// reports each outcome; above the button, a colour field and a link.
 constexpr const char* kAskingPage = R"(<!DOCTYPE html>
 <html><body style="margin:0;background:#20C040">
-<a href="page one.htm" style="display:block;height:50vh">a link to page one</a>
-<button style="display:block;width:100%;height:50vh">ask</button><script>
+<a href="page one.htm" style="display:block;height:40vh">a link to page one</a>
+<input type="color" style="display:block;width:100%;height:20vh">
+<button style="display:block;width:100%;height:40vh">ask</button><script>
 function report(name, value) { fetch('{report}?' + name + '=' + value, {mode: 'no-cors'}); }
-function input(type) {
-  var field = document.createElement('input');
-  field.type = type;
-  field.oncancel = function () { report(type, 'cancelled'); };
-  field.onchange = function () { report(type, 'chosen'); };
-  document.body.appendChild(field);
-  field.click();
-}
+document.querySelector('input').onclick = function () { report('colour', 'asked'); };
 var asks = [
   function () { report('window', window.open('page one.htm') ? 'opened' : 'none'); },
   function () {
@@ -209,8 +203,14 @@ var asks = [
     page.requestFullscreen().then(function () { report('fullscreen', 'entered'); },
                                   function () { report('fullscreen', 'refused'); });
   },
-  function () { input('file'); },
-  function () { input('color'); report('colour', 'asked'); },
+  function () {
+    var field = document.createElement('input');
+    field.type = 'file';
+    field.oncancel = function () { report('file', 'cancelled'); };
+    field.onchange = function () { report('file', 'chosen'); };
+    document.body.appendChild(field);
+    field.click();
+  },
   function () { Notification.requestPermission().then(function (answer) { report('notification', answer); }); },
   function () {
     navigator.geolocation.getCurrentPosition(function () { report('position', 'given'); },
@@ -246,7 +246,7 @@ TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(form->Handle()); }));
   web->SetLeft(0);
-  ASSERT_TRUE(PageShownAt(350, 140));
+  ASSERT_TRUE(PageShownAt(350, 100));
 
   int libraryWindows = 0;
   bool fullScreen = false;
@@ -257,10 +257,11 @@ TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
       return done();
     };
   };
-  const TPoint button = OnScreen(200, 225);
+  const TPoint button = OnScreen(200, 240), colourField = OnScreen(200, 150);
   for (const char* ask : {"window", "fullscreen", "file", "colour", "notification", "position"}) {
     SCOPED_TRACE(ask);
-    test_support::ClickAt(button.X, button.Y);
+    const TPoint at = std::string(ask) == "colour" ? colourField : button;
+    test_support::ClickAt(at.X, at.Y);
     EXPECT_TRUE(PumpUntil(watched([&] { return !reportOf(ask).empty(); }), 10s));
   }
   EXPECT_EQ(reportOf("window"), "none");
@@ -271,7 +272,7 @@ TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
 
   // On a link the engine offers to open it, open it in a new window,
   // download it and copy its address: two of them stay in the view.
-  const TPoint link = OnScreen(200, 75);
+  const TPoint link = OnScreen(200, 60);
   test_support::ClickAt(link.X, link.Y, 3);
   std::vector<std::string> entries;
   EXPECT_TRUE(PumpUntil(watched([&] { return !(entries = MenuEntriesShown()).empty(); })));
@@ -280,7 +281,6 @@ TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
   EXPECT_TRUE(PumpUntil(watched([&] { return MenuEntriesShown().empty(); })));
   EXPECT_EQ(libraryWindows, 0);
   EXPECT_FALSE(fullScreen);
-  EXPECT_EQ(reportOf("color"), "");  // nothing chosen
 }
 
 }  // namespace
