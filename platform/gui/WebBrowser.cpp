@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <vector>
 
 #include "platform/gui/Application.h"
 #include "platform/gui/ChildProcesses.h"
@@ -140,12 +139,12 @@ bool LeavesTheView(WebKitContextMenuAction action) {
 }
 gboolean KeepContextMenuInTheView(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
   const WebEngine& engine = *Engine();
-  std::vector<WebKitContextMenuItem*> leaving;
-  for (GList* item = engine.menuItems(menu); item; item = item->next) {
+  GList* entries = g_list_copy(engine.menuItems(menu));  // the menu's own list changes as entries go
+  for (GList* item = entries; item; item = item->next) {
     auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
-    if (LeavesTheView(engine.menuItemAction(entry))) leaving.push_back(entry);
+    if (LeavesTheView(engine.menuItemAction(entry))) engine.removeMenuItem(menu, entry);
   }
-  for (WebKitContextMenuItem* entry : leaving) engine.removeMenuItem(menu, entry);
+  g_list_free(entries);
   return FALSE;  // the menu shows, without them
 }
 
