@@ -5,7 +5,8 @@
 // when the control does, and a view whose page lost its process goes on.
 // What a page asks of the engine on a user's click (a window, full screen,
 // a file or colour chooser, a notification, the position) is refused and
-// opens nothing beside the form, and its context menu keeps to the view.
+// opens nothing beside the form, its context menu keeps to the view, and it
+// cannot keep the view from the next page.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -187,9 +188,10 @@ std::vector<std::string> MenuEntriesShown() {
 }
 
 // Asks one thing of the engine at each click on its button, in turn, and
-// reports each outcome; above the button, a colour field and a link.
+// reports each outcome; above the button, a colour field and a link. It
+// would rather not be left.
 constexpr const char* kAskingPage = R"(<!DOCTYPE html>
-<html><body style="margin:0;background:#20C040">
+<html><body style="margin:0;background:#4060C0">
 <a href="page one.htm" style="display:block;height:40vh">a link to page one</a>
 <input type="color" style="display:block;width:100%;height:20vh">
 <button style="display:block;width:100%;height:40vh">ask</button><script>
@@ -219,8 +221,10 @@ var asks = [
 ];
 var next = 0;
 document.querySelector('button').onclick = function () { asks[next++](); };
+onbeforeunload = function (event) { event.preventDefault(); return 'Stay?'; };
 </script></body></html>
 )";
+constexpr std::uint32_t kAskingColour = 0x4060C0;
 
 TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
   if (!gui::WebEngineAvailable()) return test_support::SkipOrFail("no web engine");
@@ -246,7 +250,7 @@ TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(form->Handle()); }));
   web->SetLeft(0);
-  ASSERT_TRUE(PageShownAt(350, 100));
+  ASSERT_TRUE(PumpUntil([&] { return !web->Busy() && At(350, 100) == kAskingColour; }, 10s));
 
   int libraryWindows = 0;
   bool fullScreen = false;
@@ -279,6 +283,9 @@ TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
   EXPECT_EQ(entries.size(), 2u) << testing::PrintToString(entries);
   test_support::TypeKey(GDK_KEY_Escape);
   EXPECT_TRUE(PumpUntil(watched([&] { return MenuEntriesShown().empty(); })));
+
+  web->Navigate(FileUri(page));  // left, though the page asked the user to stay
+  EXPECT_TRUE(PumpUntil(watched([&] { return !web->Busy() && At(350, 100) == kPageColour; }), 10s));
   EXPECT_EQ(libraryWindows, 0);
   EXPECT_FALSE(fullScreen);
 }
