@@ -25,36 +25,23 @@
 namespace gui {
 namespace {
 
-// A process this test started, ended and reaped when the test ends.
-class Started {
+// A child process of this test, ended and reaped when the test ends.
+class Child {
  public:
-  explicit Started(std::vector<const char*> command) {
-    command.push_back(nullptr);
-    gint out = -1;
-    spawned_ = g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(command.data()), nullptr,
-                                        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                        nullptr, nullptr, &pid_, nullptr, &out, nullptr, nullptr);
-    if (out >= 0) output_ = fdopen(out, "r");
-  }
-  ~Started() {
-    if (output_) fclose(output_);
-    if (!spawned_ || ended_) return;
+  Child() = default;
+  ~Child() {
+    if (pid_ <= 0 || ended_) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
 
-  bool Spawned() const { return spawned_; }
   pid_t Pid() const { return pid_; }
-  // The first number the process wrote.
-  pid_t ReadPid() {
-    int pid = 0;
-    return output_ && std::fscanf(output_, "%d", &pid) == 1 ? pid : 0;
-  }
-  bool Running() {
-    int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+  // Whether it runs yet, as this program's children show.
+  bool Running() const {
+    const std::vector<ChildProcess> children = ChildrenOfThisProgram();
+    return std::ranges::any_of(children, [this](const ChildProcess& child) { return child.pid == pid_; });
   }
   // Waits for the process to end: true when SIGKILL ended it.
   bool Killed() {
@@ -63,16 +50,43 @@ class Started {
     return ended_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
+ protected:
+  pid_t pid_ = -1;
+
  private:
-  GPid pid_ = 0;
-  bool spawned_ = false;
   bool ended_ = false;
+};
+
+// A program this test started.
+class Started : public Child {
+ public:
+  explicit Started(std::vector<const char*> command) {
+    command.push_back(nullptr);
+    gint out = -1;
+    if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(command.data()), nullptr,
+                                  static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                                  nullptr, &pid_, nullptr, &out, nullptr, nullptr))
+      pid_ = -1;
+    if (out >= 0) output_ = fdopen(out, "r");
+  }
+  ~Started() {
+    if (output_) fclose(output_);
+  }
+
+  bool Spawned() const { return pid_ > 0; }
+  // The first number the process wrote.
+  pid_t ReadPid() {
+    int pid = 0;
+    return output_ && std::fscanf(output_, "%d", &pid) == 1 ? pid : 0;
+  }
+
+ private:
   FILE* output_ = nullptr;
 };
 
 // A copy of this process that fills `bytes` of memory, then waits to be
-// ended; ended and reaped when the test ends.
-class Filled {
+// ended.
+class Filled : public Child {
  public:
   explicit Filled(std::size_t bytes) {
     int ready[2];
@@ -89,32 +103,11 @@ class Filled {
     filled_ = pid_ > 0 && read(ready[0], &done, 1) == 1;
     close(ready[0]);
   }
-  ~Filled() {
-    if (pid_ <= 0 || ended_) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  Filled(const Filled&) = delete;
-  Filled& operator=(const Filled&) = delete;
 
   bool FilledUp() const { return filled_; }
-  pid_t Pid() const { return pid_; }
-  // Whether it runs yet, as this program's children show.
-  bool Running() const {
-    const std::vector<ChildProcess> children = ChildrenOfThisProgram();
-    return std::ranges::any_of(children, [this](const ChildProcess& child) { return child.pid == pid_; });
-  }
-  // Waits for the process to end: true when SIGKILL ended it.
-  bool Killed() {
-    int status = 0;
-    ended_ = waitpid(pid_, &status, 0) == pid_;
-    return ended_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  }
 
  private:
-  pid_t pid_ = -1;
   bool filled_ = false;
-  bool ended_ = false;
 };
 
 std::uint64_t ResidentBytesOf(pid_t pid) {
