@@ -180,6 +180,13 @@ inline std::string RepeatingDatabase(int copies, const std::string& hardware, co
          "insert into software values (1, '" + version + "', zeroblob(100), 1);";
 }
 
+/// The statements of a recursive count from 1 to `count`, as a table of
+/// one column x.
+inline std::string CountedRows(int count) {
+  return " (with recursive n(x) as (select 1 union all select x+1 from n limit " + std::to_string(count) +
+         ") select x from n) ";
+}
+
 /// Statements that remake a settings database's tables as a maker may keep
 /// them, with their rows: `key` columns that are plain columns, not row
 /// numbers; indexes on the controllers' names and the splash titles;
@@ -210,6 +217,18 @@ inline std::string KeptAsAMakerMay(int namings, int packages) {
          "insert into splash select 100000 + x, 'MODEL' || x from" + counted(3000) + ";"
          "insert into controller select 100000 + x, 'HW' || x, 100000 + x % 3000 from" + counted(9000) + ";"
          "create index controller_name on controller(name); create index splash_title on splash(title); analyze;";
+}
+
+/// Statements that add `rows` firmware rows of the version `version` to a
+/// settings database, each with a package of `packageBytes` zero bytes,
+/// for the hardware `hardware` (named by a new controller row of the first
+/// model when no row names it yet).
+inline std::string FirmwareRows(int rows, const std::string& hardware, const std::string& version, int packageBytes) {
+  return "insert into controller (key, name, splash_key) select (select max(key) from controller) + 1, '" + hardware +
+         "', (select min(key) from splash) where not exists (select 1 from controller where name = '" + hardware +
+         "'); insert into software select (select max(key) from software) + x, '" + version + "', zeroblob(" +
+         std::to_string(packageBytes) + "), (select min(key) from controller where name = '" + hardware + "') from" +
+         CountedRows(rows) + ";";
 }
 
 }  // namespace device::fakes
