@@ -162,7 +162,7 @@ TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   if (Upgrade().keptAsAMakerMay) {
     device::SqliteDb db;
     ASSERT_TRUE(db.Create((run.folder / "CARFAMILY1_settings.db3").string()) &&
-                db.Execute(device::fakes::KeptAsAMakerMay(4, 100)));
+                db.Execute(device::fakes::KeptAsAMakerMay({.namings = 4, .packages = 100})));
   }
   UpgradeSeen seen;
   UpgradeSteps(run, seen, true);

@@ -8,8 +8,8 @@
 #include "device/FirmwareUpgrade.h"
 #include "device/ReadCountingVfs.h"
 #include "device/SettingsCatalogue.h"
-#include "platform/rtl/Handle.h"
 #include "platform/hid/SimFirmware.h"
+#include "platform/rtl/Handle.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
 #include "tests/support/SharedOverflowRows.h"
@@ -80,7 +80,7 @@ struct Upload : ::testing::Test {
     db.reset();
     SqliteDb remade;
     ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) &&
-                remade.Execute(fakes::KeptAsAMakerMay(namings, 100)));
+                remade.Execute(fakes::KeptAsAMakerMay({.namings = namings})));
   }
   // The bytes that finding the package row of `version` reads from the
   // database, counted by the program's counting file layer.

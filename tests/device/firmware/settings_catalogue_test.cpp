@@ -367,10 +367,10 @@ std::string PackagesOfController7(const std::string& software, int pageBytes = 4
 // rows take, and however much of the file the list reads (a maker's
 // database without indexes is read whole, and one whose indexes and
 // statistics would have SQLite look up the device's controller rows first
-// still reads its firmware rows once). The work budget grows with the file:
-// tens of thousands of firmware rows with packages are listed, as many
-// without any are not. What the query sorts stays in memory: no file grows
-// past 4 MiB.
+// still reads its firmware rows once, never walking a key index backwards
+// to look each row up). The work budget grows with the file: tens of
+// thousands of firmware rows with packages are listed, as many without any
+// are not. What the query sorts stays in memory: no file grows past 4 MiB.
 TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
   const std::string packages40 = PackagesOfController7(
       "with recursive n(x) as (select 1 union all select x+1 from n limit 40) "
@@ -383,6 +383,10 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
   const auto otherHardware = [](int packageBytes) {
     return PackagesOfController7("values (1, 'V3.16A', zeroblob(1000), 7)") +
            fakes::FirmwareRows(50'000, "QV4-2BSD", "V9.99", packageBytes);
+  };
+  const auto twoVersions = [](int pageBytes) {
+    return PackagesOfController7("values (1, 'V3.15A', zeroblob(1000), 7), (2, 'V3.16A', zeroblob(1000), 7)",
+                                 pageBytes);
   };
   struct Case {
     const char* name;
@@ -408,8 +412,9 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
       {"16 rows sharing a cached package chain of 1 MiB", chainOf1MiB, true, {"V3.16"}, 16},
       {"24 rows sharing a cached package chain of 1 MiB", chainOf1MiB, false, {}, 24},
       {"a maker's keys, indexes and statistics, the hardware named by four controller rows",
-       PackagesOfController7("values (1, 'V3.15A', zeroblob(1000), 7), (2, 'V3.16A', zeroblob(1000), 7)") +
-           fakes::KeptAsAMakerMay(4, 100),
+       twoVersions(4096) + fakes::KeptAsAMakerMay({.namings = 4, .packages = 100}), true, {"V3.16", "V3.15"}},
+      {"a maker's keys declared int primary key, pages of 64 KiB, 500 packages of 1,000 bytes",
+       twoVersions(65536) + fakes::KeptAsAMakerMay({.packages = 500, .packageBytes = 1000, .keys = "int primary key"}),
        true, {"V3.16", "V3.15"}},
       {"4 rows, 150 ms of messages after each", fakes::RepeatingDatabase(2, "QV4-1BSD", "V3.16A"), true, {"V3.16"}, 0,
        std::chrono::milliseconds(150)},
