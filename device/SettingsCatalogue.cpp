@@ -26,8 +26,8 @@ bool SkippedVersion(const std::string& version) {
 // The package queries' text before and after the name of a row's number.
 constexpr std::string_view kPackageRowHead = "select a.";
 constexpr std::string_view kPackageRowTail =
-    ", a.version from software a where a.controller_key in (select b.key from controller b join splash c on "
-    "b.splash_key=c.key where b.name=? and c.title=?) and a.version=? order by +a.key desc";
+    ", a.version from software a where a.version=?3 and a.controller_key in (select b.key from controller b join "
+    "splash c on b.splash_key=c.key where b.name=?1 and c.title=?2) order by +a.key desc";
 constexpr std::string_view kPackageHead = "select bootloader from software where ";
 
 // The first of the names of a row's number that software does not declare.

@@ -23,7 +23,11 @@ namespace device {
 /// key list evaluated once, tested against each software row (or used to
 /// search an index of it), never a join that could read the packages again
 /// for each controller row. Their rows come newest key first, sorted rather
-/// than walked along an index, which would look each row up again.
+/// than walked along an index: the `+` keeps SQLite from walking the index
+/// of a key declared `int primary key` (a unique index, not the row number)
+/// backwards and looking each row up again. The package row's query tests
+/// the version first, then the controller key, which is stored after the
+/// package: only the rows of that version have their packages walked.
 namespace sql {
 inline constexpr const char* kFindDatabase = "select * from splash where title=?";
 inline constexpr const char* kDatabaseVersion = "select a.name, 'ok' as value from dbversion a";

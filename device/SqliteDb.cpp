@@ -65,10 +65,10 @@ std::int64_t SqliteDb::BytesTakenFromCache(const Work& work) {
   return (CachedPagesFound(work.db) - work.pagesFoundBefore) * work.pageBytes;
 }
 
-bool SqliteDb::BoundReadsByTheFile(const std::string& path) {
-  const std::int64_t bytes = FileBytes(path);
-  if (bytes < 0) return false;
-  work_.readPerPiece = 2 * bytes + kReadBeyondTwiceTheFile;
+bool SqliteDb::BoundWorkByTheFile(const std::string& path) {
+  work_.fileBytes = FileBytes(path);
+  if (work_.fileBytes < 0) return false;
+  work_.readPerPiece = 2 * work_.fileBytes + kReadBeyondTwiceTheFile;
   return true;
 }
 
@@ -81,7 +81,7 @@ std::int64_t SqliteDb::PageBytes() const {
 }
 
 bool SqliteDb::Open(const std::string& path) {
-  if (!OpenWith(path, SQLITE_OPEN_READONLY, ReadCountingVfsName()) || !BoundReadsByTheFile(path)) {
+  if (!OpenWith(path, SQLITE_OPEN_READONLY, ReadCountingVfsName()) || !BoundWorkByTheFile(path)) {
     Close();
     return false;
   }
@@ -101,7 +101,8 @@ bool SqliteDb::Open(const std::string& path) {
 }
 
 void SqliteDb::BeginWork(const WorkBounds& bounds) const {
-  work_.checksLeft = bounds.instructions / kInstructionsPerCheck;
+  const std::int64_t instructions = bounds.instructions + bounds.instructionsPerFileKiB * (work_.fileBytes >> 10);
+  work_.checksLeft = instructions / kInstructionsPerCheck;
   work_.memoryCeiling = sqlite3_memory_used() + bounds.memoryBytes;
   work_.readCeiling = work_.bytesRead + work_.readPerPiece;
   work_.pagesFoundBefore = CachedPagesFound(work_.db);

@@ -26,20 +26,31 @@ constexpr int kSqliteRow = SQLITE_ROW;
 constexpr int kSqliteDone = SQLITE_DONE;
 
 /// What one piece of work on a database opened to be read may cost: the
-/// virtual-machine instructions it runs, and how far SQLite's heap may grow
-/// meanwhile.
+/// virtual-machine instructions it runs (so many whatever the file, and so
+/// many more for each KiB of the database's files), and how far SQLite's
+/// heap may grow meanwhile.
 struct WorkBounds {
-  int instructions;
+  std::int64_t instructions;
+  std::int64_t instructionsPerFileKiB;
   std::int64_t memoryBytes;
 };
 /// One statement: a few hundred instructions serve the settings queries, a
-/// quarter of a million take some 10 ms; its memory holds a firmware package
-/// several times over.
-constexpr WorkBounds kStatementBounds{250'000, std::int64_t{64} << 20};
+/// quarter of a million take some 10 ms; and 64 more for each KiB of the
+/// database's files, so that a query may look at every row of a large one.
+/// The firmware list runs about 8 instructions for each firmware row of
+/// other hardware and 18 for each of the device's, which it sorts: with
+/// packages of a hundred bytes, tens of thousands of rows are listed whole.
+/// The rows that cost the most instructions for their bytes (tiny rows of
+/// the device, sorted; rows each looked up in a list of a million
+/// controller keys) then cost some 2-4 ns of CPU a byte of the file, less
+/// than the read bound already lets a file cost whose small pages are read
+/// again and again. Its memory holds a firmware package several times over.
+constexpr WorkBounds kStatementBounds{250'000, 64, std::int64_t{64} << 20};
 /// Reading the schema, which the first statement prepared does: some 1,400
 /// entries (about seven instructions each), whose parsed trees hold up to
-/// 4 MiB. The shipped databases have four entries of a hundred bytes.
-constexpr WorkBounds kSchemaReadBounds{10'000, std::int64_t{4} << 20};
+/// 4 MiB, whatever the file. The shipped databases have four entries of a
+/// hundred bytes.
+constexpr WorkBounds kSchemaReadBounds{10'000, 0, std::int64_t{4} << 20};
 /// The longest schema entry's text, in bytes: a longer one is not read.
 constexpr int kSchemaTextBytes = 16 << 10;
 /// The longest text or blob a statement reads, unless LimitValueBytes says
@@ -69,10 +80,11 @@ class SqliteDb {
   /// kSchemaReadBounds, each entry's text up to kSchemaTextBytes and each
   /// table of up to kMostColumns columns; a schema past them is unreadable,
   /// as a damaged one is, and every Prepare fails. Each statement then stops
-  /// with SQLITE_INTERRUPT past kStatementBounds, what it sorts or keeps
-  /// aside stays in memory (no temporary files), and its values are read up
-  /// to kValueBytes. Each piece of work (the schema's reading, a statement)
-  /// also stops once it has read twice the size of the file and
+  /// with SQLITE_INTERRUPT past kStatementBounds (its instructions counted
+  /// by the size of the file and its write-ahead log), what it sorts or
+  /// keeps aside stays in memory (no temporary files), and its values are
+  /// read up to kValueBytes. Each piece of work (the schema's reading, a
+  /// statement) also stops once it has read twice the size of the file and
   /// kReadBeyondTwiceTheFile more, or taken as many bytes of pages from the
   /// page cache (until the schema is read, the page size is not known, and
   /// each page found weighs as the largest a file may have). The
@@ -105,14 +117,15 @@ class SqliteDb {
   // database), and the bytes it may take from the page cache.
   struct Work {
     sqlite3* db = nullptr;
-    int checksLeft = 0;
+    std::int64_t checksLeft = 0;
     std::int64_t memoryCeiling = 0;
     std::int64_t bytesRead = 0;
     std::int64_t readCeiling = 0;
     std::int64_t pagesFoundBefore = 0;
     std::int64_t pageBytes = 0;
-    // What each piece may read, and take from the cache; set by the file's
-    // size.
+    // The bytes of the database's files, which set what each piece may
+    // read and take from the cache, and the instructions it may run.
+    std::int64_t fileBytes = 0;
     std::int64_t readPerPiece = 0;
   };
   // The pages this database's work has found in SQLite's page cache.
@@ -125,9 +138,9 @@ class SqliteDb {
   // The progress handler, called every few instructions with the work
   // under way: a non-zero answer interrupts it.
   static int StopWorkPastItsBounds(void* work);
-  // Sets what each piece of work may read by the size of the file; false
-  // when the file cannot be looked at.
-  bool BoundReadsByTheFile(const std::string& path);
+  // Sets what each piece of work may read, and run, by the size of the
+  // file; false when the file cannot be looked at.
+  bool BoundWorkByTheFile(const std::string& path);
   bool OpenWith(const std::string& path, int flags, const char* vfs);
   // Prepares `sql` within the bounds of reading the schema until that has
   // succeeded once, then within a statement's.

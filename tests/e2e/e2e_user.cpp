@@ -121,6 +121,11 @@ void ShowEveryFeature(const std::filesystem::path& folder) {
   rtl::WriteFileBytes((folder / "config.dat").string(), std::string(text.get()));
 }
 
+void ChangeDatabase(const std::filesystem::path& file, const std::string& sql) {
+  device::SqliteDb db;
+  ASSERT_TRUE(db.Create(file.string()) && db.Execute(sql)) << file;
+}
+
 void FlipPackageByte(const std::filesystem::path& database, const std::string& version) {
   device::SqliteDb db;
   ASSERT_TRUE(db.Create(database.string()));  // read-write: the program only reads

@@ -39,6 +39,10 @@ using app::TSceneForm;
 /// checker among them are hidden by default).
 void ShowEveryFeature(const std::filesystem::path& folder);
 
+/// Runs `sql` on the settings database `file`, made when it is not there.
+/// Fails the test when it cannot.
+void ChangeDatabase(const std::filesystem::path& file, const std::string& sql);
+
 /// Flips one byte of the enciphered package of `version` in the settings
 /// database `database`. The cipher keeps byte positions, so the flip lands
 /// in part A's hex text. Fails the test when the package is not there.

@@ -13,8 +13,12 @@
 //    masks the image with the controller's device data, and the controller
 //    reports the new version only when it unmasks the image it received;
 // 4. as 0, from the sample database remade as a maker may keep it: plain
-//    key columns, indexes, statistics and the hardware named by four
-//    controller rows of its model.
+//    key columns, indexes, statistics, the hardware named by four
+//    controller rows of its model and 60 MB of packages;
+// 5. as 0, with 20,000 more rows of one version of 200 characters for the
+//    controller, which its batch lists too: each version is offered once;
+// 6. as 0, from a database sorted before the sample ones, which holds the
+//    sample cars' rows and 60,000 firmware rows of other hardware.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +28,8 @@
 #include <vector>
 
 #include "app/window/MainForm.h"
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/TextConvert.h"
 #include "platform/rtl/TypeInfo.h"
 #include "tests/support/FirmwareFakes.h"
@@ -38,8 +44,8 @@ using app::TfrmInterface;
 
 // The case's name, the simulated model, the version it reports, the
 // version offered above it with its release notes, the list the firmware
-// page offers, the start of the screenshots' names, and whether the
-// program folder's database is remade as a maker may keep it.
+// page offers, the start of the screenshots' names, and what changes the
+// program folder's settings databases first.
 struct UpgradeCase {
   const char* name;
   const char* model;
@@ -49,8 +55,37 @@ struct UpgradeCase {
   const char* releaseNotes;
   std::vector<std::string> offered;
   std::string shots;
-  bool keptAsAMakerMay = false;
+  void (*arrange)(const std::filesystem::path& folder) = nullptr;
 };
+
+const std::string kLongVersion = "V" + std::string(199, '7');
+
+void KeepAsAMakerMay(const std::filesystem::path& folder) {
+  e2e::ChangeDatabase(folder / "CARFAMILY1_settings.db3", device::fakes::KeptAsAMakerMay({.packages = 230}));
+}
+
+// The long version in 20,000 rows of the controller's hardware, and in its
+// batch.
+void RepeatALongVersion(const std::filesystem::path& folder) {
+  e2e::ChangeDatabase(folder / "CARFAMILY1_settings.db3",
+                      device::fakes::FirmwareRows(20'000, "VALTORINE_456_A", kLongVersion, 0));
+  const std::string ini = (folder / "version_control.ini").string();
+  const rtl::TBytes bytes = rtl::ReadFileBytes(ini);
+  std::string text(bytes.begin(), bytes.end());
+  const std::string count = "[CAR_ESC VALTORINE_456_A]\nbatch=1\nversionnum1=";
+  const std::size_t at = text.find(count + "2\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + count.size(), 2, "3\nversion1_3=" + kLongVersion + "\n");
+  rtl::WriteFileBytes(ini, text);
+}
+
+// A database sorted before the sample ones: the sample cars' rows and
+// 60,000 firmware rows of other hardware, with packages of 100 bytes.
+void AddADatabaseOfManyFirmwareRows(const std::filesystem::path& folder) {
+  const std::filesystem::path first = folder / "A000000001_settings.db3";
+  std::filesystem::copy_file(folder / "CARFAMILY1_settings.db3", first);
+  e2e::ChangeDatabase(first, device::fakes::FirmwareRows(60'000, "QV4-ASD-3", "2.03", 100));
+}
 
 const UpgradeCase kClassic{"CAR_ESC", "CAR_ESC", true, "V1.0", "V1.1",
                            "V1.1: smoother brake; the settings stay as they are.", {"V1.1", "V1.0"}, "e2e_firmware"};
@@ -60,7 +95,13 @@ const UpgradeCase kBound{"CAR_ESC_BSD", "CAR_ESC_BSD", true, "V3.15", "V3.16", "
                          {"V3.17BETA (Beta)", "V3.16", "V3.15"}, "e2e_bound_firmware"};
 const UpgradeCase kMakerTables{"CAR_ESC_MakerTables", "CAR_ESC", true, "V1.0", "V1.1",
                                "V1.1: smoother brake; the settings stay as they are.", {"V1.1", "V1.0"},
-                               "e2e_maker_tables_firmware", true};
+                               "e2e_maker_tables_firmware", KeepAsAMakerMay};
+const UpgradeCase kLongVersionRows{"CAR_ESC_LongVersionRows", "CAR_ESC", true, "V1.0", "V1.1",
+                                   "V1.1: smoother brake; the settings stay as they are.",
+                                   {kLongVersion, "V1.1", "V1.0"}, "e2e_long_version_firmware", RepeatALongVersion};
+const UpgradeCase kManyFirmwareRows{"CAR_ESC_ManyFirmwareRows", "CAR_ESC", true, "V1.0", "V1.1",
+                                    "V1.1: smoother brake; the settings stay as they are.", {"V1.1", "V1.0"},
+                                    "e2e_many_rows_firmware", AddADatabaseOfManyFirmwareRows};
 
 // The case of this process's run.
 const UpgradeCase* runUpgrade = &kClassic;
@@ -150,7 +191,8 @@ void Exit(app::testing::ProgramRun& run) {
 class FirmwareUpgrade : public ::testing::TestWithParam<const UpgradeCase*> {};
 
 INSTANTIATE_TEST_SUITE_P(Controllers, FirmwareUpgrade,
-                         ::testing::Values(&kClassic, &kRegister, &kBound, &kMakerTables),
+                         ::testing::Values(&kClassic, &kRegister, &kBound, &kMakerTables, &kLongVersionRows,
+                                           &kManyFirmwareRows),
                          [](const ::testing::TestParamInfo<const UpgradeCase*>& tested) {
                            return std::string(tested.param->name);
                          });
@@ -159,10 +201,8 @@ TEST_P(FirmwareUpgrade, TheChosenVersionGoesUpAndIsReportedAfterwards) {
   runUpgrade = GetParam();
   app::testing::ProgramRun run(Upgrade().model);
   ASSERT_NO_FATAL_FAILURE(ChooseEnglishBeforehand(run.folder));
-  if (Upgrade().keptAsAMakerMay) {
-    device::SqliteDb db;
-    ASSERT_TRUE(db.Create((run.folder / "CARFAMILY1_settings.db3").string()) &&
-                db.Execute(device::fakes::KeptAsAMakerMay(4, 100)));
+  if (Upgrade().arrange) {
+    ASSERT_NO_FATAL_FAILURE(Upgrade().arrange(run.folder));
   }
   UpgradeSeen seen;
   UpgradeSteps(run, seen, true);

@@ -90,12 +90,6 @@ std::string WithDenseRules(const std::string& lang) {
 
 constexpr const char* kEndlessRows = "with recursive n(x) as (select 1 union all select x+1 from n)";
 
-// Runs `sql` on the database `file`, made when it is not there.
-void ChangeDatabase(const std::filesystem::path& file, const std::string& sql) {
-  device::SqliteDb db;
-  ASSERT_TRUE(db.Create(file.string()) && db.Execute(sql)) << file;
-}
-
 // Files of this process may not grow past `bytes` while it lives: one that
 // would ends the process with SIGXFSZ.
 class FileSizeLimit {
@@ -168,9 +162,9 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
       "create table controller (key integer primary key, name text, splash_key integer);"
       "create table software (key integer primary key, version text, bootloader blob, controller_key integer);"
       "create table dbversion (name text); insert into dbversion values ('NOPE');";
-  ChangeDatabase(run.folder / "AAAA000001_settings.db3",
+  e2e::ChangeDatabase(run.folder / "AAAA000001_settings.db3",
                  tables + "create view splash as " + kEndlessRows + " select x as key, 'NOPE' || x as title from n;");
-  ChangeDatabase(run.folder / "AAAA000002_settings.db3",
+  e2e::ChangeDatabase(run.folder / "AAAA000002_settings.db3",
                  "create table splash (key integer primary key, title text); insert into splash values (1, 'CAR_ESC');"
                  "create table controller (key integer primary key, name text, splash_key integer);"
                  "insert into controller values (1, 'VALTORINE_456_A', 1);"
@@ -179,18 +173,19 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
                  " select x as key, hex(randomblob(500)) as version, null as bootloader, 1 as controller_key from n;");
   const std::string namingTheController =
       "create table splash (key integer primary key, title text); insert into splash values (1, 'CAR_ESC');" + tables;
-  ChangeDatabase(run.folder / "AAAA000003_settings.db3", namingTheController + device::fakes::LongView(600'000));
-  ChangeDatabase(run.folder / "AAAA000004_settings.db3", namingTheController + device::fakes::LongSplashCheck(600'000));
-  ChangeDatabase(run.folder / "AAAA000005_settings.db3",
+  e2e::ChangeDatabase(run.folder / "AAAA000003_settings.db3", namingTheController + device::fakes::LongView(600'000));
+  e2e::ChangeDatabase(run.folder / "AAAA000004_settings.db3",
+                      namingTheController + device::fakes::LongSplashCheck(600'000));
+  e2e::ChangeDatabase(run.folder / "AAAA000005_settings.db3",
                  namingTheController + device::fakes::Views(300, device::fakes::Compound(499)));
   const std::filesystem::path sharedTitles = run.folder / "AAAA000006_settings.db3";
-  ChangeDatabase(sharedTitles, "pragma page_size=512;" + tables +
+  e2e::ChangeDatabase(sharedTitles, "pragma page_size=512;" + tables +
                                    "create table splash (key integer primary key, title text);"
                                    "insert into splash values (1, substr(replace(hex(zeroblob(1000258)), '00', 'x'), "
                                    "1, 1000258));");
   ASSERT_TRUE(device::fakes::RepeatFirstRow(sharedTitles.string(), "splash", 85'000));
   const std::filesystem::path controllerDatabase = run.folder / "CARFAMILY1_settings.db3";
-  ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1000000))");
+  e2e::ChangeDatabase(controllerDatabase, "update dbversion set name = hex(zeroblob(1000000))");
 
   std::string title, file, help, page, parameter, controller, firmwareOffered, versionLabel;
   std::vector<std::string> offered;
@@ -251,7 +246,7 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
       .Then("firmware shot", e2e::ShotStep("e2e_outside_files_firmware", &firmwareShot))
       .Then("English chosen with the longest version name",
             [&](TfrmInterface& form) {
-              ChangeDatabase(controllerDatabase, "update dbversion set name = '" + std::string(64, 'W') + "'");
+              e2e::ChangeDatabase(controllerDatabase, "update dbversion set name = '" + std::string(64, 'W') + "'");
               return e2e::Choose(form, "English1");
             })
       .Then("identified again", e2e::UntilShown({{"lVersion", longLabel}}, &labelSeen))

@@ -180,36 +180,65 @@ inline std::string RepeatingDatabase(int copies, const std::string& hardware, co
          "insert into software values (1, '" + version + "', zeroblob(100), 1);";
 }
 
+/// The statements of a recursive count from 1 to `count`, as a table of
+/// one column x.
+inline std::string CountedRows(int count) {
+  return " (with recursive n(x) as (select 1 union all select x+1 from n limit " + std::to_string(count) +
+         ") select x from n) ";
+}
+
+/// How KeptAsAMakerMay keeps the tables.
+struct MakerTables {
+  int namings = 4;                   ///< controller rows naming the device's hardware
+  int packages = 100;                ///< firmware rows added, shared out among them
+  int packageBytes = 256 << 10;      ///< each of their packages
+  std::string keys = "integer";      ///< how the `key` columns are declared
+};
+
 /// Statements that remake a settings database's tables as a maker may keep
-/// them, with their rows: `key` columns that are plain columns, not row
-/// numbers; indexes on the controllers' names and the splash titles;
-/// thousands of other models and controllers; the first controller row's
-/// hardware named by `namings` controller rows of its model (one per
-/// revision); `packages` more firmware rows of 256 KiB, versions V0.1,
-/// V0.2, ..., shared out among them; and statistics. With these, SQLite
-/// looks up the device's controller rows and splash row by their indexes
-/// before it reads the firmware rows.
-inline std::string KeptAsAMakerMay(int namings, int packages) {
-  const auto counted = [](int count) {
-    return " (with recursive n(x) as (select 1 union all select x+1 from n limit " + std::to_string(count) +
-           ") select x from n) ";
-  };
+/// them, with their rows: `key` columns declared as `tables.keys` says
+/// (plain columns, not row numbers, unless it says "int primary key", a
+/// unique index of its own); indexes on the controllers' names and the
+/// splash titles; thousands of other models and controllers; the first
+/// controller row's hardware named by `tables.namings` controller rows of
+/// its model (one per revision); `tables.packages` more firmware rows,
+/// versions V0.1, V0.2, ..., shared out among them; and statistics. With
+/// these, SQLite looks up the device's controller rows and splash row by
+/// their indexes before it reads the firmware rows.
+inline std::string KeptAsAMakerMay(const MakerTables& tables) {
+  const std::pair<const char*, const char*> columns[] = {
+      {"splash", "title text"},
+      {"controller", "name text, splash_key integer"},
+      {"software", "version text, bootloader blob, controller_key integer"}};
   std::string sql;
-  for (const char* table : {"splash", "controller", "software"})
+  for (const auto& [table, rest] : columns)
     sql += std::string("create table plain as select * from ") + table + "; drop table " + table + ";" +
-           "create table " + table + " as select * from plain where 0; insert into " + table +
+           "create table " + table + " (key " + tables.keys + ", " + rest + "); insert into " + table +
            " select * from plain; drop table plain;";
   return sql +
          "create temp table device as select key, name, splash_key from controller order by rowid limit 1;"
          "insert into controller select (select max(key) from controller) + x, name, splash_key from device," +
-         counted(namings - 1) + ";"
+         CountedRows(tables.namings - 1) + ";"
          "create temp table naming as select row_number() over (order by key) - 1 as n, key from controller "
          "where name = (select name from device);"
-         "insert into software select (select max(key) from software) + x, 'V0.' || x, zeroblob(262144), "
-         "(select key from naming where n = x % " + std::to_string(namings) + ") from" + counted(packages) + ";"
-         "insert into splash select 100000 + x, 'MODEL' || x from" + counted(3000) + ";"
-         "insert into controller select 100000 + x, 'HW' || x, 100000 + x % 3000 from" + counted(9000) + ";"
+         "insert into software select (select max(key) from software) + x, 'V0.' || x, zeroblob(" +
+         std::to_string(tables.packageBytes) + "), (select key from naming where n = x % " +
+         std::to_string(tables.namings) + ") from" + CountedRows(tables.packages) + ";"
+         "insert into splash select 100000 + x, 'MODEL' || x from" + CountedRows(3000) + ";"
+         "insert into controller select 100000 + x, 'HW' || x, 100000 + x % 3000 from" + CountedRows(9000) + ";"
          "create index controller_name on controller(name); create index splash_title on splash(title); analyze;";
+}
+
+/// Statements that add `rows` firmware rows of the version `version` to a
+/// settings database, each with a package of `packageBytes` zero bytes,
+/// for the hardware `hardware` (named by a new controller row of the first
+/// model when no row names it yet).
+inline std::string FirmwareRows(int rows, const std::string& hardware, const std::string& version, int packageBytes) {
+  return "insert into controller (key, name, splash_key) select (select max(key) from controller) + 1, '" + hardware +
+         "', (select min(key) from splash) where not exists (select 1 from controller where name = '" + hardware +
+         "'); insert into software select (select max(key) from software) + x, '" + version + "', zeroblob(" +
+         std::to_string(packageBytes) + "), (select min(key) from controller where name = '" + hardware + "') from" +
+         CountedRows(rows) + ";";
 }
 
 }  // namespace device::fakes

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "device/FirmwareUpgrade.h"
+#include "device/ReadCountingVfs.h"
 #include "device/SettingsCatalogue.h"
 #include "platform/hid/SimFirmware.h"
+#include "platform/rtl/Handle.h"
 #include "tests/support/DeviceLinkFakes.h"
 #include "tests/support/FirmwareFakes.h"
 #include "tests/support/SharedOverflowRows.h"
@@ -75,7 +80,26 @@ struct Upload : ::testing::Test {
     db.reset();
     SqliteDb remade;
     ASSERT_TRUE(remade.Create(folder.File("FAMILY0001_settings.db3")) &&
-                remade.Execute(fakes::KeptAsAMakerMay(namings, 100)));
+                remade.Execute(fakes::KeptAsAMakerMay({.namings = namings})));
+  }
+  // The bytes that finding the package row of `version` reads from the
+  // database, counted by the program's counting file layer.
+  std::int64_t PackageRowReads(const std::string& version) {
+    sqlite3* opened = nullptr;
+    sqlite3_open_v2(folder.File("FAMILY0001_settings.db3").c_str(), &opened, SQLITE_OPEN_READONLY,
+                    ReadCountingVfsName());
+    const rtl::THandle<sqlite3, sqlite3_close_v2> database(opened);
+    std::int64_t bytes = 0;
+    const ReadsCountedIn counted(bytes);
+    sqlite3_stmt* prepared = nullptr;
+    sqlite3_prepare_v2(database.get(), sql::FirmwarePackageRow("rowid").c_str(), -1, &prepared, nullptr);
+    const rtl::THandle<sqlite3_stmt, sqlite3_finalize> query(prepared);
+    const auto& info = rig.link.State().DeviceInfoStrings;
+    for (const auto& [index, text] : {std::pair{1, info[kHardware]}, {2, info[kController]}, {3, version}})
+      sqlite3_bind_text(query.get(), index, text.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+    }
+    return bytes;
   }
   // Adds to software a column of each of the space-separated `names` (among
   // rowid, oid and _rowid_), 7 in every row.
@@ -133,7 +157,8 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     Bytes a = fwdb::SampleFirmware(c.sizeA, "a"), b = fwdb::SampleFirmware(c.sizeB, "b");
     hid::NameSimFirmwareVersion(a, "V1.2A");
     if (c.declares) Offer("V1.0", fwdb::MakePackage(fwdb::SampleFirmware(c.sizeA, "old"), b, "V1.0"));
-    Offer("V1.2A", PackageOfBytes(a, b, "V1.2A", c.packageBytes));
+    const Bytes package = PackageOfBytes(a, b, "V1.2A", c.packageBytes);
+    Offer("V1.2A", package);
     if (c.copies > 1) {
       ASSERT_NO_FATAL_FAILURE(RepeatJoinedRows(c.copies));
     }
@@ -143,6 +168,10 @@ TEST_F(Upload, PackagesArriveDecodedInBothProtocols) {
     if (c.namings > 0) {
       ASSERT_NO_FATAL_FAILURE(KeepAsAMakerMay(c.namings));
     }
+    // Its row is found reading its package and few other pages: not the
+    // other versions' packages, which hold the maker's database's bytes.
+    const auto fileBytes = std::filesystem::file_size(folder.File("FAMILY0001_settings.db3"));
+    EXPECT_LE(PackageRowReads("V1.2A"), static_cast<std::int64_t>(package.size() + fileBytes / 20) + (64 << 10));
     XorMask mask = MakeXorMask(identity.deviceData);
     ASSERT_EQ(IsXorModel(c.controller, c.hardware), c.bound);
     if (c.classic) {

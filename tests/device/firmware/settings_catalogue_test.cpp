@@ -233,8 +233,8 @@ std::string LongTitleSplash(int bytes, int pageBytes = 512) {
 // damaged one is, and the next one serves; the others, a maker's own among
 // them, serve, whatever else the controller's row holds.
 TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
-  // About three instructions a row: a scan of 60,000 rows fits the budget,
-  // one of 100,000 does not.
+  // About three instructions a row of some 21 bytes: a scan of 100,000 rows
+  // fits the budget, which grows with the file, one of 300,000 does not.
   const auto splashOfRows = [](int rows) {
     return CatalogueTables({"splash"}) + "create table splash (key integer, title text);"
            "insert into splash with recursive n(x) as (select 1 union all select x+1 from n limit " +
@@ -262,8 +262,8 @@ TEST_F(Catalogue, ADatabaseThatCannotBeReadWithinItsBoundsIsSkipped) {
            "create table splash (key integer primary key, t text, title text as (t) stored); insert into splash values (1, 'CAR_ESC');",
        false},
       {"controller and software missing", CatalogueTables({"controller", "software"}) + kNamesTheCars, false},
-      {"splash of 60,000 rows", splashOfRows(60'000), false},
-      {"splash of 100,000 rows", splashOfRows(100'000), true},
+      {"splash of 100,000 rows", splashOfRows(100'000), false},
+      {"splash of 300,000 rows", splashOfRows(300'000), true},
       {"a view's text at its bound", CatalogueTables() + kNamesTheCars + fakes::LongView(kSchemaTextBytes), false},
       {"splash's text past its bound, with a CHECK list",
        CatalogueTables() + kNamesTheCars + fakes::LongSplashCheck(kSchemaTextBytes + 1), true},
@@ -367,8 +367,10 @@ std::string PackagesOfController7(const std::string& software, int pageBytes = 4
 // rows take, and however much of the file the list reads (a maker's
 // database without indexes is read whole, and one whose indexes and
 // statistics would have SQLite look up the device's controller rows first
-// still reads its firmware rows once). What the query sorts stays in
-// memory: no file grows past 4 MiB.
+// still reads its firmware rows once, never walking a key index backwards
+// to look each row up). The work budget grows with the file: tens of
+// thousands of firmware rows with packages are listed, as many without any
+// are not. What the query sorts stays in memory: no file grows past 4 MiB.
 TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
   const std::string packages40 = PackagesOfController7(
       "with recursive n(x) as (select 1 union all select x+1 from n limit 40) "
@@ -378,6 +380,14 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
   // 1 MiB in pages of 512 bytes stays cached.
   const std::string chainOf4MiB = PackagesOfController7("values (1, 'V3.16A', zeroblob(4194304), 7)");
   const std::string chainOf1MiB = PackagesOfController7("values (1, 'V3.16A', zeroblob(1048576), 7)", 512);
+  const auto otherHardware = [](int packageBytes) {
+    return PackagesOfController7("values (1, 'V3.16A', zeroblob(1000), 7)") +
+           fakes::FirmwareRows(50'000, "QV4-2BSD", "V9.99", packageBytes);
+  };
+  const auto twoVersions = [](int pageBytes) {
+    return PackagesOfController7("values (1, 'V3.15A', zeroblob(1000), 7), (2, 'V3.16A', zeroblob(1000), 7)",
+                                 pageBytes);
+  };
   struct Case {
     const char* name;
     std::string sql;
@@ -387,7 +397,9 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
     std::chrono::milliseconds pumped{};  ///< what the messages pumped at each row take
   } cases[] = {
       {"9 rows", fakes::RepeatingDatabase(3, "QV4-1BSD", "V3.16A"), true, {"V3.16"}},
-      {"62,500 rows", fakes::RepeatingDatabase(250, "QV4-1BSD", "V3.16A"), false, {}},
+      {"62,500 rows joined in a file of 28 KiB", fakes::RepeatingDatabase(250, "QV4-1BSD", "V3.16A"), false, {}},
+      {"50,000 rows of other hardware, packages of 100 bytes", otherHardware(100), true, {"V3.16"}},
+      {"50,000 rows of other hardware without packages", otherHardware(0), false, {}},
       {"a version of 240 bytes", fakes::RepeatingDatabase(1, "QV4-1BSD", std::string(240, 'V')), true, {}},
       {"a version of 256 bytes", fakes::RepeatingDatabase(1, "QV4-1BSD", std::string(256, 'V')), false, {}},
       {"software an endless view", CatalogueTables({"software"}) + kNamesTheCars +
@@ -400,8 +412,9 @@ TEST_F(Catalogue, AFirmwareListPastItsBoundsNamesTheDeviceOnly) {
       {"16 rows sharing a cached package chain of 1 MiB", chainOf1MiB, true, {"V3.16"}, 16},
       {"24 rows sharing a cached package chain of 1 MiB", chainOf1MiB, false, {}, 24},
       {"a maker's keys, indexes and statistics, the hardware named by four controller rows",
-       PackagesOfController7("values (1, 'V3.15A', zeroblob(1000), 7), (2, 'V3.16A', zeroblob(1000), 7)") +
-           fakes::KeptAsAMakerMay(4, 100),
+       twoVersions(4096) + fakes::KeptAsAMakerMay({.namings = 4, .packages = 100}), true, {"V3.16", "V3.15"}},
+      {"a maker's keys declared int primary key, pages of 64 KiB, 500 packages of 1,000 bytes",
+       twoVersions(65536) + fakes::KeptAsAMakerMay({.packages = 500, .packageBytes = 1000, .keys = "int primary key"}),
        true, {"V3.16", "V3.15"}},
       {"4 rows, 150 ms of messages after each", fakes::RepeatingDatabase(2, "QV4-1BSD", "V3.16A"), true, {"V3.16"}, 0,
        std::chrono::milliseconds(150)},
