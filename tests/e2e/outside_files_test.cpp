@@ -163,21 +163,24 @@ TEST(OutsideFiles, DamagedHugeAndDenseFilesLeaveTheWindowInChineseTheLangIniKept
       "create table software (key integer primary key, version text, bootloader blob, controller_key integer);"
       "create table dbversion (name text); insert into dbversion values ('NOPE');";
   e2e::ChangeDatabase(run.folder / "AAAA000001_settings.db3",
-                 tables + "create view splash as " + kEndlessRows + " select x as key, 'NOPE' || x as title from n;");
+                      tables + "create view splash as " + kEndlessRows +
+                          " select x as key, 'NOPE' || x as title from n;");
   e2e::ChangeDatabase(run.folder / "AAAA000002_settings.db3",
-                 "create table splash (key integer primary key, title text); insert into splash values (1, 'CAR_ESC');"
-                 "create table controller (key integer primary key, name text, splash_key integer);"
-                 "insert into controller values (1, 'VALTORINE_456_A', 1);"
-                 "create table dbversion (name text); insert into dbversion values ('NOPE');"
-                 "create view software as " + std::string(kEndlessRows) +
-                 " select x as key, hex(randomblob(500)) as version, null as bootloader, 1 as controller_key from n;");
+                      "create table splash (key integer primary key, title text);"
+                      "insert into splash values (1, 'CAR_ESC');"
+                      "create table controller (key integer primary key, name text, splash_key integer);"
+                      "insert into controller values (1, 'VALTORINE_456_A', 1);"
+                      "create table dbversion (name text); insert into dbversion values ('NOPE');"
+                      "create view software as " + std::string(kEndlessRows) +
+                          " select x as key, hex(randomblob(500)) as version, null as bootloader,"
+                          " 1 as controller_key from n;");
   const std::string namingTheController =
       "create table splash (key integer primary key, title text); insert into splash values (1, 'CAR_ESC');" + tables;
   e2e::ChangeDatabase(run.folder / "AAAA000003_settings.db3", namingTheController + device::fakes::LongView(600'000));
   e2e::ChangeDatabase(run.folder / "AAAA000004_settings.db3",
                       namingTheController + device::fakes::LongSplashCheck(600'000));
   e2e::ChangeDatabase(run.folder / "AAAA000005_settings.db3",
-                 namingTheController + device::fakes::Views(300, device::fakes::Compound(499)));
+                      namingTheController + device::fakes::Views(300, device::fakes::Compound(499)));
   const std::filesystem::path sharedTitles = run.folder / "AAAA000006_settings.db3";
   e2e::ChangeDatabase(sharedTitles, "pragma page_size=512;" + tables +
                                    "create table splash (key integer primary key, title text);"

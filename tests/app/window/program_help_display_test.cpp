@@ -288,7 +288,9 @@ function keep() {
   }
 }
 // Drawn first: two frames, then a second to show them.
-onload = function () { requestAnimationFrame(function () { requestAnimationFrame(function () { setTimeout(keep, 1000); }); }); };
+onload = function () {
+  requestAnimationFrame(function () { requestAnimationFrame(function () { setTimeout(keep, 1000); }); });
+};
 </script></body></html>
 )";
 // Its first name is the user's own file's.
@@ -299,7 +301,8 @@ var address = URL.createObjectURL(blob), saves = 0, frames = 0, shaders = 0;
 var gl = document.createElement('canvas').getContext('webgl');
 for (; gl && shaders < 500; shaders++) {
   var shader = gl.createShader(gl.FRAGMENT_SHADER);
-  gl.shaderSource(shader, 'precision mediump float; void main() { gl_FragColor = vec4(0.' + shaders + ', 0.5, 0.5, 1.0); }');
+  gl.shaderSource(shader, 'precision mediump float; void main() { gl_FragColor = vec4(0.' + shaders +
+                          ', 0.5, 0.5, 1.0); }');
   gl.compileShader(shader);
 }
 function save() {
@@ -553,11 +556,11 @@ TEST_P(ProgramHelp, PointsAtTheFocusedParameterAndShowsItsHelpBesideIt) {
 
   // After Exit: nothing the page kept or saved stayed, and it opened no
   // window of its own.
-  std::printf("written under the home folder: %llu bytes; the engine's memory at most %llu MiB, the program's %llu MiB\n",
+  std::printf("written under the home folder: %llu bytes; the engine's memory at most %llu MiB, "
+              "the program's %llu MiB\n",
               static_cast<unsigned long long>(watch.Written()),
               static_cast<unsigned long long>(watch.PeakMemory() / kMiB),
               static_cast<unsigned long long>(watch.PeakOwnMemory() / kMiB));
-  { std::error_code e; for (fs::recursive_directory_iterator it(home.folder, e), end; it != end; it.increment(e)) std::printf("DEBUG %s %lld\n", it->path().c_str(), it->is_regular_file() ? (long long)it->file_size() : -1LL); }
   EXPECT_LT(watch.Written(), kMiB);
   EXPECT_TRUE(home.DownloadsAsTheUserLeftThem());
   EXPECT_EQ(watch.MostEngineWindows(), 0);

@@ -257,7 +257,8 @@ TEST_F(WebBrowserDisplay, WhatAPageAsksOnAClickStaysInsideTheView) {
   const auto watched = [&](auto done) {
     return [&, done] {
       libraryWindows = std::max(libraryWindows, test_support::LibraryWindowsShown());
-      fullScreen = fullScreen || (gdk_window_get_state(gtk_widget_get_window(form->Handle())) & GDK_WINDOW_STATE_FULLSCREEN);
+      const GdkWindowState state = gdk_window_get_state(gtk_widget_get_window(form->Handle()));
+      fullScreen = fullScreen || (state & GDK_WINDOW_STATE_FULLSCREEN);
       return done();
     };
   };
